@@ -1,0 +1,95 @@
+#include "bitmap.h"
+#include "pixel_codec.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace image {
+
+namespace {
+
+// Which source pixels fall on destination pixel i when count source pixels are spread over size
+// destination pixels: [First, Last). Growing repeats each source pixel in order; shrinking gives each
+// destination pixel a run of neighbours, the runs together covering every source pixel once.
+struct SourceSpan {
+    std::int64_t First;
+    std::int64_t Last;
+};
+
+// Rectangle sides reach 2^32, so their products need more than 64 bits.
+__extension__ typedef __int128 Wide;
+
+SourceSpan SpanOf(std::int64_t i, std::int64_t count, std::int64_t size) {
+    const auto first = static_cast<std::int64_t>(Wide{i} * count / size);
+    const auto next = static_cast<std::int64_t>(Wide{i + 1} * count / size);
+    return {first, std::max(first + 1, next)};
+}
+
+} // namespace
+
+TRect TCanvas::ClipRect() const { return {0, 0, m_bitmap->Width(), m_bitmap->Height()}; }
+
+void TCanvas::FillRect(const TRect& rect) {
+    const int left = std::max(rect.Left, 0);
+    const int top = std::max(rect.Top, 0);
+    const int right = std::min(rect.Right, m_bitmap->Width());
+    const int bottom = std::min(rect.Bottom, m_bitmap->Height());
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    for (int y = top; y < bottom; ++y) {
+        detail::FillRow(m_bitmap->PixelFormat(), m_bitmap->ScanLine(y), left, right, m_brush.Color);
+    }
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src) {
+    const std::int64_t destWidth = std::int64_t{dest.Right} - dest.Left;
+    const std::int64_t destHeight = std::int64_t{dest.Bottom} - dest.Top;
+    const std::int64_t srcWidth = std::int64_t{src.Right} - src.Left;
+    const std::int64_t srcHeight = std::int64_t{src.Bottom} - src.Top;
+    if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) {
+        return;
+    }
+    // A copy within one bitmap reads from a snapshot, so overlapping rectangles do not feed on their
+    // own output.
+    TBitmap snapshot;
+    const TBitmap* source = from.m_bitmap;
+    if (source == m_bitmap) {
+        snapshot = *source;
+        source = &snapshot;
+    }
+
+    const std::int64_t x0 = std::max<std::int64_t>(dest.Left, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(dest.Right, m_bitmap->Width());
+    const std::int64_t y0 = std::max<std::int64_t>(dest.Top, 0);
+    const std::int64_t y1 = std::min<std::int64_t>(dest.Bottom, m_bitmap->Height());
+    const TPixelFormat srcFormat = source->PixelFormat();
+    const TPixelFormat destFormat = m_bitmap->PixelFormat();
+
+    for (std::int64_t y = y0; y < y1; ++y) {
+        SourceSpan rows = SpanOf(y - dest.Top, srcHeight, destHeight);
+        rows.First = std::max<std::int64_t>(rows.First + src.Top, 0);
+        rows.Last = std::min<std::int64_t>(rows.Last + src.Top, source->Height());
+        std::uint8_t* destRow = m_bitmap->ScanLine(static_cast<int>(y));
+        for (std::int64_t x = x0; x < x1; ++x) {
+            SourceSpan cols = SpanOf(x - dest.Left, srcWidth, destWidth);
+            cols.First = std::max<std::int64_t>(cols.First + src.Left, 0);
+            cols.Last = std::min<std::int64_t>(cols.Last + src.Left, source->Width());
+            // Outside the source reads as white, which the AND leaves alone.
+            TColor colour = kWhite;
+            for (std::int64_t sy = rows.First; sy < rows.Last; ++sy) {
+                const std::uint8_t* srcRow = source->ScanLine(static_cast<int>(sy));
+                for (std::int64_t sx = cols.First; sx < cols.Last; ++sx) {
+                    colour &= detail::ReadPixel(srcFormat, srcRow, static_cast<int>(sx));
+                }
+            }
+            detail::WritePixel(destFormat, destRow, static_cast<int>(x), colour);
+        }
+    }
+}
+
+TColor TCanvas::Pixel(int x, int y) const { return m_bitmap->Pixel(x, y); }
+
+void TCanvas::SetPixel(int x, int y, TColor color) { m_bitmap->SetPixel(x, y, color); }
+
+} // namespace image
