@@ -1,11 +1,9 @@
 #include "glyphs/rotate.h"
-
 #include "image/failure.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -19,7 +17,9 @@ using image::TPoint;
 using image::TRect;
 
 // A colour of its own for every pixel of bitmaps up to 255 × 255, so that any misplaced pixel shows.
-TColor Marker(int x, int y) { return image::RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x5A); }
+TColor Marker(int x, int y) {
+    return image::RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x5A);
+}
 
 // Neither white nor a marker, so that uncovered area cannot pass for either.
 constexpr TColor kBack = 0x123456;
@@ -59,7 +59,8 @@ std::vector<std::vector<TColor>> Rows(const TBitmap& bitmap) {
 }
 
 // Checks every output pixel against the source pixel the turn should have put there.
-void ExpectMapping(const TBitmap& out, int width, int height, const std::function<TPoint(int, int)>& sourceOf) {
+void ExpectMapping(const TBitmap& out, int width, int height,
+                   const std::function<TPoint(int, int)>& sourceOf) {
     ASSERT_EQ(out.PixelFormat(), TPixelFormat::pf24bit);
     ASSERT_EQ(out.Width(), width);
     ASSERT_EQ(out.Height(), height);
@@ -157,6 +158,8 @@ TEST(RotateBitmap, WholeTurnsAndNonFiniteAnglesOnlyConvertToTwentyFourBits) {
             }
         }
         RotateBitmap(bitmap, kBack, angle);
+        // Nothing was filled: the brush keeps its colour.
+        EXPECT_EQ(bitmap.Canvas().Brush().Color, image::kWhite);
         ASSERT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24bit);
         ASSERT_EQ(bitmap.Width(), 11);
         ASSERT_EQ(bitmap.Height(), 3);

@@ -1,0 +1,108 @@
+// RotateBitmap beside a plain copy of the same bitmap.
+//
+// The baseline is an independent copy of the 24-bit bitmap (allocating it, copying every byte and
+// releasing it): every rotation unavoidably does that much, since it reads all pixels from a copy of its
+// input. The quarter and half turns should stay within a small factor of it.
+//
+// Timing is manual and covers only the measured call: each rotation iteration first restores its input
+// from the pristine image outside the timed region, then times RotateBitmap alone (its internal copy,
+// resizing and pixel moves included). The copy baseline times constructing and destroying the copy.
+
+#include "glyphs/rotate.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <utility>
+
+namespace {
+
+using image::TBitmap;
+
+// A 24-bit image whose bytes vary along both axes, built once per size.
+const TBitmap& Source(int width, int height) {
+    static std::map<std::pair<int, int>, TBitmap> images;
+    auto [it, inserted] = images.try_emplace({width, height});
+    if (inserted) {
+        TBitmap& bitmap = it->second;
+        bitmap.SetPixelFormat(image::TPixelFormat::pf24bit);
+        bitmap.SetSize(width, height);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = bitmap.ScanLine(y);
+            for (int i = 0; i < 3 * width; ++i) {
+                row[i] = static_cast<std::uint8_t>(i * 7 + y * 13);
+            }
+        }
+    }
+    return it->second;
+}
+
+template <class Action>
+double TimedSeconds(Action&& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SetPixelBytes(benchmark::State& state, int width, int height) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * height * 3);
+}
+
+void BM_CopyBitmap(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const TBitmap& source = Source(width, height);
+    for (auto _ : state) {
+        state.SetIterationTime(TimedSeconds([&] {
+            const TBitmap copy(source);
+            benchmark::DoNotOptimize(copy.ScanLine(0));
+            benchmark::ClobberMemory();
+        }));
+    }
+    SetPixelBytes(state, width, height);
+}
+
+void BM_RotateBitmap(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto angle = static_cast<double>(state.range(2));
+    const TBitmap& source = Source(width, height);
+    TBitmap work;
+    for (auto _ : state) {
+        work = source; // untimed: every iteration turns the same input
+        state.SetIterationTime(TimedSeconds([&] {
+            glyphs::RotateBitmap(work, image::kWhite, angle);
+            benchmark::DoNotOptimize(work.ScanLine(0));
+            benchmark::ClobberMemory();
+        }));
+    }
+    SetPixelBytes(state, width, height);
+}
+
+// The digit cell the export turns, and a large image where memory traffic dominates.
+constexpr std::pair<int, int> kSizes[] = {{18, 32}, {4096, 4096}};
+
+BENCHMARK(BM_CopyBitmap)
+    ->ArgNames({"w", "h"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const auto& [w, h] : kSizes) {
+            b->Args({w, h});
+        }
+    })
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_RotateBitmap)
+    ->ArgNames({"w", "h", "angle"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const auto& [w, h] : kSizes) {
+            for (const int angle : {90, 270, 180, 45}) {
+                b->Args({w, h, angle});
+            }
+        }
+    })
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
