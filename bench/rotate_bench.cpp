@@ -1,8 +1,9 @@
 // RotateBitmap beside a plain copy of the same bitmap.
 //
-// The baseline is an independent copy of the 24-bit bitmap (allocating it, copying every byte and
-// releasing it): every rotation unavoidably does that much, since it reads all pixels from a copy of its
-// input. The quarter and half turns should stay within a small factor of it.
+// Two baselines: an independent copy of the 24-bit bitmap (allocating it, copying every byte and
+// releasing it), which is what making any new image of that size costs; and the bare memcpy of the same
+// bytes into a buffer that is already in memory. The quarter and half turns should stay within a small
+// factor of the first.
 //
 // Timing is manual and covers only the measured call: each rotation iteration first restores its input
 // from the pristine image outside the timed region, then times RotateBitmap alone (its internal copy,
@@ -13,8 +14,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,24 @@ void BM_CopyBitmap(benchmark::State& state) {
     SetPixelBytes(state, width, height);
 }
 
+// The bare byte copy: the same pixel bytes copied into a buffer that is already allocated and touched,
+// so no page is faulted in. This is the floor of any operation that moves every byte once.
+void BM_CopyBytes(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const TBitmap& source = Source(width, height);
+    const std::size_t bytes = static_cast<std::size_t>(source.Stride()) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> target(bytes, 1);
+    for (auto _ : state) {
+        state.SetIterationTime(TimedSeconds([&] {
+            std::memcpy(target.data(), source.ScanLine(0), bytes);
+            benchmark::DoNotOptimize(target.data());
+            benchmark::ClobberMemory();
+        }));
+    }
+    SetPixelBytes(state, width, height);
+}
+
 void BM_RotateBitmap(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
@@ -84,6 +105,16 @@ void BM_RotateBitmap(benchmark::State& state) {
 constexpr std::pair<int, int> kSizes[] = {{18, 32}, {4096, 4096}};
 
 BENCHMARK(BM_CopyBitmap)
+    ->ArgNames({"w", "h"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const auto& [w, h] : kSizes) {
+            b->Args({w, h});
+        }
+    })
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_CopyBytes)
     ->ArgNames({"w", "h"})
     ->Apply([](benchmark::internal::Benchmark* b) {
         for (const auto& [w, h] : kSizes) {

@@ -110,6 +110,7 @@ void TurnRightAngle(TBitmap& bitmap, const TBitmap& copy, double angle) {
 
 // Output row r is copy row LastRow − r read from right to left.
 void TurnHalf(TBitmap& bitmap, const TBitmap& copy) {
+    bitmap.SetSize(copy.Width(), copy.Height());
     const int width = copy.Width();
     const int lastRow = copy.Height() - 1;
     const int lastCol = width - 1;
@@ -199,21 +200,32 @@ TRect BoundsOfCorners(const TCorners& corners) {
 void RotateBitmap(TBitmap& bitmap, TColor backColor, double angle) {
     // Every result is a 24-bit image, also when the pixels stay where they are.
     bitmap.SetPixelFormat(image::TPixelFormat::pf24bit);
-    // All reads come from this copy; it goes away with the call, also when a step throws.
-    const TBitmap copy(bitmap);
-
-    switch (ChoosePath(angle)) {
-    case TPath::Nothing:
-        break;
-    case TPath::RightAngle:
-        TurnRightAngle(bitmap, copy, angle);
-        break;
-    case TPath::HalfTurn:
-        TurnHalf(bitmap, copy);
-        break;
-    case TPath::General:
-        TurnGeneral(bitmap, copy, backColor, angle);
-        break;
+    const TPath path = ChoosePath(angle);
+    if (path == TPath::Nothing) {
+        return;
+    }
+    // All reads come from the copy. It takes the pixels over rather than duplicating them, since every
+    // path below writes the whole of a freshly sized bitmap; the bitmap gets them back if a step fails,
+    // and the copy goes away with the call either way.
+    TBitmap copy;
+    copy.Assign(std::move(bitmap));
+    try {
+        switch (path) {
+        case TPath::Nothing:
+            break;
+        case TPath::RightAngle:
+            TurnRightAngle(bitmap, copy, angle);
+            break;
+        case TPath::HalfTurn:
+            TurnHalf(bitmap, copy);
+            break;
+        case TPath::General:
+            TurnGeneral(bitmap, copy, backColor, angle);
+            break;
+        }
+    } catch (...) {
+        bitmap.Assign(std::move(copy));
+        throw;
     }
 }
 
