@@ -3,6 +3,7 @@
 // A 4096 × 4096 24-bit BMP is written once to a temporary file (removed at exit). Both benchmarks read
 // it from the page cache, so the comparison shows what decoding adds to the read that any loader does.
 
+#include "bench_images.h"
 #include "image/bitmap.h"
 
 #include <benchmark/benchmark.h>
@@ -22,15 +23,7 @@ public:
         : m_path((std::filesystem::temp_directory_path() /
                   ("digitstrip-load-bench-" + std::to_string(::getpid()) + ".bmp"))
                      .string()) {
-        image::TBitmap bitmap;
-        bitmap.SetPixelFormat(image::TPixelFormat::pf24bit);
-        bitmap.SetSize(kSide, kSide);
-        for (int y = 0; y < kSide; ++y) {
-            std::uint8_t* row = bitmap.ScanLine(y);
-            for (int i = 0; i < 3 * kSide; ++i) {
-                row[i] = static_cast<std::uint8_t>(i * 7 + y * 13);
-            }
-        }
+        const image::TBitmap bitmap = bench::PatternBitmap(kSide, kSide);
         bitmap.SaveToFile(m_path);
     }
     ~TTempBmp() {

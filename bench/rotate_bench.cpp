@@ -9,6 +9,7 @@
 // from the pristine image outside the timed region, then times RotateBitmap alone (its internal copy,
 // resizing and pixel moves included). The copy baseline times constructing and destroying the copy.
 
+#include "bench_images.h"
 #include "glyphs/rotate.h"
 
 #include <benchmark/benchmark.h>
@@ -28,15 +29,7 @@ const TBitmap& Source(int width, int height) {
     static std::map<std::pair<int, int>, TBitmap> images;
     auto [it, inserted] = images.try_emplace({width, height});
     if (inserted) {
-        TBitmap& bitmap = it->second;
-        bitmap.SetPixelFormat(image::TPixelFormat::pf24bit);
-        bitmap.SetSize(width, height);
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* row = bitmap.ScanLine(y);
-            for (int i = 0; i < 3 * width; ++i) {
-                row[i] = static_cast<std::uint8_t>(i * 7 + y * 13);
-            }
-        }
+        it->second = bench::PatternBitmap(width, height);
     }
     return it->second;
 }
@@ -104,23 +97,20 @@ void BM_RotateBitmap(benchmark::State& state) {
 // The digit cell the export turns, and a large image where memory traffic dominates.
 constexpr std::pair<int, int> kSizes[] = {{18, 32}, {4096, 4096}};
 
+void SizeArgs(benchmark::internal::Benchmark* b) {
+    for (const auto& [w, h] : kSizes) {
+        b->Args({w, h});
+    }
+}
+
 BENCHMARK(BM_CopyBitmap)
     ->ArgNames({"w", "h"})
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        for (const auto& [w, h] : kSizes) {
-            b->Args({w, h});
-        }
-    })
+    ->Apply(SizeArgs)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-
 BENCHMARK(BM_CopyBytes)
     ->ArgNames({"w", "h"})
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        for (const auto& [w, h] : kSizes) {
-            b->Args({w, h});
-        }
-    })
+    ->Apply(SizeArgs)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
