@@ -7,6 +7,7 @@
 #include "image/failure.h"
 #include "image/file_io.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csetjmp>
 #include <cstdint>
@@ -329,6 +330,14 @@ std::string TestName(const testing::TestParamInfo<Row>& info) {
         }
     }
     return name;
+}
+
+// A missing or cut-down table would otherwise pass by testing nothing.
+TEST(BmpSuiteTable, ListsTheWholeCorpus) {
+    const std::vector<Row> rows = ReadExpected();
+    EXPECT_EQ(rows.size(), 91u);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.kind == "decode"; }), 63);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.kind == "reject"; }), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BmpSuite, testing::ValuesIn(ReadExpected()), TestName);
