@@ -2,141 +2,102 @@
 
 #include "failure.h"
 
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <system_error>
 
 namespace image {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// Closes a descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Close(); }
-    int Get() const { return m_fd; }
-    bool Valid() const { return m_fd >= 0; }
-    int Close() {
-        const int result = m_fd >= 0 ? ::close(m_fd) : 0;
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-std::string DirectoryOf(const std::string& path) {
-    const std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // A path that is a symbolic link is replaced where it points, as writing through it would have done.
-std::string ResolveTarget(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
+fs::path ResolveTarget(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path resolved = fs::canonical(path, ec);
+        if (!ec) {
+            return resolved;
         }
     }
     return path;
 }
 
-// Opens a new, unused temporary file in directory. Short names, so a target name near the system's
-// length limit still gets one.
-int CreateTemporary(const std::string& directory, std::string& name) {
-    static std::atomic<unsigned> counter{0};
+// A name for a temporary file in directory that nothing else uses, opened for writing. Short names, so
+// a target name near the system's length limit still gets one; "x" makes the open fail rather than
+// share an existing file.
+FileHandle CreateTemporary(const fs::path& directory, fs::path& name) {
+    static std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = directory + "/.digitstrip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-               ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
+        name = directory / (".digitstrip-" + std::to_string(random() % 1000000000000ull) + ".tmp");
+        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
+            return FileHandle(file);
+        }
+        std::error_code ec;
+        if (!fs::exists(name, ec)) {
+            break; // not a clash: the directory cannot take the file
         }
     }
-    return -1;
-}
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return nullptr;
 }
 
 } // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
         ThrowCannotOpenFile(path);
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    std::vector<std::uint8_t> bytes(size < maxBytes ? size : maxBytes);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            ThrowStreamRead();
-        }
-        if (n == 0) {
-            break; // the file shrank while we read it: what we have is the file
-        }
-        done += static_cast<std::size_t>(n);
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        ThrowCannotOpenFile(path);
     }
-    bytes.resize(done);
+    const std::uintmax_t size = fs::file_size(path, ec);
+    std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
+    const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) {
+        ThrowStreamRead();
+    }
+    bytes.resize(done); // a file that shrank while we read it is what we read
     return bytes;
 }
 
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::string target = ResolveTarget(path);
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    if (replacing && S_ISDIR(existing.st_mode)) {
+    const fs::path target = ResolveTarget(path);
+    std::error_code ec;
+    const fs::file_status existing = fs::status(target, ec);
+    if (fs::is_directory(existing)) {
         ThrowCannotCreateFile(path);
     }
+    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
-    std::string temporary;
-    FileDescriptor fd(CreateTemporary(DirectoryOf(target), temporary));
-    if (!fd.Valid()) {
+    fs::path temporary;
+    FileHandle file = CreateTemporary(directory, temporary);
+    if (!file) {
         ThrowCannotCreateFile(path);
     }
-    // A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-    if (replacing) {
-        (void)::fchmod(fd.Get(), existing.st_mode & 07777);
-    }
-    const bool written = WriteAll(fd.Get(), bytes);
-    if (fd.Close() != 0 || !written) {
-        ::unlink(temporary.c_str());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+        fs::remove(temporary, ec);
         ThrowStreamWrite();
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    // A replaced file keeps its permissions; a new one has the usual ones, 0666 less the umask.
+    if (fs::is_regular_file(existing)) {
+        fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
         ThrowCannotCreateFile(path);
     }
 }
