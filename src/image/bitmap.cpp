@@ -82,6 +82,7 @@ TBitmap::TBitmap(const TBitmap& other)
     : m_width(other.m_width), m_height(other.m_height), m_format(other.m_format), m_stride(other.m_stride),
       m_pixels(other.m_pixels), m_canvas(new TCanvas(*this)) {
     m_canvas->m_brush = other.m_canvas->m_brush;
+    m_canvas->m_font = other.m_canvas->m_font;
 }
 
 TBitmap& TBitmap::operator=(const TBitmap& other) {
@@ -97,6 +98,7 @@ TBitmap::TBitmap(TBitmap&& other) noexcept : m_canvas(new TCanvas(*this)) { *thi
 TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     if (this != &other) {
         m_canvas->m_brush = other.m_canvas->m_brush;
+        m_canvas->m_font = other.m_canvas->m_font;
         Assign(std::move(other));
     }
     return *this;
@@ -157,8 +159,8 @@ void TBitmap::Resize(int width, int height) {
         Allocate(m_format, width, height, m_canvas->m_brush.Color);
         return;
     }
-    TBitmap old(std::move(*this));
-    m_canvas->m_brush = old.m_canvas->m_brush;
+    TBitmap old;
+    old.Assign(std::move(*this)); // the pixels only: this bitmap keeps its canvas
     try {
         Allocate(old.m_format, width, height, m_canvas->m_brush.Color);
     } catch (...) {

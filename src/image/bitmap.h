@@ -21,6 +21,20 @@ struct TBrush {
     TColor Color = kWhite;
 };
 
+// The style set of a font: one byte, bold bit 0, italic bit 1, underline bit 2.
+using TFontStyles = std::uint8_t;
+inline constexpr TFontStyles fsBold = 1 << 0;
+inline constexpr TFontStyles fsItalic = 1 << 1;
+inline constexpr TFontStyles fsUnderline = 1 << 2;
+
+// The font a canvas draws text with. Plain data: the text renderer (src/fonts) reads it.
+struct TFont {
+    std::string Name = "MS Sans Serif"; // a face name; fontconfig substitutes where no face has it
+    std::int32_t Size = 8;              // points; the renderer turns them into pixels
+    TFontStyles Style = 0;
+    TColor Color = kBlack;
+};
+
 // The drawing surface of one bitmap. A canvas belongs to its bitmap and lives as long as it does.
 class TCanvas {
 public:
@@ -29,6 +43,10 @@ public:
 
     TBrush& Brush() { return m_brush; }
     const TBrush& Brush() const { return m_brush; }
+    TFont& Font() { return m_font; }
+    const TFont& Font() const { return m_font; }
+    TBitmap& Bitmap() { return *m_bitmap; }
+    const TBitmap& Bitmap() const { return *m_bitmap; }
 
     // The whole bitmap: (0, 0, Width, Height).
     TRect ClipRect() const;
@@ -54,6 +72,7 @@ private:
 
     TBitmap* m_bitmap;
     TBrush m_brush;
+    TFont m_font;
 };
 
 // A bitmap in one of three pixel formats, stored top row first, each row padded to 4 bytes.
