@@ -1,0 +1,60 @@
+#pragma once
+
+// fontconfig's answers and FreeType's faces, kept between draws. Internal to src/fonts.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace fonts::detail {
+
+// One opened font file (or one face of a collection) with the metrics the renderer needs, in font units.
+struct FaceFile {
+    FT_Face Face = nullptr;
+    std::string Path;
+    std::int64_t UnitsPerEm = 0;
+    std::int64_t Ascent = 0;  // above the baseline
+    std::int64_t Descent = 0; // below the baseline, positive downward
+    std::int64_t UnderlineTop = 0;
+    std::int64_t UnderlineThickness = 0;
+    std::int64_t SizedEm = 0; // the em last set with FT_Set_Pixel_Sizes; 0 when none is
+};
+
+// fontconfig's answer for one family, weight and slant.
+struct FaceChoice {
+    FaceFile* File = nullptr; // null: fontconfig offers no scalable face
+    bool Embolden = false;
+    bool Slanted = false; // whether Matrix is to be applied
+    FT_Matrix Matrix{0x10000, 0, 0, 0x10000};
+};
+
+class FaceCache {
+public:
+    // Beyond these the cache starts afresh, so that a stream of different names cannot grow it.
+    static constexpr std::size_t kMaxChoices = 64;
+    static constexpr std::size_t kMaxFiles = 16;
+
+    explicit FaceCache(FT_Library library);
+    ~FaceCache();
+    FaceCache(const FaceCache&) = delete;
+    FaceCache& operator=(const FaceCache&) = delete;
+
+    // family is a trimmed face name; empty asks fontconfig for its default family.
+    const FaceChoice& Find(std::string_view family, bool bold, bool italic);
+    void Clear();
+
+private:
+    FaceChoice Match(std::string_view family, bool bold, bool italic);
+    FaceFile* Open(const std::string& path, int index);
+
+    FT_Library m_library;
+    std::unordered_map<std::string, FaceChoice> m_choices;
+    std::unordered_map<std::string, std::unique_ptr<FaceFile>> m_files;
+};
+
+} // namespace fonts::detail

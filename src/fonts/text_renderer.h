@@ -1,0 +1,85 @@
+#pragma once
+
+#include "image/bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fonts {
+
+// Pixel height for a size in points: −(points × dpi ÷ 72), the quotient rounded half away from zero.
+// 64-bit: sizes reach ±2^31. (16 → −21 at 96 dpi; 20 → −27; 24 → −32; 16 at 120 dpi → −27.)
+// Results beyond the 64-bit range saturate.
+std::int64_t HeightForSize(std::int64_t points, int dpi);
+
+// A face name counts up to its first NUL and for at most this many characters.
+inline constexpr int kMaxFaceNameChars = 31;
+
+// The part of a face name that counts: up to the first NUL, at most kMaxFaceNameChars characters. A
+// character is a UTF-8 sequence; a byte that does not start a valid one counts as one character and
+// becomes U+FFFD, so the result is always valid UTF-8.
+std::string TrimFaceName(std::string_view name);
+
+// Draws single characters into canvases with FreeType, the face chosen through fontconfig.
+//
+// The font is the canvas's: Name is a face name, Size a size in points, turned into a height by
+// HeightForSize at Dpi(). A negative height asks for an em of that many pixels; a positive one for a
+// character cell (ascent + descent, internal leading included) of that many pixels; 0 for the default
+// height, that of kDefaultPoints points. Ascent and descent are the face's Windows metrics (OS/2
+// usWinAscent and usWinDescent), else its horizontal header's, else its bounding box's.
+//
+// Faces are matched by family, weight (700 for fsBold, else 400) and slant; a name that no face has
+// gets fontconfig's closest face, and fontconfig's embolden and matrix answers give faces without a
+// bold or italic style synthetic ones (FreeType's emboldening by em ÷ 24, a shear). Only scalable
+// faces are drawn; a glyph or face that FreeType cannot load draws nothing.
+//
+// Glyphs are drawn one bit per pixel from their outlines (never embedded bitmaps). Up to an em of
+// kMaxHintedEm pixels the outline is the face's native hinting at that em (TrueType bytecode with the
+// classic interpreter; no auto-hinter, so a face without hints draws unhinted). Above it FreeType
+// cannot hint, and the glyph is the unhinted outline scaled exactly in 128-bit fixed point, good to
+// 1/64 pixel like FreeType's own coordinates; ems beyond kMaxEm are drawn at kMaxEm. Either way the
+// outline is cut down to the part near the canvas before it is rasterized, so no size needs more than
+// a one-bit copy of the canvas; at the sizes the size field can reach, the ink of ordinary digits lies
+// far outside an 18 × 32 canvas, which then stays as it was. Underlines use the face's underline
+// position (the top of the stroke) and thickness, at least one pixel, across the glyph's advance.
+//
+// Faces, fontconfig's answers and the current size of each face are cached; DropCachedFaces forgets
+// them. Not thread-safe: use one renderer per thread.
+class TextRenderer {
+public:
+    static constexpr int kDefaultDpi = 96;
+    static constexpr int kMaxDpi = 9600;
+    static constexpr std::int32_t kDefaultPoints = 8;
+    // FreeType refuses larger ems (its ppem is 16 bits wide).
+    static constexpr std::int64_t kMaxHintedEm = 0xFFFF;
+    // Keeps the fixed-point arithmetic of the unhinted path within 128 bits. Size 2^31 at kMaxDpi
+    // asks for an em below 2^39 pixels; only a face whose cell is far smaller than its em goes beyond.
+    static constexpr std::int64_t kMaxEm = std::int64_t{1} << 40;
+
+    // dpi below 1 is taken as kDefaultDpi, dpi above kMaxDpi as kMaxDpi.
+    explicit TextRenderer(int dpi = kDefaultDpi);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    int Dpi() const;
+
+    // Draws ch with canvas.Font() (Name: face name; Size: points; Style: fsBold/fsItalic/fsUnderline;
+    // Color) so that the top-left corner of the character cell lies at (x, y) of the canvas's bitmap;
+    // everything outside the bitmap is clipped. Hinted one-bit glyphs: only ink pixels are written.
+    void TextOut(image::TCanvas& canvas, int x, int y, char32_t ch);
+
+    // Forget cached faces and patterns (after fonts were registered or removed).
+    void DropCachedFaces();
+
+    // The font file TextOut would draw font with ("" when fontconfig offers no scalable face).
+    std::string MatchedFile(const image::TFont& font);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace fonts

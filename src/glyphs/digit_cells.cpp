@@ -1,0 +1,62 @@
+#include "digit_cells.h"
+
+#include <cassert>
+
+namespace glyphs {
+
+namespace {
+
+struct StyleRow {
+    bool Bold;
+    bool Italic;
+    bool Underline;
+    image::TFontStyles Style;
+};
+
+constexpr image::TFontStyles kB = image::fsBold;
+constexpr image::TFontStyles kI = image::fsItalic;
+constexpr image::TFontStyles kU = image::fsUnderline;
+
+// The rows in the order cb1Click tests them; the first that matches the boxes wins.
+constexpr StyleRow kStyleRows[] = {
+    {true, true, true, kB | kI | kU}, {true, true, false, kB | kI}, {true, false, true, kB | kU},
+    {false, true, true, kI | kU},     {true, false, false, kB},     {false, true, false, kI},
+    {false, false, true, kU},         {false, false, false, 0},
+};
+
+} // namespace
+
+image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline) {
+    for (const StyleRow& row : kStyleRows) {
+        if (row.Bold == bold && row.Italic == italic && row.Underline == underline) {
+            return row.Style;
+        }
+    }
+    return 0; // not reached: the rows cover every combination
+}
+
+std::int8_t StepOffset(std::int8_t value, int step) {
+    // Unsigned arithmetic wraps; the conversion back to 8 bits keeps the low byte as a signed value.
+    const auto wrapped =
+        static_cast<std::uint8_t>(static_cast<unsigned>(value) + static_cast<unsigned>(step));
+    return static_cast<std::int8_t>(wrapped);
+}
+
+void DrawDigitCell(image::TBitmap& cell, int digit, const std::string& faceName, std::int32_t size,
+                   image::TFontStyles style, int offsetX, int offsetY, fonts::TextRenderer& renderer) {
+    assert(digit >= 0 && digit <= 9);
+    image::TCanvas& canvas = cell.Canvas();
+    canvas.Brush().Color = image::kWhite;
+    // On the empty bitmap of the first redraw this fills nothing; the sizing below brings the white.
+    canvas.FillRect(canvas.ClipRect());
+    cell.SetWidth(kCellWidth);
+    cell.SetHeight(kCellHeight);
+    if (!faceName.empty()) {
+        canvas.Font().Name = fonts::TrimFaceName(faceName);
+    }
+    canvas.Font().Size = size;
+    canvas.Font().Style = style;
+    renderer.TextOut(canvas, offsetX, offsetY, static_cast<char32_t>(U'0' + digit));
+}
+
+} // namespace glyphs

@@ -1,0 +1,446 @@
+#include "fonts/text_renderer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace fonts {
+namespace {
+
+using image::TBitmap;
+using image::TColor;
+using image::TFontStyles;
+using image::TPixelFormat;
+
+// DejaVu Sans from Debian's fonts-dejavu-core: the one face whose hinted pictures are pinned here.
+constexpr const char* kPinnedFile = DIGITSTRIP_PINNED_FONT;
+constexpr const char* kPinnedFamily = "DejaVu Sans";
+// Built by make_test_font.py: rectangles on a 1000-unit em, no hinting, a Regular style only. Its cell
+// is 1.2 em by its Windows metrics (ascent 900, descent 300; its other tables say 800 and 200). "1" is
+// x 100..300, y 0..700; "0" the ring between x 100..400, y 0..700 and x 200..300, y 100..600; advance
+// 500; the underline's top lies 150 below the baseline, 100 thick.
+constexpr const char* kTestFile = DIGITSTRIP_TEST_FONT;
+constexpr const char* kTestFamily = "Digitstrip Test Sans";
+// The same face under another family, registered only by the test that needs a font to arrive late.
+constexpr const char* kLateFile = DIGITSTRIP_LATE_FONT;
+constexpr const char* kLateFamily = "Digitstrip Late Sans";
+
+void RegisterFontFile(const char* path) {
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing (scripts/install-deps installs it)";
+    ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path)));
+}
+
+class FontFilesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        RegisterFontFile(kPinnedFile);
+        RegisterFontFile(kTestFile);
+    }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FontFilesEnvironment);
+
+TBitmap Canvas(int width = 18, int height = 32, TPixelFormat format = TPixelFormat::pfDevice,
+               TColor background = image::kWhite) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(format);
+    bitmap.Canvas().Brush().Color = background;
+    bitmap.SetSize(width, height);
+    return bitmap;
+}
+
+TBitmap Drawn(TextRenderer& renderer, const std::string& face, std::int32_t size, TFontStyles style, int x,
+              int y, char32_t ch, int width = 18, int height = 32) {
+    TBitmap bitmap = Canvas(width, height);
+    image::TFont& font = bitmap.Canvas().Font();
+    font.Name = face;
+    font.Size = size;
+    font.Style = style;
+    renderer.TextOut(bitmap.Canvas(), x, y, ch);
+    return bitmap;
+}
+
+// One line per row: '#' black, '.' white, '?' anything else.
+std::vector<std::string> Picture(const TBitmap& bitmap) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const TColor c = bitmap.Pixel(x, y);
+            row += c == image::kBlack ? '#' : (c == image::kWhite ? '.' : '?');
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct Block {
+    int Left, Top, Right, Bottom; // columns Left … Right − 1, rows Top … Bottom − 1
+};
+
+// An 18 × 32 picture whose ink is the given blocks.
+std::vector<std::string> PictureOf(std::initializer_list<Block> blocks) {
+    std::vector<std::string> rows(32, std::string(18, '.'));
+    for (const Block& b : blocks) {
+        for (int y = b.Top; y < b.Bottom; ++y) {
+            for (int x = b.Left; x < b.Right; ++x) {
+                rows[y][x] = '#';
+            }
+        }
+    }
+    return rows;
+}
+
+int InkCount(const TBitmap& bitmap) {
+    int count = 0;
+    for (const std::string& row : Picture(bitmap)) {
+        count += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    }
+    return count;
+}
+
+// Rows and columns that hold ink: {first row, last row, first column, last column}; -1s when blank.
+std::vector<int> InkBounds(const TBitmap& bitmap) {
+    std::vector<int> bounds{-1, -1, -1, -1};
+    const std::vector<std::string> rows = Picture(bitmap);
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+            if (rows[y][x] == '#') {
+                bounds[0] = bounds[0] < 0 ? y : bounds[0];
+                bounds[1] = y;
+                bounds[2] = bounds[2] < 0 ? x : std::min(bounds[2], x);
+                bounds[3] = std::max(bounds[3], x);
+            }
+        }
+    }
+    return bounds;
+}
+
+TEST(HeightForSize, RoundsHalvesAwayFromZeroOverTheWholeRange) {
+    struct Case {
+        std::int64_t Points;
+        int Dpi;
+        std::int64_t Height;
+    };
+    const Case cases[] = {
+        {16, 96, -21},
+        {20, 96, -27},
+        {24, 96, -32},
+        {16, 120, -27},
+        {-16, 96, 21},
+        {0, 96, 0},
+        {1, 96, -1},
+        {8, 96, -11}, // 10.67
+        {3, 12, -1},
+        {-3, 12, 1},
+        {9, 12, -2},
+        {-9, 12, 2}, // exact halves
+        {1, 35, 0},
+        {1, 36, -1},
+        {-1, 36, 1},                                    // below and at one half
+        {2147483647, 96, -2863311529},                  // 2863311529.33
+        {-2147483648LL, 96, 2863311531},                // 2863311530.67
+        {2147483648LL, 2147483647, -64051194670554226}, // 64051194670554225.78
+        {-2147483648LL, 2147483647, 64051194670554226},
+        {std::numeric_limits<std::int64_t>::max(), 96, std::numeric_limits<std::int64_t>::min()},
+        {std::numeric_limits<std::int64_t>::min(), 96, std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HeightForSize(c.Points, c.Dpi), c.Height) << c.Points << " points at " << c.Dpi << " dpi";
+    }
+}
+
+TEST(TrimFaceName, KeepsThirtyOneCharactersUpToTheFirstNul) {
+    const std::string cyrillic40 = [] {
+        std::string s;
+        for (int i = 0; i < 40; ++i) {
+            s += "\xD0\x96"; // Ж
+        }
+        return s;
+    }();
+    struct Case {
+        std::string Name;
+        std::string Trimmed;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Arial", "Arial"},
+        {std::string(31, 'a'), std::string(31, 'a')},
+        {std::string(32, 'a'), std::string(31, 'a')},
+        {cyrillic40, cyrillic40.substr(0, 62)}, // characters, not bytes
+        {std::string("Ari\0al", 6), "Ari"},     // a C string ends at NUL
+        {"A\xFF"
+         "B",
+         "A\xEF\xBF\xBD"
+         "B"}, // a stray byte becomes U+FFFD
+        {std::string(30, 'a') + "\xE2\x82", std::string(30, 'a') + "\xEF\xBF\xBD"}, // cut sequence
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TrimFaceName(c.Name), c.Trimmed) << c.Name;
+    }
+}
+
+TEST(TextRenderer, DpiOutsideItsRangeIsClamped) {
+    EXPECT_EQ(TextRenderer().Dpi(), 96);
+    EXPECT_EQ(TextRenderer(120).Dpi(), 120);
+    EXPECT_EQ(TextRenderer(0).Dpi(), 96);
+    EXPECT_EQ(TextRenderer(-5).Dpi(), 96);
+    EXPECT_EQ(TextRenderer(1'000'000).Dpi(), TextRenderer::kMaxDpi);
+}
+
+// DejaVu Sans "1" at 16 points and 96 dpi: an em of 21 pixels, the ascent (1901 of 2048 units) rounds
+// to 19, so the baseline runs under row 18. The shape is the face's own hinting.
+const std::vector<std::string> kPinnedOne = {
+    "..................", "..................", "..................", "..................",
+    "....####..........", "..######..........", "..##..##..........", "......##..........",
+    "......##..........", "......##..........", "......##..........", "......##..........",
+    "......##..........", "......##..........", "......##..........", "......##..........",
+    "......##..........", "...########.......", "...########.......", "..................",
+    "..................", "..................", "..................", "..................",
+    "..................", "..................", "..................", "..................",
+    "..................", "..................", "..................", "..................",
+};
+
+TEST(PinnedFace, OneAtTheStartSizeSitsAtTheCellsTopLeft) {
+    TextRenderer renderer;
+    TBitmap cell = Drawn(renderer, kPinnedFamily, 16, 0, 0, 0, U'1');
+    ASSERT_EQ(renderer.MatchedFile(cell.Canvas().Font()), kPinnedFile);
+    EXPECT_EQ(Picture(cell), kPinnedOne);
+}
+
+TEST(PinnedFace, OffsetsMoveTheCharacterCellAndClip) {
+    TextRenderer renderer;
+    for (const auto& [dx, dy] : {std::pair{5, -3}, {-4, 20}, {13, 0}, {0, 31}, {18, 0}, {0, -19}}) {
+        std::vector<std::string> expected(32, std::string(18, '.'));
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 18; ++x) {
+                const int fromX = x - dx;
+                const int fromY = y - dy;
+                if (fromX >= 0 && fromX < 18 && fromY >= 0 && fromY < 32) {
+                    expected[y][x] = kPinnedOne[fromY][fromX];
+                }
+            }
+        }
+        EXPECT_EQ(Picture(Drawn(renderer, kPinnedFamily, 16, 0, dx, dy, U'1')), expected) << dx << ", " << dy;
+    }
+}
+
+TEST(PinnedFace, NegativeSizeAsksForTheCellAndDrawsSmaller) {
+    TextRenderer renderer;
+    // 16 points: an em of 21 pixels. −16: a cell of 21 pixels, so an em of 21 × 2048 / 2384 = 18.
+    const std::vector<int> em21 = InkBounds(Drawn(renderer, kPinnedFamily, 16, 0, 0, 0, U'1'));
+    const std::vector<int> em18 = InkBounds(Drawn(renderer, kPinnedFamily, -16, 0, 0, 0, U'1'));
+    EXPECT_EQ(em21, (std::vector<int>{4, 18, 2, 10}));
+    EXPECT_EQ(em18, (std::vector<int>{4, 16, 2, 9}));
+}
+
+TEST(PinnedFace, ClippedCellsShowTheSamePixelsAsTheWholeGlyph) {
+    // At 30 points (an em of 40 pixels) a whole digit fits a 64 × 64 canvas; an 18 × 32 cell placed
+    // over any part of it must show exactly those pixels, however the cell cuts the outline.
+    TextRenderer renderer;
+    for (const char32_t digit : {U'0', U'2', U'8'}) {
+        const std::vector<std::string> whole =
+            Picture(Drawn(renderer, kPinnedFamily, 30, 0, 0, 0, digit, 64, 64));
+        for (const auto& [x, y] : {std::pair{-5, -10}, {-13, -20}, {-20, -7}, {3, -25}, {-9, 4}}) {
+            const std::vector<std::string> cell = Picture(Drawn(renderer, kPinnedFamily, 30, 0, x, y, digit));
+            for (int row = 0; row < 32; ++row) {
+                for (int column = 0; column < 18; ++column) {
+                    const int fromX = column - x;
+                    const int fromY = row - y;
+                    const char expected =
+                        fromX >= 0 && fromY >= 0 && fromX < 64 && fromY < 64 ? whole[fromY][fromX] : '.';
+                    ASSERT_EQ(cell[row][column], expected)
+                        << "digit " << static_cast<char>(digit) << " at " << x << ", " << y << ": row " << row
+                        << " column " << column;
+                }
+            }
+        }
+    }
+}
+
+TEST(PinnedFace, OnlyInkIsWrittenInTheFontColour) {
+    TextRenderer renderer;
+    TBitmap cell = Canvas(18, 32, TPixelFormat::pf24bit, 0x123456);
+    cell.Canvas().Font() = {kPinnedFamily, 16, 0, 0xC01020};
+    renderer.TextOut(cell.Canvas(), 0, 0, U'1');
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 18; ++x) {
+            EXPECT_EQ(cell.Pixel(x, y), kPinnedOne[y][x] == '#' ? 0xC01020u : 0x123456u) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PinnedFace, OneBitCanvasGetsTheSameInk) {
+    TextRenderer renderer;
+    TBitmap cell = Canvas(18, 32, TPixelFormat::pf1bit);
+    cell.Canvas().Font().Name = kPinnedFamily;
+    cell.Canvas().Font().Size = 16;
+    renderer.TextOut(cell.Canvas(), 0, 0, U'1');
+    EXPECT_EQ(cell.PixelFormat(), TPixelFormat::pf1bit);
+    EXPECT_EQ(Picture(cell), kPinnedOne);
+}
+
+TEST(PinnedFace, SizesFarBeyondTheCellLeaveItBlank) {
+    // At these sizes the cell covers a few millionths of an em at the top-left corner of the character
+    // cell, above and left of every digit's ink. Size 0 is the default height and draws.
+    TextRenderer renderer;
+    for (const std::int32_t size : {2'000'000'000, -2'000'000'000, std::numeric_limits<std::int32_t>::max(),
+                                    std::numeric_limits<std::int32_t>::min(), 100'000, -100'000}) {
+        for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
+            for (const TFontStyles style : {0, 7}) {
+                EXPECT_EQ(InkCount(Drawn(renderer, kPinnedFamily, size, style, 0, 0, digit)), 0)
+                    << "size " << size << " digit " << static_cast<char>(digit) << " style " << int{style};
+            }
+        }
+    }
+    EXPECT_GT(InkCount(Drawn(renderer, kPinnedFamily, 0, 0, 0, 0, U'1')), 0);
+}
+
+TEST(PinnedFace, ExtremeOffsetsAndSizesTogetherDrawNothingAndReturn) {
+    TextRenderer renderer;
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const std::int32_t size :
+         {16, 70'000, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+        for (const auto& [x, y] : {std::pair{kMin, kMin}, {kMax, kMax}, {kMin, kMax}, {kMax, 0}, {0, kMin}}) {
+            EXPECT_EQ(InkCount(Drawn(renderer, kPinnedFamily, size, 7, x, y, U'8')), 0)
+                << size << " " << x << " " << y;
+        }
+    }
+}
+
+TEST(TestFace, OneIsItsRectangleOnThePixelGrid) {
+    // 15 points is an em of 20 pixels, 50 units a pixel: x 100..300 → columns 2..5; y 0..700 → 14 rows
+    // above the baseline, which lies 900 units = 18 pixels below the top.
+    TextRenderer renderer;
+    TBitmap cell = Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1');
+    ASSERT_EQ(renderer.MatchedFile(cell.Canvas().Font()), kTestFile);
+    EXPECT_EQ(Picture(cell), PictureOf({{2, 4, 6, 18}}));
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'0')),
+              PictureOf({{2, 4, 8, 6}, {2, 6, 4, 16}, {6, 6, 8, 16}, {2, 16, 8, 18}}));
+}
+
+TEST(TestFace, HeightSignConvention) {
+    TextRenderer renderer;
+    const std::vector<std::string> em20 = Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1'));
+    // −18 points asks for a cell of 24 pixels; the face's cell is 1.2 em, so the em is 20 pixels again.
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, -18, 0, 0, 0, U'1')), em20);
+    // Size 0 is the default height, that of 8 points (an em of 11 pixels).
+    const std::vector<std::string> em11 = Picture(Drawn(renderer, kTestFamily, 8, 0, 0, 0, U'1'));
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 0, 0, 0, 0, U'1')), em11);
+    EXPECT_NE(em11, em20);
+}
+
+TEST(TestFace, UnderlineUsesThePostTableAcrossTheAdvance) {
+    // Top 150 units (3 pixels) below the baseline, 100 units (2 pixels) thick, 500 units (10 pixels) long.
+    TextRenderer renderer;
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 15, image::fsUnderline, 0, 0, U'1')),
+              PictureOf({{2, 4, 6, 18}, {0, 21, 10, 23}}));
+    // Clipped like the glyph (whose stem lies above the cell here).
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 15, image::fsUnderline, 12, -20, U'1')),
+              PictureOf({{12, 1, 18, 3}}));
+    // At 2 points (an em of 3 pixels) the stroke would round to nothing; it keeps one pixel, under the
+    // baseline (ascent 2.7 → 3) across the advance (1.5 → 2).
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 2, image::fsUnderline, 0, 0, U'.'))[3],
+              "##................");
+}
+
+TEST(TestFace, MissingStylesAreSynthesised) {
+    TextRenderer renderer;
+    // fontconfig answers a bold request with the Regular face and embolden: FreeType's emboldening by
+    // em ÷ 24 (0.83 pixel) widens the right edge and raises the top by that much.
+    TBitmap bold = Drawn(renderer, kTestFamily, 15, image::fsBold, 0, 0, U'1');
+    EXPECT_EQ(renderer.MatchedFile(bold.Canvas().Font()), kTestFile);
+    EXPECT_EQ(Picture(bold), PictureOf({{2, 3, 7, 18}}));
+    // An italic request gets the Regular face and a shear of 0.2: row r's ink starts 0.2 × its height
+    // above the baseline further right.
+    TBitmap italic = Drawn(renderer, kTestFamily, 15, image::fsItalic, 0, 0, U'1');
+    EXPECT_EQ(renderer.MatchedFile(italic.Canvas().Font()), kTestFile);
+    const std::vector<std::string> rows = Picture(italic);
+    EXPECT_EQ(rows[17], "..####............");
+    EXPECT_EQ(rows[4], ".....####.........");
+    EXPECT_EQ(InkBounds(italic), (std::vector<int>{4, 17, 2, 8}));
+}
+
+TEST(TestFace, BeyondTheHintingLimitEdgesAreExact) {
+    // 96 000 points is an em of 128 000 pixels, 128 pixels a unit: drawn unhinted from the outline.
+    TextRenderer renderer;
+    // The left edge of "1" (x 100 units = 12 800 pixels) at column 9, at a height inside the stem.
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 96'000, 0, 9 - 12'800, -65'184, U'1')),
+              PictureOf({{9, 0, 18, 32}}));
+    // The top-left corner of the counter of "0" (200, 600) at column 9 and row 16: ink all round but
+    // for the quarter inside the counter.
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 96'000, 0, 9 - 25'600, 16 - (115'200 - 76'800), U'0')),
+              PictureOf({{0, 0, 18, 16}, {0, 16, 9, 32}}));
+}
+
+TEST(TestFace, AtTheSizeFieldsLimitTheOutlineIsStillExact) {
+    // 2 000 000 000 points: an em of 2 666 666 667 pixels, the ascent 2 400 000 000. The left edge of
+    // "1" lies 266 666 666.7 pixels right of the pen, so with the pen at −266 666 658 it crosses
+    // column 8 at 0.7, right of that column's centre; the top of the stem is far above the cell.
+    TextRenderer renderer;
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 2'000'000'000, 0, -266'666'658, -600'000'000, U'1')),
+              PictureOf({{9, 0, 18, 32}}));
+    // Inside the stem, everything is ink. With the pen at y −1 466 666 667 the cell lies 350 units
+    // above the baseline: inside the counter of "0" (x 250 units) nothing, in its left side (x 125) all.
+    EXPECT_EQ(InkCount(Drawn(renderer, kTestFamily, 2'000'000'000, 0, -500'000'000, -600'000'000, U'1')),
+              18 * 32);
+    EXPECT_EQ(InkCount(Drawn(renderer, kTestFamily, 2'000'000'000, 0, -666'666'667, -1'466'666'667, U'0')),
+              0);
+    EXPECT_EQ(InkCount(Drawn(renderer, kTestFamily, 2'000'000'000, 0, -333'333'333, -1'466'666'667, U'0')),
+              18 * 32);
+}
+
+TEST(PinnedFace, HugeSizesClipTheSameWayInAnyCanvas) {
+    // The unhinted path cuts the outline differently for differently placed canvases; an 18 × 32 cell
+    // and a 64 × 64 canvas over the same place must agree. 150 000 points is an em of 200 000 pixels;
+    // the cell sits on the rightmost point of the outer curve of "0" (1167, 745 units).
+    TextRenderer renderer;
+    const int x = 9 - 113'965;
+    const int y = 16 - (185'645 - 72'754);
+    const std::vector<std::string> cell = Picture(Drawn(renderer, kPinnedFamily, 150'000, 0, x, y, U'0'));
+    const std::vector<std::string> wide =
+        Picture(Drawn(renderer, kPinnedFamily, 150'000, 0, x + 23, y + 16, U'0', 64, 64));
+    for (int row = 0; row < 32; ++row) {
+        EXPECT_EQ(cell[row], wide[row + 16].substr(23, 18)) << "row " << row;
+    }
+    const int ink = InkCount(Drawn(renderer, kPinnedFamily, 150'000, 0, x, y, U'0'));
+    EXPECT_GT(ink, 0);
+    EXPECT_LT(ink, 18 * 32);
+}
+
+TEST(FaceNames, AnyNameResolvesAndOnlyThirtyOneCharactersCount) {
+    TextRenderer renderer;
+    image::TFont font;
+    // fontconfig ignores blanks in family names, so the cut name is the test face's and the whole one is not.
+    font.Name = std::string(kTestFamily) + std::string(11, ' ') + "Extra";
+    EXPECT_EQ(renderer.MatchedFile(font), kTestFile);
+    font.Name = std::string(kTestFamily) + std::string(10, ' ') + "Extra";
+    EXPECT_NE(renderer.MatchedFile(font), kTestFile);
+    font.Name = std::string(kTestFamily) + std::string("\0Extra", 6);
+    EXPECT_EQ(renderer.MatchedFile(font), kTestFile);
+
+    for (const std::string name : {"No Such Face Anywhere", "\xFF\xFE", "", "-"}) {
+        font.Name = name;
+        EXPECT_NE(renderer.MatchedFile(font), "") << name;
+        EXPECT_GT(InkCount(Drawn(renderer, name, 16, 0, 0, 0, U'1')), 0) << name;
+    }
+}
+
+TEST(FaceNames, FontsRegisteredLaterAreFoundOnceTheCacheIsDropped) {
+    TextRenderer renderer;
+    image::TFont font;
+    font.Name = kLateFamily;
+    const std::string before = renderer.MatchedFile(font);
+    EXPECT_NE(before, kLateFile);
+    RegisterFontFile(kLateFile);
+    EXPECT_EQ(renderer.MatchedFile(font), before);
+    renderer.DropCachedFaces();
+    EXPECT_EQ(renderer.MatchedFile(font), kLateFile);
+}
+
+} // namespace
+} // namespace fonts

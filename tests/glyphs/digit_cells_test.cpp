@@ -1,0 +1,203 @@
+#include "glyphs/digit_cells.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace glyphs {
+namespace {
+
+using image::TBitmap;
+using image::TPixelFormat;
+
+// Pixel pictures need a pinned face: DejaVu Sans from Debian's fonts-dejavu-core, found by family
+// name. Each test that draws checks that the name leads to that file.
+constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kPinnedFamily = "DejaVu Sans";
+
+// One line per row: '#' black, '.' white, '?' anything else.
+std::vector<std::string> Picture(const TBitmap& bitmap) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const image::TColor c = bitmap.Pixel(x, y);
+            row += c == image::kBlack ? '#' : (c == image::kWhite ? '.' : '?');
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool IsBlank(const TBitmap& bitmap) {
+    for (const std::string& row : Picture(bitmap)) {
+        if (row.find_first_not_of('.') != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class DigitCells : public ::testing::Test {
+protected:
+    void SetUp() override {
+        image::TFont font;
+        font.Name = kPinnedFamily;
+        ASSERT_EQ(renderer.MatchedFile(font), kPinnedFile)
+            << "install fonts-dejavu-core (scripts/install-deps)";
+    }
+
+    // DrawNumbers' call for one cell with the pinned face, size 16 unless told.
+    void Draw(TBitmap& cell, int digit, int offsetX = 0, int offsetY = 0, std::int32_t size = 16,
+              image::TFontStyles style = 0) {
+        DrawDigitCell(cell, digit, kPinnedFamily, size, style, offsetX, offsetY, renderer);
+    }
+
+    fonts::TextRenderer renderer;
+};
+
+TEST(StyleFromBoxes, EveryRowOfTheTable) {
+    using image::fsBold;
+    using image::fsItalic;
+    using image::fsUnderline;
+    struct Row {
+        bool Bold, Italic, Underline;
+        image::TFontStyles Style;
+    };
+    const Row rows[] = {
+        {true, true, true, fsBold | fsItalic | fsUnderline},
+        {true, true, false, fsBold | fsItalic},
+        {true, false, true, fsBold | fsUnderline},
+        {false, true, true, fsItalic | fsUnderline},
+        {true, false, false, fsBold},
+        {false, true, false, fsItalic},
+        {false, false, true, fsUnderline},
+        {false, false, false, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(StyleFromBoxes(r.Bold, r.Italic, r.Underline), r.Style)
+            << r.Bold << r.Italic << r.Underline;
+    }
+}
+
+TEST(StepOffset, WrapsWithinEightBits) {
+    EXPECT_EQ(StepOffset(127, 1), -128);
+    EXPECT_EQ(StepOffset(-128, -1), 127);
+    EXPECT_EQ(StepOffset(0, -1), -1);
+    std::int8_t offset = 0;
+    for (int press = 1; press <= 256; ++press) {
+        offset = StepOffset(offset, 1);
+        if (press == 127) {
+            EXPECT_EQ(offset, 127);
+        }
+        if (press == 128) {
+            EXPECT_EQ(offset, -128);
+        }
+    }
+    EXPECT_EQ(offset, 0);
+}
+
+TEST_F(DigitCells, FirstRedrawSizesAnEmptyBitmapWhiteInTheDeviceFormat) {
+    TBitmap cell;
+    Draw(cell, 1, 0, 32); // the character cell below the last row: only the sizing shows
+    EXPECT_EQ(cell.Width(), kCellWidth);
+    EXPECT_EQ(cell.Height(), kCellHeight);
+    EXPECT_EQ(cell.PixelFormat(), TPixelFormat::pfDevice);
+    EXPECT_TRUE(IsBlank(cell));
+}
+
+TEST_F(DigitCells, EachRedrawStartsFromWhite) {
+    TBitmap cell;
+    Draw(cell, 8);
+    ASSERT_FALSE(IsBlank(cell));
+    cell.Canvas().Brush().Color = 0x00FF00; // the fill sets white again
+    Draw(cell, 8, 18, 0);
+    EXPECT_TRUE(IsBlank(cell));
+}
+
+TEST_F(DigitCells, CellsShowTheirDigitAtTheOffset) {
+    TBitmap one;
+    Draw(one, 1);
+    EXPECT_EQ(Picture(one)[4], "....####..........");
+    EXPECT_EQ(Picture(one)[18], "...########.......");
+    TBitmap moved;
+    Draw(moved, 1, -2, 1);
+    EXPECT_EQ(Picture(moved)[5], "..####............");
+    TBitmap seven;
+    Draw(seven, 7);
+    EXPECT_NE(Picture(seven), Picture(one));
+}
+
+TEST_F(DigitCells, OffsetsWrapAndTheDigitComesBack) {
+    // Pressing ">" 127 times puts the digits 127 pixels right, the 128th 128 pixels left: both blank
+    // at the start size. 256 presses bring them back.
+    TBitmap start;
+    Draw(start, 2);
+    std::int8_t offsetX = 0;
+    TBitmap cell;
+    for (int press = 1; press <= 256; ++press) {
+        offsetX = StepOffset(offsetX, 1);
+        if (press == 127 || press == 128) {
+            Draw(cell, 2, offsetX, 0);
+            EXPECT_TRUE(IsBlank(cell)) << press;
+        }
+    }
+    Draw(cell, 2, offsetX, 0);
+    EXPECT_EQ(Picture(cell), Picture(start));
+}
+
+TEST_F(DigitCells, EmptyFaceNameKeepsTheFaceAndLongNamesAreCut) {
+    TBitmap cell;
+    DrawDigitCell(cell, 3, "DejaVu Serif", 16, 0, 0, 0, renderer);
+    const std::vector<std::string> serif = Picture(cell);
+    DrawDigitCell(cell, 3, "", 16, 0, 0, 0, renderer);
+    EXPECT_EQ(cell.Canvas().Font().Name, "DejaVu Serif");
+    EXPECT_EQ(Picture(cell), serif);
+    Draw(cell, 3);
+    EXPECT_NE(Picture(cell), serif);
+
+    const std::string longName = std::string(31, 'x') + "yz";
+    DrawDigitCell(cell, 3, longName, 16, 0, 0, 0, renderer);
+    EXPECT_EQ(cell.Canvas().Font().Name, std::string(31, 'x'));
+}
+
+TEST_F(DigitCells, SizeAndStyleReachTheCanvasFont) {
+    TBitmap cell;
+    Draw(cell, 5, 0, 0, -2'000'000'000, image::fsBold | image::fsUnderline);
+    EXPECT_EQ(cell.Canvas().Font().Size, -2'000'000'000);
+    EXPECT_EQ(cell.Canvas().Font().Style, image::fsBold | image::fsUnderline);
+    EXPECT_TRUE(IsBlank(cell)); // the glyph and its underline lie far outside the cell
+    EXPECT_EQ(cell.Width(), kCellWidth);
+    EXPECT_EQ(cell.Height(), kCellHeight);
+}
+
+TEST_F(DigitCells, CellsConvertedToOneBitStayOneBitAndDrawTheSameDigit) {
+    TBitmap device;
+    Draw(device, 4, 1, -1, 16, image::fsBold | image::fsItalic | image::fsUnderline);
+    TBitmap converted;
+    Draw(converted, 0);
+    converted.SetPixelFormat(TPixelFormat::pf1bit);
+    Draw(converted, 4, 1, -1, 16, image::fsBold | image::fsItalic | image::fsUnderline);
+    EXPECT_EQ(converted.PixelFormat(), TPixelFormat::pf1bit);
+    EXPECT_EQ(converted.Width(), kCellWidth);
+    EXPECT_EQ(converted.Height(), kCellHeight);
+    EXPECT_EQ(Picture(converted), Picture(device));
+}
+
+TEST_F(DigitCells, DeviceCellsHoldOnlyBlackAndWhite) {
+    // One-bit rendering: whatever the size and style, no pixel is a shade between.
+    for (const std::int32_t size : {0, 1, 7, 16, -16, 23, 40}) {
+        for (const image::TFontStyles style : {0, 1, 2, 4, 7}) {
+            for (int digit = 0; digit <= 9; ++digit) {
+                TBitmap cell;
+                Draw(cell, digit, 0, 0, size, style);
+                for (const std::string& row : Picture(cell)) {
+                    ASSERT_EQ(row.find('?'), std::string::npos) << size << " " << int{style} << " " << digit;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace glyphs
