@@ -1,0 +1,292 @@
+#include "main_window.h"
+
+#include "dialogs.h"
+#include "fonts/text_renderer.h"
+#include "glyphs/digit_cells.h"
+#include "page_control.h"
+#include "picture_control.h"
+#include "widgets/directory_edit.h"
+#include "widgets/filename_edit.h"
+#include "widgets/spin_edit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#ifndef DIGITSTRIP_CONTACT_ICQ
+#define DIGITSTRIP_CONTACT_ICQ "-"
+#endif
+#ifndef DIGITSTRIP_CONTACT_EMAIL
+#define DIGITSTRIP_CONTACT_EMAIL "-"
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr int kClientWidth = 447;
+constexpr int kClientHeight = 163;
+constexpr int kCellWidth = 18;
+constexpr int kCellHeight = 32;
+
+template <class Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(name);
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// A label sizes itself to its text.
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+                         int height) {
+    return Place(new QPushButton(text, parent), name, left, top, width, height);
+}
+
+// A read-only field that looks like a label but lets the value be selected and copied.
+QLineEdit* PlaceValue(QWidget* parent, const char* name, const QString& text, int left, int top) {
+    auto* edit = Place(new QLineEdit(text, parent), name, left, top, 121, 17);
+    edit->setReadOnly(true);
+    edit->setFrame(false);
+    edit->setStyleSheet("QLineEdit { background: transparent; border: none; }");
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+// The designed fonts are given by their character height (ascent plus descent) at 96 pixels per inch:
+// 11 pixels for 8 points, 21 for 16. The substitute face is usually larger than the designed one at the
+// same point size, so the font is chosen by that height, which keeps the texts within their places.
+QFont FontWithCharacterHeight(const QString& family, int height) {
+    QFont font(family);
+    for (int pixels = height; pixels > 1; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).height() <= height) {
+            break;
+        }
+    }
+    return font;
+}
+
+// The destination's start text: the user's home directory with a final separator.
+QString StartDestination() {
+    return QDir::homePath() + "/";
+}
+
+} // namespace
+
+TfMain::TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_renderer(renderer) {
+    setObjectName("fMain");
+    setWindowTitle("digitstrip");
+    BuildLayout();
+    SetTabOrder();
+    Wire();
+}
+
+void TfMain::DoCreate() {
+    Guarded([this] { FormCreate(); });
+}
+
+TfMain::~TfMain() = default;
+
+void TfMain::BuildLayout() {
+    setFont(FontWithCharacterHeight("MS Sans Serif", 11));
+    // A fixed frame: the client area keeps its designed size.
+    setFixedSize(kClientWidth, kClientHeight);
+
+    PageControl1 = Place(new TPageControl(this), "PageControl1", 0, 0, kClientWidth, kClientHeight);
+    TabSheet1 = PageControl1->AddPage("TabSheet1", QString::fromUtf8("Разобрать картинки"));
+    TabSheet2 = PageControl1->AddPage("TabSheet2", QString::fromUtf8("Собрать картинки"));
+    TabSheet3 = PageControl1->AddPage("TabSheet3", QString::fromUtf8("О программе"));
+    BuildPage1(TabSheet1);
+    BuildPage2(TabSheet2);
+    BuildPage3(TabSheet3);
+    PageControl1->SetActivePage(0);
+}
+
+void TfMain::BuildPage1(QWidget* page) {
+    AddFont = PlaceButton(page, "AddFont", QString::fromUtf8("выбрать *.ttf"), 347, 5, 89, 39);
+
+    gbStile = Place(new QGroupBox(QString::fromUtf8(" Стиль "), page), "gbStile", 306, 47, 129, 59);
+    cb1 = Place(new QCheckBox(QString::fromUtf8("Жирный"), gbStile), "cb1", 9, 11, 97, 17);
+    cb2 = Place(new QCheckBox(QString::fromUtf8("Курсив"), gbStile), "cb2", 9, 25, 97, 17);
+    cb3 = Place(new QCheckBox(QString::fromUtf8("Подчеркнутый"), gbStile), "cb3", 9, 39, 97, 17);
+
+    Label10 = PlaceLabel(page, "Label10", QString::fromUtf8("Размер шрифта"), 221, 52);
+
+    // The panel of the ten cells: white, a lowered inner bevel of one pixel, its own 16-point font.
+    auto* panel = Place(new QFrame(page), "PNum", 6, 54, 191, 34);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    panel->setFont(FontWithCharacterHeight("MS Sans Serif", 21));
+    PNum = panel;
+    for (int n = 0; n < 10; ++n) {
+        const QByteArray name = "Image" + QByteArray::number(n);
+        Images[static_cast<std::size_t>(n)] =
+            Place(new TImage(panel), name.constData(), 1 + 19 * n, 1, kCellWidth, kCellHeight);
+        Images[static_cast<std::size_t>(n)]->setFixedSize(kCellWidth, kCellHeight);
+    }
+    // Separator k lies between cells k − 1 and k: a black line one pixel wide.
+    for (int k = 1; k <= 9; ++k) {
+        const QByteArray name = "Shape" + QByteArray::number(k);
+        auto* shape = Place(new QFrame(panel), name.constData(), 19 * k, 1, 1, kCellHeight);
+        shape->setAutoFillBackground(true);
+        QPalette black = shape->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        shape->setPalette(black);
+    }
+
+    bUp = PlaceButton(page, "bUp", "/\\", 198, 54, 18, 15);
+    seFontS = Place(new TSpinEdit(page), "seFontS", 221, 64, 81, 22);
+    seFontS->SetValue(16);
+    bDown = PlaceButton(page, "bDown", "\\/", 198, 70, 18, 15);
+    bRight = PlaceButton(page, "bRight", "<", 7, 87, 94, 15);
+    bLeft = PlaceButton(page, "bLeft", ">", 102, 87, 94, 15);
+    deDestin = Place(new TDirectoryEdit(page), "deDestin", 125, 109, 177, 21);
+    deDestin->SetText(StartDestination());
+    deDestin->SetDialogs(&m_dialogs);
+    bCreate = PlaceButton(page, "bCreate", QString::fromUtf8("Создать картинки"), 309, 109, 127, 22);
+    Label1 = PlaceLabel(page, "Label1", QString::fromUtf8("Путь для сохранения"), 10, 113);
+}
+
+void TfMain::BuildPage2(QWidget* page) {
+    Revers = Place(new TImage(page), "Revers", 7, 9, kCellWidth, kCellHeight);
+    FilenameEdit1 = Place(new TFilenameEdit(page), "FilenameEdit1", 40, 8, 121, 21);
+    FilenameEdit1->SetText("FilenameEdit1");
+    FilenameEdit1->SetDialogs(&m_dialogs);
+    saveImg = PlaceButton(page, "saveImg", QString::fromUtf8("сохранить"), 40, 32, 75, 25);
+    saveImg->setEnabled(false);
+}
+
+void TfMain::BuildPage3(QWidget* page) {
+    Label2 = PlaceLabel(page, "Label2", QString::fromUtf8("Создана  - 2004.09.10"), 8, 8);
+    Label6 = PlaceLabel(page, "Label6", QString::fromUtf8("Версия - 0.2"), 8, 24);
+    Label3 = PlaceLabel(page, "Label3", QString::fromUtf8("Разработчик - Зеловарт"), 8, 56);
+    Label4 = PlaceLabel(page, "Label4", "ICQ - ", 8, 72);
+    Edit1 = PlaceValue(page, "Edit1", QString::fromUtf8(DIGITSTRIP_CONTACT_ICQ), 40, 72);
+    Label5 = PlaceLabel(page, "Label5", "Email - ", 8, 88);
+    Edit2 = PlaceValue(page, "Edit2", QString::fromUtf8(DIGITSTRIP_CONTACT_EMAIL), 48, 88);
+}
+
+// Page selector first, then page 1 in its designed order; the panel, the group box and the labels are
+// no stops.
+void TfMain::SetTabOrder() {
+    PNum->setFocusPolicy(Qt::NoFocus);
+    gbStile->setFocusPolicy(Qt::NoFocus);
+    QWidget* order[] = {PageControl1->Selector(),
+                        bCreate,
+                        seFontS,
+                        deDestin,
+                        AddFont,
+                        cb1,
+                        cb2,
+                        cb3,
+                        bUp,
+                        bDown,
+                        bRight,
+                        bLeft};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    setTabOrder(FilenameEdit1, saveImg);
+    setTabOrder(Edit1, Edit2);
+}
+
+// Each event runs its handler through the failure guard. The start value of the size is in place
+// before its change event is connected, so building the window redraws nothing by itself.
+void TfMain::Wire() {
+    connect(seFontS, &TSpinEdit::Changed, this, [this] { Guarded([this] { seFontSChange(); }); });
+    for (QCheckBox* box : {cb1, cb2, cb3}) {
+        connect(box, &QCheckBox::clicked, this, [this] { Guarded([this] { cb1Click(); }); });
+    }
+    connect(bUp, &QPushButton::clicked, this, [this] { Guarded([this] { bUpClick(); }); });
+    connect(bDown, &QPushButton::clicked, this, [this] { Guarded([this] { bDownClick(); }); });
+    connect(bRight, &QPushButton::clicked, this, [this] { Guarded([this] { bRightClick(); }); });
+    connect(bLeft, &QPushButton::clicked, this, [this] { Guarded([this] { bLeftClick(); }); });
+}
+
+QWidget* TfMain::FindControl(const QString& name) const {
+    if (name == objectName()) {
+        return const_cast<TfMain*>(this);
+    }
+    return findChild<QWidget*>(name);
+}
+
+QPoint TfMain::CentredPosition(const QRect& desktop, const QSize& window) {
+    return {desktop.left() + std::max(0, (desktop.width() - window.width()) / 2),
+            desktop.top() + std::max(0, (desktop.height() - window.height()) / 2)};
+}
+
+void TfMain::FormCreate() {
+    OffsetX = 0;
+    OffsetY = 0;
+    NumStyle = 0;
+    DrawNumbers();
+}
+
+void TfMain::seFontSChange() {
+    DrawNumbers();
+}
+
+void TfMain::cb1Click() {
+    NumStyle = glyphs::StyleFromBoxes(cb1->isChecked(), cb2->isChecked(), cb3->isChecked());
+    DrawNumbers();
+}
+
+void TfMain::bUpClick() {
+    OffsetY = glyphs::StepOffset(OffsetY, -1);
+    DrawNumbers();
+}
+
+void TfMain::bDownClick() {
+    OffsetY = glyphs::StepOffset(OffsetY, +1);
+    DrawNumbers();
+}
+
+void TfMain::bRightClick() {
+    OffsetX = glyphs::StepOffset(OffsetX, -1);
+    DrawNumbers();
+}
+
+void TfMain::bLeftClick() {
+    OffsetX = glyphs::StepOffset(OffsetX, +1);
+    DrawNumbers();
+}
+
+// The picker arrives with the font files; until then the face name is empty and each cell keeps the
+// face it was last drawn in.
+std::string TfMain::FontName() const {
+    return {};
+}
+
+void TfMain::DrawNumbers() {
+    for (int n = 0; n < 10; ++n) {
+        auto* cell = qobject_cast<TImage*>(FindControl("Image" + QString::number(n)));
+        glyphs::DrawDigitCell(cell->Picture().Bitmap(), n, FontName(), seFontS->Value(), NumStyle, OffsetX,
+                              OffsetY, m_renderer);
+        cell->Changed();
+    }
+}
+
+void TfMain::ShowFailure(const char* message) {
+    m_dialogs.ShowFailure(message);
+}
+
+} // namespace app

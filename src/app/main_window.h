@@ -1,0 +1,128 @@
+#pragma once
+
+#include "image/bitmap.h"
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fonts {
+class TextRenderer;
+}
+
+namespace app {
+
+class Dialogs;
+class TDirectoryEdit;
+class TFilenameEdit;
+class TImage;
+class TPageControl;
+class TSpinEdit;
+
+// The main window: three pages, every control at its designed place under its designed name (also its
+// objectName), and the handlers of the digit previews. The handlers are thin: they read the controls,
+// call the core and show the result.
+class TfMain : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window from its layout with every control at its start value.
+    TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, QWidget* parent = nullptr);
+
+    // The creation event: runs FormCreate through the failure guard. Called once, after construction
+    // and before the window is first shown.
+    void DoCreate();
+    ~TfMain() override;
+
+    // The drawing state of the digit previews.
+    std::int8_t OffsetX = 0;
+    std::int8_t OffsetY = 0;
+    image::TFontStyles NumStyle = 0;
+
+    // A control the window owns, by its designed name; null when there is none.
+    QWidget* FindControl(const QString& name) const;
+
+    // Left and top that centre a window of this size on the desktop (all monitors together).
+    static QPoint CentredPosition(const QRect& desktop, const QSize& window);
+
+    // Handlers, public so tests can drive them as the events would.
+    void FormCreate();
+    void seFontSChange();
+    void cb1Click();
+    void bUpClick();
+    void bDownClick();
+    void bRightClick();
+    void bLeftClick();
+
+    // Runs a handler: a failure ends it, the failure box shows its text, and the window goes on.
+    // True when the handler ran to its end.
+    template <class Handler>
+    bool Guarded(Handler&& handler) {
+        try {
+            handler();
+            return true;
+        } catch (const std::exception& failure) {
+            ShowFailure(failure.what());
+        }
+        return false;
+    }
+
+protected:
+    // Redraws the ten cells from the drawing state.
+    virtual void DrawNumbers();
+
+private:
+    void BuildLayout();
+    void BuildPage1(QWidget* page);
+    void BuildPage2(QWidget* page);
+    void BuildPage3(QWidget* page);
+    void SetTabOrder();
+    void Wire();
+    std::string FontName() const;
+    void ShowFailure(const char* message);
+
+    Dialogs& m_dialogs;
+    fonts::TextRenderer& m_renderer;
+
+public:
+    // The controls, under their designed names.
+    TPageControl* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QPushButton* AddFont = nullptr;
+    QGroupBox* gbStile = nullptr;
+    QCheckBox* cb1 = nullptr;
+    QCheckBox* cb2 = nullptr;
+    QCheckBox* cb3 = nullptr;
+    QLabel* Label10 = nullptr;
+    QWidget* PNum = nullptr;
+    std::array<TImage*, 10> Images{};
+    QPushButton* bUp = nullptr;
+    TSpinEdit* seFontS = nullptr;
+    QPushButton* bDown = nullptr;
+    QPushButton* bRight = nullptr;
+    QPushButton* bLeft = nullptr;
+    TDirectoryEdit* deDestin = nullptr;
+    QPushButton* bCreate = nullptr;
+    QLabel* Label1 = nullptr;
+    TImage* Revers = nullptr;
+    TFilenameEdit* FilenameEdit1 = nullptr;
+    QPushButton* saveImg = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,20 @@
+#include "picture_control.h"
+
+#include "bitmap_adapter.h"
+
+#include <QPainter>
+
+namespace app {
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (!m_picture.HasBitmap()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, ToQImage(m_picture.Bitmap()));
+}
+
+} // namespace app

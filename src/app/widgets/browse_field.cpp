@@ -1,0 +1,66 @@
+#include "app/widgets/browse_field.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+
+namespace app {
+
+TBrowseField::TBrowseField(QStyle::StandardPixmap buttonIcon, QWidget* parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this)) {
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_button->setObjectName(QStringLiteral("browseButton"));
+    setFocusPolicy(m_edit->focusPolicy());
+    setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
+
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setIcon(style()->standardIcon(buttonIcon, nullptr, m_button));
+    m_button->raise();
+
+    connect(m_edit, &QLineEdit::textChanged, this, &TBrowseField::Changed);
+    connect(m_button, &QToolButton::clicked, this, &TBrowseField::Browse);
+}
+
+QString TBrowseField::Text() const {
+    return m_edit->text();
+}
+
+void TBrowseField::SetText(const QString& text) {
+    m_edit->setText(text);
+}
+
+void TBrowseField::SetDialogs(Dialogs* dialogs) {
+    m_dialogs = dialogs;
+}
+
+void TBrowseField::Browse() {
+    if (m_dialogs != nullptr) {
+        BrowseWith(*m_dialogs);
+    }
+}
+
+bool TBrowseField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+            Browse();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TBrowseField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_edit->setGeometry(rect());
+    // A square button inside the text's frame, the text kept clear of it.
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_edit);
+    const int side = std::max(2, height() - 2 * frame);
+    m_button->setGeometry(width() - frame - side, frame, side, side);
+    m_edit->setTextMargins(0, 0, side, 0);
+}
+
+} // namespace app

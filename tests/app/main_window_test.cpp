@@ -1,0 +1,282 @@
+#include "app/main_window.h"
+#include "app/page_control.h"
+#include "app/picture_control.h"
+#include "app/widgets/directory_edit.h"
+#include "app/widgets/filename_edit.h"
+#include "app/widgets/spin_edit.h"
+#include "fonts/text_renderer.h"
+#include "image/failure.h"
+#include "scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using app::TfMain;
+using app::TImage;
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window = std::make_unique<TfMain>(m_dialogs, m_renderer);
+        m_window->DoCreate();
+    }
+
+    TfMain& Window() { return *m_window; }
+    image::TBitmap& Cell(int n) {
+        return static_cast<TImage*>(Window().FindControl("Image" + QString::number(n)))->Picture().Bitmap();
+    }
+    std::vector<image::TBitmap> Cells() {
+        std::vector<image::TBitmap> cells;
+        for (int n = 0; n < 10; ++n) {
+            cells.push_back(Cell(n));
+        }
+        return cells;
+    }
+    static int InkPixels(const image::TBitmap& b) {
+        int ink = 0;
+        for (int y = 0; y < b.Height(); ++y) {
+            for (int x = 0; x < b.Width(); ++x) {
+                ink += b.Pixel(x, y) != image::kWhite;
+            }
+        }
+        return ink;
+    }
+    static bool SamePixels(const image::TBitmap& a, const image::TBitmap& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) {
+            return false;
+        }
+        for (int y = 0; y < a.Height(); ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                if (a.Pixel(x, y) != b.Pixel(x, y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    app_test::ScriptedDialogs m_dialogs;
+    fonts::TextRenderer m_renderer{96};
+    std::unique_ptr<TfMain> m_window;
+};
+
+TEST_F(MainWindow, StartsWithTheDesignedValuesAndTenDrawnCells) {
+    EXPECT_EQ(Window().size(), QSize(447, 163));
+    EXPECT_EQ(Window().PageControl1->ActivePage(), 0);
+    EXPECT_EQ(Window().seFontS->Text(), "16");
+    EXPECT_FALSE(Window().cb1->isChecked());
+    EXPECT_FALSE(Window().cb2->isChecked());
+    EXPECT_FALSE(Window().cb3->isChecked());
+    EXPECT_EQ(Window().deDestin->Text(), QDir::homePath() + "/");
+    EXPECT_EQ(Window().FilenameEdit1->Text(), "FilenameEdit1");
+    EXPECT_FALSE(Window().saveImg->isEnabled());
+    EXPECT_FALSE(Window().Revers->Picture().HasBitmap());
+    EXPECT_EQ(Window().OffsetX, 0);
+    EXPECT_EQ(Window().OffsetY, 0);
+    EXPECT_EQ(Window().NumStyle, 0);
+    for (int n = 0; n < 10; ++n) {
+        const image::TBitmap& cell = Cell(n);
+        EXPECT_EQ(cell.Width(), 18);
+        EXPECT_EQ(cell.Height(), 32);
+        EXPECT_EQ(cell.PixelFormat(), image::TPixelFormat::pfDevice);
+        EXPECT_GT(InkPixels(cell), 0) << "digit " << n;
+    }
+    EXPECT_TRUE(m_dialogs.calls.empty());
+}
+
+TEST_F(MainWindow, ControlsStandAtTheirDesignedPlacesWithTheirTexts) {
+    const struct {
+        const char* name;
+        QRect geometry;
+    } places[] = {
+        {"AddFont", {347, 5, 89, 39}},
+        {"gbStile", {306, 47, 129, 59}},
+        {"PNum", {6, 54, 191, 34}},
+        {"bUp", {198, 54, 18, 15}},
+        {"seFontS", {221, 64, 81, 22}},
+        {"bDown", {198, 70, 18, 15}},
+        {"bRight", {7, 87, 94, 15}},
+        {"bLeft", {102, 87, 94, 15}},
+        {"deDestin", {125, 109, 177, 21}},
+        {"bCreate", {309, 109, 127, 22}},
+        {"cb1", {9, 11, 97, 17}},
+        {"cb3", {9, 39, 97, 17}},
+        {"Image0", {1, 1, 18, 32}},
+        {"Shape1", {19, 1, 1, 32}},
+        {"Image9", {172, 1, 18, 32}},
+        {"Revers", {7, 9, 18, 32}},
+        {"FilenameEdit1", {40, 8, 121, 21}},
+        {"saveImg", {40, 32, 75, 25}},
+        {"Edit1", {40, 72, 121, 17}},
+        {"Edit2", {48, 88, 121, 17}},
+    };
+    for (const auto& place : places) {
+        QWidget* control = Window().FindControl(place.name);
+        ASSERT_NE(control, nullptr) << place.name;
+        EXPECT_EQ(control->geometry(), place.geometry) << place.name;
+    }
+    const struct {
+        const char* name;
+        const char* text;
+    } texts[] = {
+        {"AddFont", "выбрать *.ttf"},
+        {"bUp", "/\\"},
+        {"bDown", "\\/"},
+        {"bRight", "<"},
+        {"bLeft", ">"},
+        {"bCreate", "Создать картинки"},
+        {"saveImg", "сохранить"},
+        {"cb1", "Жирный"},
+        {"cb2", "Курсив"},
+        {"cb3", "Подчеркнутый"},
+    };
+    for (const auto& t : texts) {
+        auto* button = qobject_cast<QAbstractButton*>(Window().FindControl(t.name));
+        ASSERT_NE(button, nullptr) << t.name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(t.text)) << t.name;
+    }
+    EXPECT_EQ(Window().Label2->text(), QString::fromUtf8("Создана  - 2004.09.10"));
+    EXPECT_EQ(Window().Label1->text(), QString::fromUtf8("Путь для сохранения"));
+    EXPECT_EQ(Window().gbStile->title(), QString::fromUtf8(" Стиль "));
+    QTabBar* selector = Window().PageControl1->Selector();
+    ASSERT_EQ(selector->count(), 3);
+    EXPECT_EQ(selector->tabText(0), QString::fromUtf8("Разобрать картинки"));
+    EXPECT_EQ(selector->tabText(1), QString::fromUtf8("Собрать картинки"));
+    EXPECT_EQ(selector->tabText(2), QString::fromUtf8("О программе"));
+}
+
+// The designed control a focus stop belongs to (a field's inner editor counts as the field).
+QString DesignedOwner(QWidget* widget, const QStringList& designed) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (designed.contains(w->objectName())) {
+            return w->objectName();
+        }
+    }
+    return {};
+}
+
+TEST_F(MainWindow, TabOrderOfPageOneFollowsTheDesign) {
+    const QStringList expected = {"PageSelector", "bCreate", "seFontS", "deDestin", "AddFont", "cb1",
+                                  "cb2",          "cb3",     "bUp",     "bDown",    "bRight",  "bLeft"};
+    QStringList seen;
+    QWidget* w = Window().PageControl1->Selector();
+    for (int guard = 0; guard < 200 && seen.size() < expected.size(); ++guard, w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        const QString owner = DesignedOwner(w, expected);
+        if (!owner.isEmpty() && (seen.isEmpty() || seen.last() != owner)) {
+            seen.push_back(owner);
+        }
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(Window().PNum->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(Window().gbStile->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(MainWindow, StyleBoxesSetTheirOwnBitEach) {
+    const struct {
+        bool bold, italic, underline;
+        image::TFontStyles expected;
+    } rows[] = {{true, true, true, 7},   {true, true, false, 3},  {true, false, true, 5},
+                {false, true, true, 6},  {true, false, false, 1}, {false, true, false, 2},
+                {false, false, true, 4}, {false, false, false, 0}};
+    for (const auto& row : rows) {
+        for (auto [box, wanted] : {std::pair{Window().cb1, row.bold}, std::pair{Window().cb2, row.italic},
+                                   std::pair{Window().cb3, row.underline}}) {
+            if (box->isChecked() != wanted) {
+                box->click();
+            }
+        }
+        EXPECT_EQ(Window().NumStyle, row.expected);
+    }
+}
+
+TEST_F(MainWindow, NudgesWrapWithinEightBitsAndComeBackAfter256) {
+    const std::vector<image::TBitmap> start = Cells();
+    for (int i = 0; i < 127; ++i) {
+        Window().bLeft->click();
+    }
+    EXPECT_EQ(Window().OffsetX, 127);
+    EXPECT_EQ(InkPixels(Cell(8)), 0) << "the digit stands far right of the cell";
+    Window().bLeft->click();
+    EXPECT_EQ(Window().OffsetX, -128);
+    for (int i = 0; i < 128; ++i) {
+        Window().bLeft->click();
+    }
+    EXPECT_EQ(Window().OffsetX, 0);
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_TRUE(SamePixels(Cell(n), start[static_cast<std::size_t>(n)])) << "digit " << n;
+    }
+    Window().bUp->click();
+    EXPECT_EQ(Window().OffsetY, -1);
+    Window().bDown->click();
+    Window().bDown->click();
+    EXPECT_EQ(Window().OffsetY, 1);
+    Window().bRight->click();
+    EXPECT_EQ(Window().OffsetX, -1);
+    for (int i = 0; i < 31; ++i) {
+        Window().bDown->click();
+    }
+    EXPECT_EQ(Window().OffsetY, 32);
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_EQ(InkPixels(Cell(n)), 0) << "the character cells lie below the last row";
+    }
+}
+
+TEST_F(MainWindow, AnySizeTextRedrawsWithoutFailure) {
+    const char* texts[] = {"", "-", "1e9", "2147483647", "-2147483648", "pasted words", "0", "-16", "20"};
+    for (const char* text : texts) {
+        Window().seFontS->SetText(text);
+        EXPECT_EQ(Cell(0).Width(), 18) << text;
+    }
+    EXPECT_TRUE(m_dialogs.calls.empty());
+    Window().seFontS->SetText("16");
+    const int at16 = InkPixels(Cell(8));
+    Window().seFontS->SetText("-16");
+    EXPECT_LT(InkPixels(Cell(8)), at16) << "a positive height includes the internal leading";
+}
+
+// A window whose redraw fails, to see the failure box and the window going on.
+class FailingWindow : public TfMain {
+public:
+    using TfMain::TfMain;
+    int draws = 0;
+
+protected:
+    void DrawNumbers() override {
+        ++draws;
+        throw image::Failure("Cannot open file /nowhere");
+    }
+};
+
+TEST(MainWindowFailures, AFailureInFormCreateShowsTheBoxAndTheWindowGoesOn) {
+    app_test::ScriptedDialogs dialogs;
+    fonts::TextRenderer renderer(96);
+    FailingWindow window(dialogs, renderer);
+    window.DoCreate();
+    EXPECT_EQ(dialogs.FailureMessages(), std::vector<std::string>{"Cannot open file /nowhere"});
+    EXPECT_EQ(window.draws, 1);
+    window.bDown->click(); // a later handler fails the same way, after changing the state
+    EXPECT_EQ(window.OffsetY, 1);
+    EXPECT_EQ(dialogs.FailureMessages().size(), 2u);
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(MainWindowPlacement, CentresOnTheDesktopAndNeverAboveOrLeftOfIt) {
+    EXPECT_EQ(TfMain::CentredPosition({0, 0, 1920, 1080}, {455, 190}), QPoint(732, 445));
+    EXPECT_EQ(TfMain::CentredPosition({0, 0, 3840, 1080}, {455, 191}), QPoint(1692, 444));
+    EXPECT_EQ(TfMain::CentredPosition({0, 0, 300, 100}, {455, 190}), QPoint(0, 0));
+}
+
+} // namespace
