@@ -3,6 +3,7 @@
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "app/qt_font_table.h"
 #include "first_paint.h"
 #include "fonts/text_renderer.h"
 
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     fonts::TextRenderer renderer(screen != nullptr ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5)
                                                    : 96);
-    app::TfMain window(dialogs, renderer);
+    app::QtFontTable fontTable;
+    app::TfMain window(dialogs, renderer, fontTable);
     window.DoCreate();
     if (argc > 1 && std::strcmp(argv[1], "--count") == 0) {
         std::printf("%lld\n", static_cast<long long>(window.findChildren<QWidget*>().size()) + 1);

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fonts/text_renderer.h"
 #include "main_window.h"
+#include "qt_font_table.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     app::QtDialogs dialogs;
     fonts::TextRenderer renderer(ScreenDpi());
-    app::TfMain window(dialogs, renderer);
+    app::QtFontTable fontTable;
+    app::TfMain window(dialogs, renderer, fontTable);
     window.DoCreate();
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {

@@ -1,15 +1,18 @@
 #include "main_window.h"
 
 #include "dialogs.h"
+#include "fonts/font_table.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/digit_cells.h"
 #include "page_control.h"
 #include "picture_control.h"
 #include "widgets/directory_edit.h"
 #include "widgets/filename_edit.h"
+#include "widgets/font_combo.h"
 #include "widgets/spin_edit.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
@@ -87,8 +90,8 @@ QString StartDestination() {
 
 } // namespace
 
-TfMain::TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs), m_renderer(renderer) {
+TfMain::TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, fonts::FontTable& fontTable, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_renderer(renderer), m_fontTable(fontTable) {
     setObjectName("fMain");
     setWindowTitle("digitstrip");
     BuildLayout();
@@ -220,6 +223,7 @@ void TfMain::Wire() {
     connect(bDown, &QPushButton::clicked, this, [this] { Guarded([this] { bDownClick(); }); });
     connect(bRight, &QPushButton::clicked, this, [this] { Guarded([this] { bRightClick(); }); });
     connect(bLeft, &QPushButton::clicked, this, [this] { Guarded([this] { bLeftClick(); }); });
+    connect(AddFont, &QPushButton::clicked, this, [this] { Guarded([this] { AddFontClick(); }); });
 }
 
 QWidget* TfMain::FindControl(const QString& name) const {
@@ -234,10 +238,14 @@ QPoint TfMain::CentredPosition(const QRect& desktop, const QSize& window) {
             desktop.top() + std::max(0, (desktop.height() - window.height()) / 2)};
 }
 
+// The cells are drawn once more after the picker exists, so that from the start they show the face the
+// picker shows (and the exported files are named after).
 void TfMain::FormCreate() {
     OffsetX = 0;
     OffsetY = 0;
     NumStyle = 0;
+    DrawNumbers();
+    CreateFontCombo();
     DrawNumbers();
 }
 
@@ -270,10 +278,83 @@ void TfMain::bLeftClick() {
     DrawNumbers();
 }
 
-// The picker arrives with the font files; until then the face name is empty and each cell keeps the
-// face it was last drawn in.
 std::string TfMain::FontName() const {
-    return {};
+    return FontCombo != nullptr ? FontCombo->FontName().toStdString() : std::string();
+}
+
+// Replaces the picker with a new one, whose list holds the faces as they are now, its first entry
+// selected without raising its change event.
+void TfMain::CreateFontCombo() {
+    delete FontCombo;
+    FontCombo = nullptr;
+    auto* picker = new TFontComboBox(TabSheet1);
+    FontCombo = picker;
+    picker->setObjectName("FontCombo");
+    picker->move(5, 5);
+    picker->resize(337, 39);
+    QFont font = picker->font();
+    font.setPointSize(20);
+    picker->setFont(font);
+    picker->SetUseFonts(true);
+    connect(picker, &TFontComboBox::Changed, this, [this] { Guarded([this] { fcbMeChange(); }); });
+    picker->SetItemIndex(0);
+    setTabOrder(bLeft, picker);
+    picker->show();
+}
+
+void TfMain::fcbMeChange() {
+    DrawNumbers();
+}
+
+// Registers the chosen font files for the run, tells every window, and rebuilds the picker so it lists
+// their faces; the cells follow the rebuilt picker's first face at once.
+void TfMain::AddFontClick() {
+    TOpenFileRequest request;
+    request.filter = "Шрифты|*.ttf|Все файлы|*.*";
+    request.filterIndex = m_fontDialogFilter;
+    request.fileName = m_fontDialogFileName;
+    request.multiple = true;
+    const std::optional<TOpenFileResult> chosen = m_dialogs.OpenFiles(request);
+    if (!chosen) {
+        return;
+    }
+    m_fontDialogFilter = chosen->filterIndex;
+    if (chosen->files.empty()) {
+        return;
+    }
+    m_fontDialogFileName = chosen->files.front();
+    const std::size_t count = chosen->files.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        FontFiles.push_back(chosen->files[i]);
+        m_fontTable.Register(chosen->files[i]);
+    }
+    m_fontTable.SendFontChange();
+    CreateFontCombo();
+    DrawNumbers();
+}
+
+// Undoes every registration of the run, in order, and posts one notice; nothing when none was made.
+void TfMain::FormClose() {
+    if (FontFiles.empty()) {
+        return;
+    }
+    for (const std::string& path : FontFiles) {
+        m_fontTable.Unregister(path);
+    }
+    m_fontTable.PostFontChange();
+}
+
+bool TfMain::event(QEvent* event) {
+    // Faces the renderer has cached may have come or gone.
+    if (event->type() == QEvent::ApplicationFontChange) {
+        m_renderer.DropCachedFaces();
+    }
+    return QWidget::event(event);
+}
+
+void TfMain::closeEvent(QCloseEvent* event) {
+    Guarded([this] { FormClose(); });
+    event->accept();
 }
 
 void TfMain::DrawNumbers() {

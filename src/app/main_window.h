@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -15,13 +16,15 @@ class QLineEdit;
 class QPushButton;
 
 namespace fonts {
+class FontTable;
 class TextRenderer;
-}
+} // namespace fonts
 
 namespace app {
 
 class Dialogs;
 class TDirectoryEdit;
+class TFontComboBox;
 class TFilenameEdit;
 class TImage;
 class TPageControl;
@@ -34,7 +37,8 @@ class TfMain : public QWidget {
     Q_OBJECT
 public:
     // Builds the window from its layout with every control at its start value.
-    TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, QWidget* parent = nullptr);
+    TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, fonts::FontTable& fontTable,
+           QWidget* parent = nullptr);
 
     // The creation event: runs FormCreate through the failure guard. Called once, after construction
     // and before the window is first shown.
@@ -45,6 +49,10 @@ public:
     std::int8_t OffsetX = 0;
     std::int8_t OffsetY = 0;
     image::TFontStyles NumStyle = 0;
+    // The font picker, created by CreateFontCombo; null until then.
+    TFontComboBox* FontCombo = nullptr;
+    // The font files registered during the run, in the order of registration.
+    std::vector<std::string> FontFiles;
 
     // A control the window owns, by its designed name; null when there is none.
     QWidget* FindControl(const QString& name) const;
@@ -60,6 +68,9 @@ public:
     void bDownClick();
     void bRightClick();
     void bLeftClick();
+    void fcbMeChange();
+    void AddFontClick();
+    void FormClose();
 
     // Runs a handler: a failure ends it, the failure box shows its text, and the window goes on.
     // True when the handler ran to its end.
@@ -77,6 +88,8 @@ public:
 protected:
     // Redraws the ten cells from the drawing state.
     virtual void DrawNumbers();
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildLayout();
@@ -85,11 +98,16 @@ private:
     void BuildPage3(QWidget* page);
     void SetTabOrder();
     void Wire();
+    void CreateFontCombo();
     std::string FontName() const;
     void ShowFailure(const char* message);
 
     Dialogs& m_dialogs;
     fonts::TextRenderer& m_renderer;
+    fonts::FontTable& m_fontTable;
+    // What OpenDialog1 keeps between uses: the filter and the first file of the last confirmed choice.
+    int m_fontDialogFilter = 0;
+    std::string m_fontDialogFileName;
 
 public:
     // The controls, under their designed names.

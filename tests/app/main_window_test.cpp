@@ -3,17 +3,22 @@
 #include "app/picture_control.h"
 #include "app/widgets/directory_edit.h"
 #include "app/widgets/filename_edit.h"
+#include "app/widgets/font_combo.h"
 #include "app/widgets/spin_edit.h"
 #include "fonts/text_renderer.h"
+#include "glyphs/digit_cells.h"
 #include "image/failure.h"
+#include "recording_font_table.h"
 #include "scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -26,11 +31,19 @@ using app::TImage;
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_window = std::make_unique<TfMain>(m_dialogs, m_renderer);
+        m_window = std::make_unique<TfMain>(m_dialogs, m_renderer, m_fontTable);
         m_window->DoCreate();
     }
 
     TfMain& Window() { return *m_window; }
+    // Draws the cells in DejaVu Sans, whatever face the machine lists first (a math face, say, whose
+    // tall ascent puts its digits below the cell).
+    void UsePinnedFace() {
+        const int index = Window().FontCombo->findText("DejaVu Sans");
+        ASSERT_GE(index, 0);
+        Window().FontCombo->SetItemIndex(index);
+        Window().seFontSChange();
+    }
     image::TBitmap& Cell(int n) {
         return static_cast<TImage*>(Window().FindControl("Image" + QString::number(n)))->Picture().Bitmap();
     }
@@ -66,6 +79,7 @@ protected:
 
     app_test::ScriptedDialogs m_dialogs;
     fonts::TextRenderer m_renderer{96};
+    app_test::RecordingFontTable m_fontTable;
     std::unique_ptr<TfMain> m_window;
 };
 
@@ -88,9 +102,12 @@ TEST_F(MainWindow, StartsWithTheDesignedValuesAndTenDrawnCells) {
         EXPECT_EQ(cell.Width(), 18);
         EXPECT_EQ(cell.Height(), 32);
         EXPECT_EQ(cell.PixelFormat(), image::TPixelFormat::pfDevice);
-        EXPECT_GT(InkPixels(cell), 0) << "digit " << n;
     }
     EXPECT_TRUE(m_dialogs.calls.empty());
+    UsePinnedFace();
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_GT(InkPixels(Cell(n)), 0) << "digit " << n;
+    }
 }
 
 TEST_F(MainWindow, ControlsStandAtTheirDesignedPlacesWithTheirTexts) {
@@ -165,8 +182,9 @@ QString DesignedOwner(QWidget* widget, const QStringList& designed) {
 }
 
 TEST_F(MainWindow, TabOrderOfPageOneFollowsTheDesign) {
-    const QStringList expected = {"PageSelector", "bCreate", "seFontS", "deDestin", "AddFont", "cb1",
-                                  "cb2",          "cb3",     "bUp",     "bDown",    "bRight",  "bLeft"};
+    const QStringList expected = {"PageSelector", "bCreate", "seFontS",  "deDestin", "AddFont",
+                                  "cb1",          "cb2",     "cb3",      "bUp",      "bDown",
+                                  "bRight",       "bLeft",   "FontCombo"};
     QStringList seen;
     QWidget* w = Window().PageControl1->Selector();
     for (int guard = 0; guard < 200 && seen.size() < expected.size(); ++guard, w = w->nextInFocusChain()) {
@@ -202,6 +220,7 @@ TEST_F(MainWindow, StyleBoxesSetTheirOwnBitEach) {
 }
 
 TEST_F(MainWindow, NudgesWrapWithinEightBitsAndComeBackAfter256) {
+    UsePinnedFace();
     const std::vector<image::TBitmap> start = Cells();
     for (int i = 0; i < 127; ++i) {
         Window().bLeft->click();
@@ -240,10 +259,113 @@ TEST_F(MainWindow, AnySizeTextRedrawsWithoutFailure) {
         EXPECT_EQ(Cell(0).Width(), 18) << text;
     }
     EXPECT_TRUE(m_dialogs.calls.empty());
+    UsePinnedFace();
     Window().seFontS->SetText("16");
     const int at16 = InkPixels(Cell(8));
     Window().seFontS->SetText("-16");
     EXPECT_LT(InkPixels(Cell(8)), at16) << "a positive height includes the internal leading";
+}
+
+// The cells as DrawNumbers would draw them afresh in the face the picker shows.
+bool CellsShowThePickersFace(TfMain& window, const std::vector<image::TBitmap>& cells) {
+    for (int n = 0; n < 10; ++n) {
+        image::TBitmap expected;
+        fonts::TextRenderer renderer(96);
+        glyphs::DrawDigitCell(expected, n, window.FontCombo->FontName().toStdString(), 16, 0, 0, 0, renderer);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 18; ++x) {
+                if (expected.Pixel(x, y) != cells[static_cast<std::size_t>(n)].Pixel(x, y)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(MainWindow, ThePickerStandsAtTopLeftWithItsFirstFaceShownInTheCells) {
+    ASSERT_NE(Window().FontCombo, nullptr);
+    EXPECT_EQ(Window().FontCombo->geometry(), QRect(5, 5, 337, 39));
+    EXPECT_EQ(Window().FontCombo->parentWidget(), Window().TabSheet1);
+    EXPECT_EQ(Window().FontCombo->font().pointSize(), 20);
+    EXPECT_EQ(Window().FontCombo->ItemIndex(), 0);
+    EXPECT_FALSE(Window().FontCombo->FontName().isEmpty());
+    EXPECT_TRUE(CellsShowThePickersFace(Window(), Cells()));
+}
+
+TEST_F(MainWindow, CancellingTheFontDialogChangesNothing) {
+    const QPointer<app::TFontComboBox> picker = Window().FontCombo;
+    m_dialogs.openResults.push_back(std::nullopt);
+    Window().AddFont->click();
+    EXPECT_TRUE(Window().FontFiles.empty());
+    EXPECT_EQ(Window().FontCombo, picker.data());
+    EXPECT_TRUE(m_fontTable.calls.empty());
+}
+
+TEST_F(MainWindow, ChosenFontFilesAreRecordedRegisteredNotifiedAndThePickerRebuilt) {
+    const QPointer<app::TFontComboBox> first = Window().FontCombo;
+    m_dialogs.openResults.push_back(app::TOpenFileResult{{"/f/a.ttf", "/f/b b.ttf", "/f/c.otf"}, 1});
+    Window().AddFont->click();
+    EXPECT_EQ(Window().FontFiles, (std::vector<std::string>{"/f/a.ttf", "/f/b b.ttf", "/f/c.otf"}));
+    EXPECT_EQ(m_fontTable.calls, (std::vector<std::string>{"register /f/a.ttf", "register /f/b b.ttf",
+                                                           "register /f/c.otf", "send"}));
+    EXPECT_TRUE(first.isNull()) << "the old picker is destroyed at once";
+    ASSERT_NE(Window().FontCombo, nullptr);
+    EXPECT_EQ(Window().FontCombo->ItemIndex(), 0);
+    EXPECT_TRUE(CellsShowThePickersFace(Window(), Cells()));
+
+    // The dialog comes back with the filter and the first file of the last confirmed choice.
+    m_dialogs.openResults.push_back(app::TOpenFileResult{{"/f/a.ttf"}, 1});
+    Window().AddFont->click();
+    const app::TOpenFileRequest& firstRequest = m_dialogs.calls[0].openRequest;
+    const app::TOpenFileRequest& secondRequest = m_dialogs.calls[1].openRequest;
+    EXPECT_EQ(firstRequest.filter, "Шрифты|*.ttf|Все файлы|*.*");
+    EXPECT_TRUE(firstRequest.multiple);
+    EXPECT_EQ(firstRequest.filterIndex, 0);
+    EXPECT_EQ(secondRequest.filterIndex, 1);
+    EXPECT_EQ(secondRequest.fileName, "/f/a.ttf");
+    EXPECT_EQ(Window().FontFiles.size(), 4u) << "the same file chosen again is recorded again";
+
+    m_fontTable.calls.clear();
+    Window().close();
+    EXPECT_EQ(m_fontTable.calls,
+              (std::vector<std::string>{"unregister /f/a.ttf", "unregister /f/b b.ttf", "unregister /f/c.otf",
+                                        "unregister /f/a.ttf", "post"}));
+}
+
+TEST_F(MainWindow, ClosingWithNothingRegisteredCallsNothing) {
+    Window().close();
+    EXPECT_TRUE(m_fontTable.calls.empty());
+}
+
+// A window that counts its redraws.
+class CountingWindow : public TfMain {
+public:
+    using TfMain::TfMain;
+    int draws = 0;
+
+protected:
+    void DrawNumbers() override {
+        ++draws;
+        TfMain::DrawNumbers();
+    }
+};
+
+TEST(MainWindowPicker, SelectingAFaceByKeyboardRedrawsOnceAndTheProgramsOwnSelectionNever) {
+    app_test::ScriptedDialogs dialogs;
+    fonts::TextRenderer renderer(96);
+    app_test::RecordingFontTable fontTable;
+    CountingWindow window(dialogs, renderer, fontTable);
+    window.DoCreate();
+    EXPECT_EQ(window.draws, 2) << "before the picker exists and once it shows its face";
+    ASSERT_GT(window.FontCombo->Count(), 1);
+    window.FontCombo->SetItemIndex(1);
+    EXPECT_EQ(window.draws, 2);
+    window.show();
+    window.FontCombo->setFocus();
+    QTest::keyClick(window.FontCombo, Qt::Key_Down);
+    EXPECT_EQ(window.draws, 3);
+    EXPECT_EQ(window.FontCombo->ItemIndex(), 2);
 }
 
 // A window whose redraw fails, to see the failure box and the window going on.
@@ -262,10 +384,12 @@ protected:
 TEST(MainWindowFailures, AFailureInFormCreateShowsTheBoxAndTheWindowGoesOn) {
     app_test::ScriptedDialogs dialogs;
     fonts::TextRenderer renderer(96);
-    FailingWindow window(dialogs, renderer);
+    app_test::RecordingFontTable fontTable;
+    FailingWindow window(dialogs, renderer, fontTable);
     window.DoCreate();
     EXPECT_EQ(dialogs.FailureMessages(), std::vector<std::string>{"Cannot open file /nowhere"});
     EXPECT_EQ(window.draws, 1);
+    EXPECT_EQ(window.FontCombo, nullptr) << "the steps after the failing one are skipped";
     window.bDown->click(); // a later handler fails the same way, after changing the state
     EXPECT_EQ(window.OffsetY, 1);
     EXPECT_EQ(dialogs.FailureMessages().size(), 2u);

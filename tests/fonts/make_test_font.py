@@ -1,7 +1,16 @@
 #!/usr/bin/env python3
-"""Builds the renderer tests' font: a TrueType face of its own family with a Regular style only.
+"""Builds the font tests' fonts: a TrueType face of its own family with a Regular style only.
 
-Usage: make_test_font.py OUTPUT FAMILY
+Usage: make_test_font.py OUTPUT FAMILY [--symbol] [--legacy-family NAME] [--localized-family LANG=NAME]
+       make_test_font.py --copies N DIRECTORY PREFIX
+
+  --symbol            the characters sit at U+F000 + code in one Microsoft symbol character map
+                      (platform 3, encoding 0) instead of a Unicode one, as in a symbol-set face
+  --legacy-family     FAMILY becomes the typographic family (name 16) and NAME the family (name 1),
+                      as in a face that belongs to a larger family under another name
+  --localized-family  adds the family (name 1) in another language, e.g. de=Name
+  --copies            writes N such fonts into DIRECTORY, each of a family of its own ("PREFIX 0000",
+                      "PREFIX 0001", ...), to stand for a well-stocked machine in the face list's benchmark
 
 Its shapes are rectangles on a 1000-unit em, so that at an em of 20 pixels (50 units a pixel) every edge
 falls on a pixel boundary and the tests can state the pixels exactly. It has no hinting instructions.
@@ -14,10 +23,13 @@ falls on a pixel boundary and the tests can state the pixels exactly. It has no 
   underline  top 150 below the baseline, 100 thick (post table)
 """
 
-import sys
+import argparse
+import os
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables._c_m_a_p import cmap_format_4
 
 UNITS_PER_EM = 1000
 ASCENT = 900
@@ -45,11 +57,26 @@ def glyph(*rectangles):
     return pen.glyph()
 
 
-def main():
-    output, family = sys.argv[1], sys.argv[2]
+def symbol_character_map(font, mapping):
+    subtable = cmap_format_4(4)
+    subtable.platformID = 3
+    subtable.platEncID = 0
+    subtable.language = 0
+    subtable.cmap = {0xF000 + code: name for code, name in mapping.items()}
+    table = newTable("cmap")
+    table.tableVersion = 0
+    table.tables = [subtable]
+    font["cmap"] = table
+
+
+def build(family, symbol=False, legacy_family=None, localized_families=()):
     builder = FontBuilder(UNITS_PER_EM, isTTF=True)
     builder.setupGlyphOrder([".notdef", "zero", "one"])
-    builder.setupCharacterMap({ord("0"): "zero", ord("1"): "one"})
+    mapping = {ord("0"): "zero", ord("1"): "one"}
+    if symbol:
+        symbol_character_map(builder.font, mapping)
+    else:
+        builder.setupCharacterMap(mapping)
     builder.setupGlyf({
         ".notdef": TTGlyphPen(None).glyph(),
         "zero": glyph((100, 0, 400, 700, True), (200, 100, 300, 600, False)),
@@ -60,18 +87,48 @@ def main():
                                     for name in builder.font.getGlyphOrder()})
     builder.setupHorizontalHeader(ascent=OTHER_ASCENT, descent=-OTHER_DESCENT)
     postscript_name = family.replace(" ", "") + "-Regular"
-    builder.setupNameTable({
+    names = {
         "familyName": family,
         "styleName": "Regular",
         "uniqueFontIdentifier": postscript_name,
         "fullName": family + " Regular",
         "psName": postscript_name,
         "version": "Version 1.0",
-    })
-    builder.setupOS2(usWeightClass=400, fsSelection=0x40, sTypoAscender=OTHER_ASCENT, sTypoDescender=-OTHER_DESCENT,
-                     sTypoLineGap=0, usWinAscent=ASCENT, usWinDescent=DESCENT)
+    }
+    if legacy_family:
+        names["typographicFamily"] = family
+        names["familyName"] = legacy_family
+    if localized_families:
+        names["familyName"] = {"en": names["familyName"]}
+        for entry in localized_families:
+            language, name = entry.split("=", 1)
+            names["familyName"][language] = name
+    builder.setupNameTable(names)
+    os2 = dict(usWeightClass=400, fsSelection=0x40, sTypoAscender=OTHER_ASCENT, sTypoDescender=-OTHER_DESCENT,
+               sTypoLineGap=0, usWinAscent=ASCENT, usWinDescent=DESCENT)
+    if symbol:
+        os2.update(ulCodePageRange1=1 << 31, usFirstCharIndex=0xF030, usLastCharIndex=0xF031)
+    builder.setupOS2(**os2)
     builder.setupPost(underlinePosition=-150, underlineThickness=100)
-    builder.save(output)
+    return builder
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("output")
+    parser.add_argument("family")
+    parser.add_argument("--symbol", action="store_true")
+    parser.add_argument("--legacy-family")
+    parser.add_argument("--localized-family", action="append", default=[])
+    parser.add_argument("--copies", type=int)
+    args = parser.parse_args()
+    if args.copies is None:
+        build(args.family, args.symbol, args.legacy_family, args.localized_family).save(args.output)
+        return
+    os.makedirs(args.output, exist_ok=True)
+    for i in range(args.copies):
+        family = "%s %04d" % (args.family, i)
+        build(family).save(os.path.join(args.output, family.replace(" ", "") + ".ttf"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,141 @@
+#include "fonts/face_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#include <new>
+
+namespace fonts {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+struct StringDeleter {
+    void operator()(FcChar8* s) const { FcStrFree(s); }
+};
+
+// One family name of one font, before fonts of the same family are merged.
+struct Listed {
+    std::string key; // the folded name
+    std::string name;
+    TFaceKind kind;
+    bool symbol;
+};
+
+// Outline before Other before Bitmap: the family is marked by the best face it has.
+int KindRank(TFaceKind kind) {
+    switch (kind) {
+    case TFaceKind::Outline:
+        return 0;
+    case TFaceKind::Other:
+        return 1;
+    case TFaceKind::Bitmap:
+        return 2;
+    }
+    return 1;
+}
+
+TFaceKind KindOf(const FcPattern* font) {
+    FcBool outline = FcFalse;
+    if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch) {
+        return TFaceKind::Other;
+    }
+    if (outline == FcFalse) {
+        FcBool scalable = FcFalse;
+        FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+        return scalable == FcFalse ? TFaceKind::Bitmap : TFaceKind::Other;
+    }
+    FcChar8* format = nullptr;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch && format != nullptr) {
+        const char* text = reinterpret_cast<const char*>(format);
+        if (std::strcmp(text, "TrueType") == 0 || std::strcmp(text, "CFF") == 0) {
+            return TFaceKind::Outline;
+        }
+    }
+    return TFaceKind::Other;
+}
+
+const char* LanguageOf(const FcPattern* font, int index) {
+    FcChar8* language = nullptr;
+    if (FcPatternGetString(font, FC_FAMILYLANG, index, &language) != FcResultMatch || language == nullptr) {
+        return "";
+    }
+    return reinterpret_cast<const char*>(language);
+}
+
+// Adds the font's family names in the language of its first one.
+void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
+    const TFaceKind kind = KindOf(font);
+    FcBool symbol = FcFalse;
+    FcPatternGetBool(font, FC_SYMBOL, 0, &symbol);
+    const char* firstLanguage = LanguageOf(font, 0);
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        if (family == nullptr || family[0] == '\0' || std::strcmp(LanguageOf(font, i), firstLanguage) != 0) {
+            continue;
+        }
+        std::unique_ptr<FcChar8, StringDeleter> folded(FcStrDowncase(family));
+        if (!folded) {
+            throw std::bad_alloc();
+        }
+        out.push_back({reinterpret_cast<const char*>(folded.get()), reinterpret_cast<const char*>(family),
+                       kind, symbol != FcFalse});
+    }
+}
+
+} // namespace
+
+std::vector<TFaceEntry> ListFaces() {
+    std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> wanted(
+        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, FC_OUTLINE, FC_SCALABLE, FC_SYMBOL,
+                         static_cast<char*>(nullptr)));
+    if (!all || !wanted) {
+        throw std::bad_alloc();
+    }
+    // No configuration named: the current one, as the renderer's matching uses, which is also where
+    // fonts are registered for the run.
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), wanted.get()));
+    if (!fonts) {
+        return {};
+    }
+
+    std::vector<Listed> listed;
+    listed.reserve(static_cast<std::size_t>(fonts->nfont));
+    for (int i = 0; i < fonts->nfont; ++i) {
+        AddFamilies(fonts->fonts[i], listed);
+    }
+    // Equal folded names side by side, the spelling first in byte order leading each run.
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (int order = a.key.compare(b.key); order != 0) {
+            return order < 0;
+        }
+        return a.name < b.name;
+    });
+
+    std::vector<TFaceEntry> faces;
+    for (std::size_t i = 0; i < listed.size();) {
+        TFaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol};
+        std::size_t j = i + 1;
+        for (; j < listed.size() && listed[j].key == listed[i].key; ++j) {
+            if (KindRank(listed[j].kind) < KindRank(entry.kind)) {
+                entry.kind = listed[j].kind;
+            }
+            entry.symbol = entry.symbol || listed[j].symbol;
+        }
+        faces.push_back(std::move(entry));
+        i = j;
+    }
+    return faces;
+}
+
+} // namespace fonts

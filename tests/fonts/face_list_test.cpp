@@ -1,0 +1,105 @@
+#include "fonts/face_list.h"
+#include "fonts/text_renderer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fonts {
+namespace {
+
+// Built by this folder's build (make_test_font.py, make_bitmap_font.py) and registered only here:
+// - "Digitstrip Listed Sans" as typographic family, "Digitstrip Listed Sans Narrow" as its family in
+//   English and "Digitstrip Gelistet" in German;
+// - the same family spelt "digitstrip LISTED sans";
+// - "Digitstrip Symbol", with a Microsoft symbol character map only;
+// - "Digitstrip Bitmap", a BDF font.
+constexpr const char* kListedFile = DIGITSTRIP_LISTED_FONT;
+constexpr const char* kListedCaseFile = DIGITSTRIP_LISTED_CASE_FONT;
+constexpr const char* kSymbolFile = DIGITSTRIP_SYMBOL_FONT;
+constexpr const char* kBitmapFile = DIGITSTRIP_BITMAP_FONT;
+
+std::optional<TFaceEntry> Find(const std::vector<TFaceEntry>& faces, const std::string& name) {
+    const auto it =
+        std::find_if(faces.begin(), faces.end(), [&](const TFaceEntry& e) { return e.name == name; });
+    return it == faces.end() ? std::nullopt : std::optional<TFaceEntry>(*it);
+}
+
+// Each name strictly after the one before it under fontconfig's own case-blind comparison: sorted, and
+// no name listed twice in any spelling.
+void ExpectSortedAndUnique(const std::vector<TFaceEntry>& faces) {
+    for (std::size_t i = 1; i < faces.size(); ++i) {
+        EXPECT_LT(FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(faces[i - 1].name.c_str()),
+                                     reinterpret_cast<const FcChar8*>(faces[i].name.c_str())),
+                  0)
+            << '"' << faces[i - 1].name << "\" then \"" << faces[i].name << '"';
+    }
+}
+
+TEST(ListFaces, MachineFamiliesAreSortedWithoutRegardToCaseAndListedOnce) {
+    const std::vector<TFaceEntry> faces = ListFaces();
+    ASSERT_FALSE(faces.empty());
+    ExpectSortedAndUnique(faces);
+    // fontconfig lists DejaVu Sans once per style file; here it is one family. Its condensed files
+    // name "DejaVu Sans Condensed" as their own family, and that name is listed as well.
+    const auto sans = Find(faces, "DejaVu Sans");
+    ASSERT_TRUE(sans);
+    EXPECT_EQ(sans->kind, TFaceKind::Outline);
+    EXPECT_FALSE(sans->symbol);
+    EXPECT_TRUE(Find(faces, "DejaVu Sans Condensed"));
+}
+
+// Registering is for the whole process, so the families are looked for before and after in one test.
+TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
+    const char* const names[] = {"Digitstrip Listed Sans", "Digitstrip Listed Sans Narrow",
+                                 "Digitstrip Symbol", "Digitstrip Bitmap"};
+    const std::vector<TFaceEntry> before = ListFaces();
+    for (const char* name : names) {
+        EXPECT_FALSE(Find(before, name)) << name;
+    }
+
+    for (const char* path : {kListedFile, kListedCaseFile, kSymbolFile, kBitmapFile}) {
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path)));
+    }
+    const std::vector<TFaceEntry> after = ListFaces();
+    ExpectSortedAndUnique(after);
+
+    const struct {
+        const char* name;
+        TFaceKind kind;
+        bool symbol;
+    } expected[] = {
+        {"Digitstrip Listed Sans", TFaceKind::Outline, false},
+        {"Digitstrip Listed Sans Narrow", TFaceKind::Outline, false},
+        {"Digitstrip Symbol", TFaceKind::Outline, true},
+        {"Digitstrip Bitmap", TFaceKind::Bitmap, false},
+    };
+    for (const auto& e : expected) {
+        const auto face = Find(after, e.name);
+        ASSERT_TRUE(face) << e.name;
+        EXPECT_EQ(face->kind, e.kind) << e.name;
+        EXPECT_EQ(face->symbol, e.symbol) << e.name;
+    }
+    // The other spelling is merged into the one first in byte order; the translation is not listed.
+    EXPECT_FALSE(Find(after, "digitstrip LISTED sans"));
+    EXPECT_FALSE(Find(after, "Digitstrip Gelistet"));
+    EXPECT_EQ(after.size(), before.size() + std::size(names));
+
+    // Every outline name listed draws its own face: the list and the renderer see the same fonts.
+    TextRenderer renderer;
+    image::TFont font;
+    for (const auto& [name, file] : {std::pair{"Digitstrip Listed Sans", kListedFile},
+                                     std::pair{"Digitstrip Listed Sans Narrow", kListedFile},
+                                     std::pair{"Digitstrip Symbol", kSymbolFile}}) {
+        font.Name = name;
+        EXPECT_EQ(renderer.MatchedFile(font), file) << name;
+    }
+}
+
+} // namespace
+} // namespace fonts
