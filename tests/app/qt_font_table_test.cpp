@@ -28,10 +28,12 @@ TEST(QtFontTable, RegisteredFacesAreListedUntilEveryRegistrationIsUndone) {
     table.Unregister(path);
     EXPECT_FALSE(Listed(family));
 
-    // Files that hold no font are registered and unregistered to no effect, silently.
+    // Paths that hold no font (missing files, a directory) are registered and unregistered to no effect, silently.
     table.Register("/nonexistent/none.ttf");
+    table.Register("/tmp");
     table.Register(std::string(DIGITSTRIP_LATE_FONT) + ".missing");
     table.Unregister("/nonexistent/none.ttf");
+    table.Unregister("/tmp");
     table.Unregister("/never/registered.ttf");
 }
 
