@@ -4,6 +4,7 @@
 #include "fonts/font_table.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/digit_cells.h"
+#include "glyphs/export.h"
 #include "page_control.h"
 #include "picture_control.h"
 #include "widgets/directory_edit.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <filesystem>
+#include <system_error>
 
 #ifndef DIGITSTRIP_CONTACT_ICQ
 #define DIGITSTRIP_CONTACT_ICQ "-"
@@ -224,6 +227,11 @@ void TfMain::Wire() {
     connect(bRight, &QPushButton::clicked, this, [this] { Guarded([this] { bRightClick(); }); });
     connect(bLeft, &QPushButton::clicked, this, [this] { Guarded([this] { bLeftClick(); }); });
     connect(AddFont, &QPushButton::clicked, this, [this] { Guarded([this] { AddFontClick(); }); });
+    connect(bCreate, &QPushButton::clicked, this, [this] { Guarded([this] { bCreateClick(); }); });
+    connect(saveImg, &QPushButton::clicked, this, [this] { Guarded([this] { saveImgClick(); }); });
+    FilenameEdit1->OnAfterDialog = [this](std::string& name, bool& action) {
+        return Guarded([&] { FilenameEdit1AfterDialog(name, action); });
+    };
 }
 
 QWidget* TfMain::FindControl(const QString& name) const {
@@ -342,6 +350,59 @@ void TfMain::FormClose() {
         m_fontTable.Unregister(path);
     }
     m_fontTable.PostFontChange();
+}
+
+// Writes the ten digits as files: page strips when the question is answered Yes, plain cells
+// otherwise (No, Esc or the close box).
+void TfMain::bCreateClick() {
+    const bool strips = m_dialogs.AskQuestion("Трансвормировать изображения ?") == TQuestionAnswer::Yes;
+    glyphs::TCells cells{};
+    for (int n = 0; n < 10; ++n) {
+        auto* image = qobject_cast<TImage*>(FindControl("Image" + QString::number(n)));
+        cells[static_cast<std::size_t>(n)] = &image->Picture().Bitmap();
+    }
+    const std::string destination = deDestin->Text().toStdString();
+    const auto faceName = [this] {
+        return FontName();
+    };
+    if (strips) {
+        glyphs::ExportStrips(cells, destination, faceName);
+        return;
+    }
+    // The plain form converts the cells in place; they repaint as they now are, also after a failure.
+    struct RepaintCells {
+        TfMain* window;
+        ~RepaintCells() {
+            for (TImage* image : window->Images) {
+                image->Changed();
+            }
+        }
+    } repaint{this};
+    glyphs::ExportPlain(cells, destination, faceName);
+}
+
+// Loads the chosen strip and shows its digit in Revers. A name that is no existing file ends the
+// handler silently; saveImg is enabled before the load, so it stays enabled if the load fails, and a
+// failed load leaves Revers as it was.
+void TfMain::FilenameEdit1AfterDialog(std::string& Name, bool& /*Action*/) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Name, ec)) {
+        return;
+    }
+    saveImg->setEnabled(true);
+    image::TBitmap work;
+    work.LoadFromFile(Name);
+    // Built aside and put in place at the end, so a failing step leaves Revers as it was.
+    image::TBitmap digit = Revers->Picture().HasBitmap() ? Revers->Picture().Bitmap() : image::TBitmap();
+    glyphs::ReassembleStrip(work, digit);
+    Revers->Picture().Bitmap() = std::move(digit);
+    Revers->Changed();
+}
+
+// Saves the reassembled digit beside its strip, "_" before the strip's file name; nothing while no
+// strip has been loaded.
+void TfMain::saveImgClick() {
+    Revers->Picture().SaveToFile(glyphs::ReassembledFileName(FilenameEdit1->FileName().toStdString()));
 }
 
 bool TfMain::event(QEvent* event) {

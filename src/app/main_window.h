@@ -69,6 +69,9 @@ public:
     void bRightClick();
     void bLeftClick();
     void fcbMeChange();
+    void bCreateClick();
+    void FilenameEdit1AfterDialog(std::string& Name, bool& Action);
+    void saveImgClick();
     void AddFontClick();
     void FormClose();
 

@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -401,6 +404,103 @@ TEST(MainWindowPlacement, CentresOnTheDesktopAndNeverAboveOrLeftOfIt) {
     EXPECT_EQ(TfMain::CentredPosition({0, 0, 1920, 1080}, {455, 190}), QPoint(732, 445));
     EXPECT_EQ(TfMain::CentredPosition({0, 0, 3840, 1080}, {455, 191}), QPoint(1692, 444));
     EXPECT_EQ(TfMain::CentredPosition({0, 0, 300, 100}, {455, 190}), QPoint(0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A fresh folder for the files a test writes, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/digitstrip-window-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    const std::string& Path() const { return m_path; }
+    std::uintmax_t Size(const std::string& name) const {
+        return std::filesystem::file_size(m_path + "/" + name);
+    }
+    bool Has(const std::string& name) const { return std::filesystem::exists(m_path + "/" + name); }
+
+private:
+    std::string m_path;
+};
+
+using MainWindowExport = MainWindow;
+
+TEST_F(MainWindowExport, OnlyYesWritesPageStripsIntoTheChosenDirectory) {
+    UsePinnedFace();
+    const struct {
+        app::TQuestionAnswer answer;
+        const char* firstFile;
+        std::uintmax_t size;
+    } cases[] = {{app::TQuestionAnswer::Yes, "DejaVu Sans0.bmp", 350},
+                 {app::TQuestionAnswer::No, "DejaVu Sans_0.bmp", 190},
+                 {app::TQuestionAnswer::Cancel, "DejaVu Sans_0.bmp", 190}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        Window().deDestin->SetText(QString::fromStdString(folder.Path())); // as the chooser gives it
+        m_dialogs.questionAnswers.push_back(c.answer);
+        Window().bCreate->click();
+        EXPECT_EQ(m_dialogs.calls.back().text, "Трансвормировать изображения ?");
+        ASSERT_TRUE(folder.Has(c.firstFile)) << c.firstFile;
+        EXPECT_EQ(folder.Size(c.firstFile), c.size);
+        EXPECT_TRUE(m_dialogs.FailureMessages().empty());
+    }
+    EXPECT_EQ(Cell(3).PixelFormat(), image::TPixelFormat::pf1bit) << "the plain form converts the cells";
+}
+
+TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
+    UsePinnedFace();
+    TempFolder folder;
+    Window().deDestin->SetText(QString::fromStdString(folder.Path() + "/"));
+    m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::Yes);
+    Window().bCreate->click();
+
+    // Cancelling the first dialog: the field's text names no file, so nothing happens.
+    m_dialogs.openResults.push_back(std::nullopt);
+    Window().FilenameEdit1->Browse();
+    EXPECT_FALSE(Window().saveImg->isEnabled());
+    EXPECT_FALSE(Window().Revers->Picture().HasBitmap());
+
+    const std::string strip = folder.Path() + "/DejaVu Sans7.bmp";
+    m_dialogs.openResults.push_back(app_test::Chosen(strip));
+    Window().FilenameEdit1->Browse();
+    EXPECT_TRUE(Window().saveImg->isEnabled());
+    ASSERT_TRUE(Window().Revers->Picture().HasBitmap());
+    EXPECT_TRUE(SamePixels(Window().Revers->Picture().Bitmap(), Cell(7)));
+    EXPECT_EQ(Window().FilenameEdit1->FileName().toStdString(), strip);
+
+    Window().saveImg->click();
+    EXPECT_TRUE(folder.Has("_DejaVu Sans7.bmp"));
+
+    // A file that is no bitmap: the failure box, Revers as it was, saveImg still enabled, text kept.
+    const std::string bad = folder.Path() + "/not a bitmap.bmp";
+    std::FILE* f = std::fopen(bad.c_str(), "wb");
+    std::fputs("this is not a bitmap file", f);
+    std::fclose(f);
+    const QString textBefore = Window().FilenameEdit1->Text();
+    m_dialogs.openResults.push_back(app_test::Chosen(bad));
+    Window().FilenameEdit1->Browse();
+    EXPECT_EQ(m_dialogs.FailureMessages(), std::vector<std::string>{"Bitmap image is not valid"});
+    EXPECT_TRUE(SamePixels(Window().Revers->Picture().Bitmap(), Cell(7)));
+    EXPECT_TRUE(Window().saveImg->isEnabled());
+    EXPECT_EQ(Window().FilenameEdit1->Text(), textBefore);
+}
+
+TEST_F(MainWindowExport, AnExportThatCannotWriteShowsTheFullNameAndKeepsEarlierFiles) {
+    UsePinnedFace();
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/DejaVu Sans3.bmp");
+    Window().deDestin->SetText(QString::fromStdString(folder.Path() + "/"));
+    m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::Yes);
+    Window().bCreate->click();
+    EXPECT_EQ(m_dialogs.FailureMessages(),
+              std::vector<std::string>{"Cannot create file " + folder.Path() + "/DejaVu Sans3.bmp"});
+    EXPECT_TRUE(folder.Has("DejaVu Sans2.bmp"));
+    EXPECT_FALSE(folder.Has("DejaVu Sans4.bmp"));
 }
 
 } // namespace

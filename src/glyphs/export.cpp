@@ -1,0 +1,120 @@
+#include "glyphs/export.h"
+
+#include "glyphs/rotate.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace glyphs {
+
+namespace {
+
+using image::TBitmap;
+using image::TRect;
+
+constexpr int kCellWidth = 18;
+constexpr int kCellHeight = 32;
+constexpr int kBands = 4;
+constexpr int kBandRows = 8; // cell rows per band, one bit each
+
+// Band p of the turned cell T (32 × 18, T(x, y) = C(y, 31 − x)) holds cell rows 8p … 8p + 7 in its
+// columns 31 − 8p − 7 … 31 − 8p; in the strip it stands unscaled at rows 18p … 18p + 17.
+TRect TurnedBand(int p) {
+    const int left = kCellHeight - kBandRows * (p + 1);
+    return {left, 0, left + kBandRows, kCellWidth};
+}
+TRect StripBand(int p) {
+    return {0, kCellWidth * p, kStripWidth, kCellWidth * (p + 1)};
+}
+// The turned strip Q (72 × 8, Q(x, y) = S(7 − y, x)) and the digit's rows 8p … 8p + 7.
+TRect TurnedStripBand(int p) {
+    return {kCellWidth * p, 0, kCellWidth * (p + 1), kBandRows};
+}
+TRect DigitBand(int p) {
+    return {0, kBandRows * p, kCellWidth, kBandRows * (p + 1)};
+}
+
+} // namespace
+
+std::string SafeFaceName(const std::string& faceName) {
+    std::string safe = faceName;
+    for (char& c : safe) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || byte < 0x20 || byte == 0x7F) {
+            c = '_';
+        }
+    }
+    return safe;
+}
+
+std::string DestinationPrefix(const std::string& destination) {
+    std::error_code ec;
+    if (!destination.empty() && destination.back() != '/' && std::filesystem::is_directory(destination, ec)) {
+        return destination + '/';
+    }
+    return destination;
+}
+
+std::string PlainFileName(const std::string& destination, const std::string& faceName, int digit) {
+    return DestinationPrefix(destination) + SafeFaceName(faceName) + "_" + std::to_string(digit) + ".bmp";
+}
+
+std::string StripFileName(const std::string& destination, const std::string& faceName, int digit) {
+    return DestinationPrefix(destination) + SafeFaceName(faceName) + std::to_string(digit) + ".bmp";
+}
+
+void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip) {
+    const TRect whole{0, 0, kCellWidth, kCellHeight};
+    work.Canvas().Brush().Color = image::kWhite;
+    work.SetWidth(kCellWidth);
+    work.SetHeight(kCellHeight);
+    work.Canvas().CopyRect(whole, cell.Canvas(), whole);
+    RotateBitmap(work, image::kWhite, 90);
+
+    strip.Canvas().Brush().Color = image::kWhite;
+    strip.Canvas().FillRect(strip.Canvas().ClipRect());
+    strip.SetPixelFormat(image::TPixelFormat::pf1bit);
+    strip.SetWidth(kStripWidth);
+    strip.SetHeight(kStripHeight);
+    for (int p = 0; p < kBands; ++p) {
+        strip.Canvas().CopyRect(StripBand(p), work.Canvas(), TurnedBand(p));
+    }
+}
+
+void ReassembleStrip(TBitmap& loaded, TBitmap& digit) {
+    RotateBitmap(loaded, image::kWhite, 270);
+    digit.SetWidth(kCellWidth);
+    digit.SetHeight(kCellHeight);
+    for (int p = 0; p < kBands; ++p) {
+        digit.Canvas().CopyRect(DigitBand(p), loaded.Canvas(), TurnedStripBand(p));
+    }
+}
+
+std::string ReassembledFileName(const std::string& stripPath) {
+    const std::string::size_type slash = stripPath.find_last_of('/');
+    if (slash == std::string::npos) {
+        return "_" + stripPath;
+    }
+    return stripPath.substr(0, slash + 1) + "_" + stripPath.substr(slash + 1);
+}
+
+void ExportPlain(const TCells& cells, const std::string& destination,
+                 const std::function<std::string()>& faceName) {
+    for (int n = 0; n < 10; ++n) {
+        TBitmap& cell = *cells[static_cast<std::size_t>(n)];
+        cell.SetPixelFormat(image::TPixelFormat::pf1bit);
+        cell.SaveToFile(PlainFileName(destination, faceName(), n));
+    }
+}
+
+void ExportStrips(const TCells& cells, const std::string& destination,
+                  const std::function<std::string()>& faceName) {
+    TBitmap work;
+    TBitmap strip;
+    for (int n = 0; n < 10; ++n) {
+        MakeStrip(*cells[static_cast<std::size_t>(n)], work, strip);
+        strip.SaveToFile(StripFileName(destination, faceName(), n));
+    }
+}
+
+} // namespace glyphs

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "image/bitmap.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace glyphs {
+
+// Digit files: the plain 18 × 32 cell, or the 8 × 72 page strip in which each row is one byte of
+// eight vertical pixels of one glyph column. The strip holds the cell in four bands of eight cell
+// rows: strip row 18·p + c is cell column c of band p (cell rows 8p … 8p + 7), its most significant
+// bit (strip column 0) the band's bottom cell row and bit 0 its top one. A strip and its cell carry
+// exactly the same pixels.
+inline constexpr int kStripWidth = 8;
+inline constexpr int kStripHeight = 72;
+
+// The face-name part of a file name. A registered font names its own family, so path separators and
+// control characters become "_": no face can place a file outside the destination.
+std::string SafeFaceName(const std::string& faceName);
+
+// The destination text as the start of file names: a text that names an existing directory and does not
+// end in a separator gets one (the directory chooser gives paths without it); any other text is a plain
+// prefix.
+std::string DestinationPrefix(const std::string& destination);
+
+// destination + face + "_" + digit + ".bmp", and destination + face + digit + ".bmp".
+std::string PlainFileName(const std::string& destination, const std::string& faceName, int digit);
+std::string StripFileName(const std::string& destination, const std::string& faceName, int digit);
+
+// Makes the page strip of cell in strip, using work for the turned cell. Both work images may be
+// reused from digit to digit: every pixel of each is written anew.
+void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip);
+
+// Turns a loaded strip (which becomes the turned strip, 24 bits) back into the 18 × 32 digit in
+// digit, which keeps its pixel format (a new one comes into being white in the device format). Parts
+// of the bands that lie outside a smaller image come out white.
+void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit);
+
+// The name under which a reassembled digit is saved: beside the strip, "_" before its file name.
+std::string ReassembledFileName(const std::string& stripPath);
+
+// The export of the ten cells. faceName is asked afresh for each file. A failure stops at the failing
+// digit; the files of earlier digits stay.
+using TCells = std::array<image::TBitmap*, 10>;
+// Each cell is converted to one bit in place and saved as it is.
+void ExportPlain(const TCells& cells, const std::string& destination,
+                 const std::function<std::string()>& faceName);
+// Each cell is saved as its page strip; the cells are not changed.
+void ExportStrips(const TCells& cells, const std::string& destination,
+                  const std::function<std::string()>& faceName);
+
+} // namespace glyphs
