@@ -1,0 +1,70 @@
+// The export command's work: ten drawn digit cells (DejaVu Sans, size 16) written as ten files into a
+// temporary directory, replacing the files of the previous run as a repeated export does. Strips is the
+// page-strip form; Plain the plain form, whose cells are one-bit after the first run, as in the program.
+
+#include "fonts/text_renderer.h"
+#include "glyphs/digit_cells.h"
+#include "glyphs/export.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Cells {
+    image::TBitmap Digits[10];
+    glyphs::TCells Pointers{};
+    fonts::TextRenderer Renderer;
+    std::string Dir;
+
+    Cells() {
+        for (int n = 0; n < 10; ++n) {
+            glyphs::DrawDigitCell(Digits[n], n, "DejaVu Sans", 16, 0, 0, 0, Renderer);
+            Pointers[static_cast<std::size_t>(n)] = &Digits[n];
+        }
+        char pattern[] = "/tmp/digitstrip-export-bench-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) {
+            Dir = pattern;
+        }
+    }
+    ~Cells() {
+        if (!Dir.empty()) {
+            std::system(("rm -rf '" + Dir + "'").c_str());
+        }
+    }
+    Cells(const Cells&) = delete;
+    Cells& operator=(const Cells&) = delete;
+};
+
+std::string Face() {
+    return "DejaVu Sans";
+}
+
+void BM_ExportStrips(benchmark::State& state) {
+    Cells cells;
+    if (cells.Dir.empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    for (auto _ : state) {
+        glyphs::ExportStrips(cells.Pointers, cells.Dir, Face);
+    }
+}
+
+void BM_ExportPlain(benchmark::State& state) {
+    Cells cells;
+    if (cells.Dir.empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    for (auto _ : state) {
+        glyphs::ExportPlain(cells.Pointers, cells.Dir, Face);
+    }
+}
+
+BENCHMARK(BM_ExportStrips)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExportPlain)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+} // namespace
