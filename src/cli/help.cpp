@@ -1,0 +1,130 @@
+#include "cli/help.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kToolHelp = R"(Usage: digitstrip-cli COMMAND [OPTION]... [ARGUMENT]...
+Turns the digits 0-9 of a font into 18 x 32 one-bit BMP cells or 8 x 72 page strips for
+page-addressed monochrome displays, the same files the digitstrip window writes.
+
+Commands:
+  export     draw the ten digits and write them as strips or plain cells
+             (also as C source or raw bytes)
+  assemble   turn a page strip back into its 18 x 32 digit
+  strip      turn a hand-drawn 18 x 32 cell into a page strip
+  faces      list the faces that can be drawn, one per line
+
+Options:
+  -h, --help   show this help; 'digitstrip-cli COMMAND --help' shows a command's
+
+Exit status: 0 on success, 1 when a file cannot be read or written (the reason on
+standard error), 2 when the command line is not valid.
+
+Example:
+  digitstrip-cli export --face "DejaVu Sans" --size 20 --dest out/ --c-source digits.c
+)";
+
+constexpr const char* kExportHelp = R"(Usage: digitstrip-cli export [OPTION]...
+Draws the digits 0-9, each in an 18 x 32 cell as the window does, and writes ten BMP
+files: page strips named DEST + FACE + DIGIT + ".bmp" (such as "out/DejaVu Sans7.bmp"),
+or plain cells named DEST + FACE + "_" + DIGIT + ".bmp" ("out/DejaVu Sans_7.bmp").
+
+Drawing:
+      --face NAME        the face to draw with; fontconfig picks the closest face for a
+                         name no font has (default: the first face 'digitstrip-cli faces'
+                         lists, as the window's picker starts)
+      --font-file PATH   make the faces of a font file available for this run (may be
+                         repeated); a missing or unreadable file fails with
+                         "Cannot open file PATH", a file holding no font with
+                         "Not a font file: PATH"
+      --size N           size in points, any 32-bit whole number (default 16)
+      --bold, --italic, --underline
+                         the style boxes of the window
+      --offset X,Y       where the character cell's top-left corner lies in the digit
+                         cell, in pixels, positive X right and positive Y down
+                         (default 0,0); as in the window each value is 8 bits wide and
+                         wraps: 200 is -56, -129 is 127, any 32-bit whole number counts
+                         modulo 256
+      --dpi N            pixels per inch that turn points into pixels, 1 to 9600
+                         (default 96)
+
+Output:
+      --form strip|plain page strips (default) or plain cells
+      --dest TEXT        put before every file name, exactly as the window's destination
+                         field: a text naming an existing directory gets a final "/",
+                         any other text is a plain prefix (default: none, so the files
+                         land in the current directory)
+      --c-source FILE    also write the ten strips as C source: static const uint8_t
+                         arrays digitstrip_digit_0 ... digitstrip_digit_9 of 72 bytes
+                         (18 columns for each of four pages, page 0 on top; each byte
+                         8 vertical pixels, bit 0 on top, 1 = ink) and a table
+                         digitstrip_digits; only with --form strip
+      --bin FILE         also write the same 720 bytes raw, digit 0 first; only with
+                         --form strip
+  -h, --help             show this help
+
+Every file is written whole or not at all; a file that cannot be written fails with
+"Cannot create file NAME", and files of earlier digits stay.
+
+Examples:
+  digitstrip-cli export --face "DejaVu Sans" --size 20 --bold --dest out/
+  digitstrip-cli export --font-file MyFont.ttf --face "My Font" --c-source digits.c --bin digits.bin
+)";
+
+constexpr const char* kAssembleHelp = R"(Usage: digitstrip-cli assemble [OPTION]... STRIP.bmp
+Turns an 8 x 72 page strip back into its 18 x 32 digit, as the window's second page does.
+
+  -o, --output FILE   where to write the digit (default: beside the strip, "_" before its
+                      file name, as the window saves it)
+  -h, --help          show this help
+
+Example:
+  digitstrip-cli assemble "out/DejaVu Sans7.bmp"     (writes "out/_DejaVu Sans7.bmp")
+)";
+
+constexpr const char* kStripHelp = R"(Usage: digitstrip-cli strip [OPTION]... CELL.bmp
+Turns a hand-drawn 18 x 32 digit into its 8 x 72 page strip. The cell may be any BMP the
+program reads; colours count as ink when darker than half of full brightness. A cell of
+any other size fails with "The cell must be 18 × 32 pixels, not W × H".
+
+  -o, --output FILE   where to write the strip (default: beside the cell, its ".bmp"
+                      replaced by "-strip.bmp")
+  -h, --help          show this help
+
+Example:
+  digitstrip-cli strip seven.bmp                     (writes seven-strip.bmp)
+)";
+
+constexpr const char* kFacesHelp = R"(Usage: digitstrip-cli faces
+Lists the faces the window's picker would list, one per line, in the picker's order.
+
+  -h, --help   show this help
+
+Example:
+  digitstrip-cli faces | grep -i mono
+)";
+
+} // namespace
+
+std::string HelpText(TVerb verb) {
+    switch (verb) {
+    case TVerb::Export:
+        return kExportHelp;
+    case TVerb::Assemble:
+        return kAssembleHelp;
+    case TVerb::Strip:
+        return kStripHelp;
+    case TVerb::Faces:
+        return kFacesHelp;
+    case TVerb::None:
+        break;
+    }
+    return kToolHelp;
+}
+
+std::string UsageHint(const std::string& verb) {
+    return verb.empty() ? "Try 'digitstrip-cli --help'." : "Try 'digitstrip-cli " + verb + " --help'.";
+}
+
+} // namespace cli

@@ -1,0 +1,333 @@
+#include "cli/options.h"
+
+#include "glyphs/digit_cells.h"
+
+#include <charconv>
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+namespace cli {
+
+namespace {
+
+std::string VerbName(TVerb verb) {
+    switch (verb) {
+    case TVerb::Export:
+        return "export";
+    case TVerb::Assemble:
+        return "assemble";
+    case TVerb::Strip:
+        return "strip";
+    case TVerb::Faces:
+        return "faces";
+    case TVerb::None:
+        break;
+    }
+    return {};
+}
+
+std::optional<TVerb> VerbOf(std::string_view name) {
+    if (name == "export") {
+        return TVerb::Export;
+    }
+    if (name == "assemble") {
+        return TVerb::Assemble;
+    }
+    if (name == "strip") {
+        return TVerb::Strip;
+    }
+    if (name == "faces") {
+        return TVerb::Faces;
+    }
+    return std::nullopt;
+}
+
+// A whole decimal integer within 32 bits, an optional sign first.
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The options of each verb: the long name, a short letter (0 for none), whether it takes a value.
+struct OptionSpec {
+    std::string_view name;
+    char letter;
+    bool takesValue;
+};
+
+constexpr OptionSpec kExportOptions[] = {
+    {"help", 'h', false}, {"face", 0, true},    {"font-file", 0, true},  {"size", 0, true},
+    {"bold", 0, false},   {"italic", 0, false}, {"underline", 0, false}, {"offset", 0, true},
+    {"dpi", 0, true},     {"form", 0, true},    {"dest", 0, true},       {"c-source", 0, true},
+    {"bin", 0, true},
+};
+constexpr OptionSpec kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}};
+constexpr OptionSpec kToolOptions[] = {{"help", 'h', false}};
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& args) : m_args(args) {}
+
+    Command Run() {
+        // Before the verb only the tool's own options may stand.
+        while (m_next < m_args.size() && m_command.verb == TVerb::None) {
+            const std::string& arg = m_args[m_next++];
+            if (arg == "--") {
+                if (m_next < m_args.size()) {
+                    TakeVerb(m_args[m_next++]);
+                }
+                break;
+            }
+            if (arg.size() > 1 && arg.front() == '-') {
+                Option(arg, kToolOptions);
+                continue;
+            }
+            TakeVerb(arg);
+        }
+        if (m_command.verb == TVerb::None) {
+            if (m_command.help) {
+                return m_command;
+            }
+            Fail("missing command (export, assemble, strip or faces)");
+        }
+        bool optionsEnded = false;
+        while (m_next < m_args.size()) {
+            const std::string& arg = m_args[m_next++];
+            if (!optionsEnded && arg == "--") {
+                optionsEnded = true;
+            } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
+                Option(arg, VerbOptions());
+            } else {
+                m_operands.push_back(arg);
+            }
+        }
+        if (!m_command.help) {
+            Finish();
+        }
+        return m_command;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw UsageError(message, VerbName(m_command.verb));
+    }
+
+    void TakeVerb(const std::string& name) {
+        const std::optional<TVerb> verb = VerbOf(name);
+        if (!verb) {
+            Fail("unknown command '" + name + "'");
+        }
+        m_command.verb = *verb;
+    }
+
+    std::span<const OptionSpec> VerbOptions() const {
+        switch (m_command.verb) {
+        case TVerb::Export:
+            return kExportOptions;
+        case TVerb::Assemble:
+        case TVerb::Strip:
+            return kFileOptions;
+        case TVerb::Faces:
+        case TVerb::None:
+            break;
+        }
+        return kToolOptions;
+    }
+
+    // One argument that starts with "-": a long option, or a cluster of short ones.
+    template <class Specs>
+    void Option(const std::string& arg, const Specs& specs) {
+        if (arg.starts_with("--")) {
+            const std::string_view body = std::string_view(arg).substr(2);
+            const std::size_t equals = body.find('=');
+            const std::string_view name = body.substr(0, equals);
+            const OptionSpec* spec = FindLong(specs, name);
+            if (spec == nullptr) {
+                Fail("unrecognized option '--" + std::string(name) + "'");
+            }
+            if (equals != std::string_view::npos) {
+                if (!spec->takesValue) {
+                    Fail("option '--" + std::string(name) + "' doesn't allow an argument");
+                }
+                Apply(*spec, std::string(body.substr(equals + 1)));
+            } else if (spec->takesValue) {
+                Apply(*spec, NextValue("--" + std::string(name)));
+            } else {
+                Apply(*spec, {});
+            }
+            return;
+        }
+        for (std::size_t i = 1; i < arg.size(); ++i) {
+            const OptionSpec* spec = FindShort(specs, arg[i]);
+            if (spec == nullptr) {
+                Fail(std::string("invalid option -- '") + arg[i] + "'");
+            }
+            if (!spec->takesValue) {
+                Apply(*spec, {});
+                continue;
+            }
+            Apply(*spec, i + 1 < arg.size() ? arg.substr(i + 1) : NextValue(std::string("-") + arg[i]));
+            return;
+        }
+    }
+
+    template <class Specs>
+    static const OptionSpec* FindLong(const Specs& specs, std::string_view name) {
+        for (const OptionSpec& spec : specs) {
+            if (spec.name == name) {
+                return &spec;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class Specs>
+    static const OptionSpec* FindShort(const Specs& specs, char letter) {
+        for (const OptionSpec& spec : specs) {
+            if (spec.letter != 0 && spec.letter == letter) {
+                return &spec;
+            }
+        }
+        return nullptr;
+    }
+
+    // The next argument is the value, whatever it looks like ("--size -5" is a size of −5).
+    std::string NextValue(const std::string& option) {
+        if (m_next >= m_args.size()) {
+            Fail("option '" + option + "' requires an argument");
+        }
+        return m_args[m_next++];
+    }
+
+    void Apply(const OptionSpec& spec, const std::string& value) {
+        ExportOptions& o = m_command.exportOptions;
+        const std::string_view name = spec.name;
+        if (name == "help") {
+            m_command.help = true;
+        } else if (name == "output") {
+            m_command.output = value;
+        } else if (name == "face") {
+            o.face = value;
+        } else if (name == "font-file") {
+            o.fontFiles.push_back(value);
+        } else if (name == "size") {
+            const std::optional<std::int32_t> size = ParseInt32(value);
+            if (!size) {
+                Fail("invalid size '" + value + "': a whole number of points is expected");
+            }
+            o.size = *size;
+        } else if (name == "bold") {
+            o.bold = true;
+        } else if (name == "italic") {
+            o.italic = true;
+        } else if (name == "underline") {
+            o.underline = true;
+        } else if (name == "offset") {
+            ApplyOffset(value);
+        } else if (name == "dpi") {
+            const std::optional<std::int32_t> dpi = ParseInt32(value);
+            if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
+                Fail("invalid dpi '" + value + "': a whole number from 1 to 9600 is expected");
+            }
+            o.dpi = *dpi;
+        } else if (name == "form") {
+            if (value == "strip") {
+                o.form = TForm::Strip;
+            } else if (value == "plain") {
+                o.form = TForm::Plain;
+            } else {
+                Fail("invalid form '" + value + "': 'strip' or 'plain' is expected");
+            }
+        } else if (name == "dest") {
+            o.destination = value;
+        } else if (name == "c-source") {
+            o.cSource = value;
+        } else if (name == "bin") {
+            o.bin = value;
+        }
+    }
+
+    void ApplyOffset(const std::string& value) {
+        const std::size_t comma = value.find(',');
+        std::optional<std::int32_t> x;
+        std::optional<std::int32_t> y;
+        if (comma != std::string::npos) {
+            x = ParseInt32(std::string_view(value).substr(0, comma));
+            y = ParseInt32(std::string_view(value).substr(comma + 1));
+        }
+        if (!x || !y) {
+            Fail("invalid offset '" + value + "': X,Y is expected, such as 2,-3");
+        }
+        m_command.exportOptions.offsetX = WrapOffset(*x);
+        m_command.exportOptions.offsetY = WrapOffset(*y);
+    }
+
+    void Finish() {
+        switch (m_command.verb) {
+        case TVerb::Export: {
+            ExpectOperands(0, "");
+            const ExportOptions& o = m_command.exportOptions;
+            if (o.form != TForm::Strip && o.cSource) {
+                Fail("option '--c-source' needs '--form strip'");
+            }
+            if (o.form != TForm::Strip && o.bin) {
+                Fail("option '--bin' needs '--form strip'");
+            }
+            break;
+        }
+        case TVerb::Assemble:
+            ExpectOperands(1, "STRIP.bmp");
+            break;
+        case TVerb::Strip:
+            ExpectOperands(1, "CELL.bmp");
+            break;
+        case TVerb::Faces:
+            ExpectOperands(0, "");
+            break;
+        case TVerb::None:
+            break;
+        }
+    }
+
+    void ExpectOperands(std::size_t count, const char* what) {
+        if (m_operands.size() > count) {
+            Fail("unexpected argument '" + m_operands[count] + "'");
+        }
+        if (m_operands.size() < count) {
+            Fail(std::string("missing ") + what);
+        }
+        if (count == 1) {
+            m_command.input = m_operands.front();
+        }
+    }
+
+    const std::vector<std::string>& m_args;
+    std::size_t m_next = 0;
+    Command m_command;
+    std::vector<std::string> m_operands;
+};
+
+} // namespace
+
+Command ParseCommandLine(const std::vector<std::string>& args) {
+    return Parser(args).Run();
+}
+
+std::int8_t WrapOffset(std::int32_t value) {
+    return glyphs::StepOffset(0, value);
+}
+
+} // namespace cli

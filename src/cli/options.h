@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// A command line that cannot be run as given. main prints its text and a hint at --help, and exits 2.
+class UsageError : public std::runtime_error {
+public:
+    UsageError(const std::string& message, std::string verb)
+        : std::runtime_error(message), m_verb(std::move(verb)) {}
+    // The verb whose help the hint points at; empty for the tool's own.
+    const std::string& Verb() const { return m_verb; }
+
+private:
+    std::string m_verb;
+};
+
+enum class TVerb { None, Export, Assemble, Strip, Faces };
+enum class TForm { Strip, Plain };
+
+// The window's drawing state and export choice as options.
+struct ExportOptions {
+    std::optional<std::string> face; // absent: the first face of the list, as the window's picker starts
+    std::vector<std::string> fontFiles;
+    std::int32_t size = 16;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::int8_t offsetX = 0;
+    std::int8_t offsetY = 0;
+    int dpi = 96;
+    TForm form = TForm::Strip;
+    std::string destination; // empty: file names without a directory, so the current one
+    std::optional<std::string> cSource;
+    std::optional<std::string> bin;
+};
+
+struct Command {
+    TVerb verb = TVerb::None;
+    bool help = false; // --help: the help of the verb (of the tool when there is none) instead of a run
+    ExportOptions exportOptions;
+    std::string input;                 // assemble: the strip; strip: the cell
+    std::optional<std::string> output; // -o
+};
+
+inline constexpr int kMinDpi = 1;
+inline constexpr int kMaxDpi = 9600;
+
+// Parses the arguments after the program name. Options follow GNU conventions: "--name=value" or
+// "--name value", "-o value" or "-ovalue", options and operands in any order, "--" ends the options.
+// Throws UsageError for anything that is not a complete, valid command.
+Command ParseCommandLine(const std::vector<std::string>& args);
+
+// The offset as the window keeps it after that many presses from 0: any 32-bit value, wrapped into
+// −128 … 127 (200 → −56, −129 → 127).
+std::int8_t WrapOffset(std::int32_t value);
+
+} // namespace cli

@@ -1,0 +1,139 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cli::Command;
+using cli::ParseCommandLine;
+using cli::TForm;
+using cli::TVerb;
+using cli::UsageError;
+
+TEST(ParseCommandLine, ExportTakesTheWindowsStateInEitherSpelling) {
+    const Command c = ParseCommandLine({"export", "--face=DejaVu Sans", "--font-file", "a.ttf",
+                                        "--font-file=b.ttf", "--size", "-7", "--bold", "--underline",
+                                        "--offset=3,-4", "--dpi", "120", "--form", "plain", "--dest=out/"});
+    EXPECT_EQ(c.verb, TVerb::Export);
+    EXPECT_FALSE(c.help);
+    const cli::ExportOptions& o = c.exportOptions;
+    EXPECT_EQ(o.face, "DejaVu Sans");
+    EXPECT_EQ(o.fontFiles, (std::vector<std::string>{"a.ttf", "b.ttf"}));
+    EXPECT_EQ(o.size, -7); // the value after an option is its value, even when it starts with "-"
+    EXPECT_TRUE(o.bold);
+    EXPECT_FALSE(o.italic);
+    EXPECT_TRUE(o.underline);
+    EXPECT_EQ(o.offsetX, 3);
+    EXPECT_EQ(o.offsetY, -4);
+    EXPECT_EQ(o.dpi, 120);
+    EXPECT_EQ(o.form, TForm::Plain);
+    EXPECT_EQ(o.destination, "out/");
+}
+
+TEST(ParseCommandLine, ExportDefaults) {
+    const cli::ExportOptions o = ParseCommandLine({"export"}).exportOptions;
+    EXPECT_FALSE(o.face.has_value());
+    EXPECT_EQ(o.size, 16);
+    EXPECT_EQ(o.offsetX, 0);
+    EXPECT_EQ(o.offsetY, 0);
+    EXPECT_EQ(o.dpi, 96);
+    EXPECT_EQ(o.form, TForm::Strip);
+    EXPECT_EQ(o.destination, "");
+    EXPECT_FALSE(o.cSource.has_value());
+    EXPECT_FALSE(o.bin.has_value());
+}
+
+TEST(ParseCommandLine, OffsetsWrapAsEightBitPresses) {
+    struct Case {
+        const char* text;
+        int x;
+        int y;
+    };
+    for (const Case& c : {Case{"200,-129", -56, 127}, Case{"127,-128", 127, -128}, Case{"256,+257", 0, 1},
+                          Case{"2147483647,-2147483648", -1, 0}}) {
+        const cli::ExportOptions o = ParseCommandLine({"export", "--offset", c.text}).exportOptions;
+        EXPECT_EQ(o.offsetX, c.x) << c.text;
+        EXPECT_EQ(o.offsetY, c.y) << c.text;
+    }
+}
+
+TEST(ParseCommandLine, FileVerbsTakeOneOperandAndAnOutput) {
+    Command c = ParseCommandLine({"assemble", "s.bmp"});
+    EXPECT_EQ(c.verb, TVerb::Assemble);
+    EXPECT_EQ(c.input, "s.bmp");
+    EXPECT_FALSE(c.output.has_value());
+
+    c = ParseCommandLine({"strip", "-oout.bmp", "cell.bmp"});
+    EXPECT_EQ(c.verb, TVerb::Strip);
+    EXPECT_EQ(c.input, "cell.bmp");
+    EXPECT_EQ(c.output, "out.bmp");
+
+    c = ParseCommandLine({"assemble", "-o", "x.bmp", "--", "-strip.bmp"});
+    EXPECT_EQ(c.input, "-strip.bmp");
+    EXPECT_EQ(c.output, "x.bmp");
+
+    c = ParseCommandLine({"strip", "--output=y.bmp", "-"});
+    EXPECT_EQ(c.input, "-");
+    EXPECT_EQ(c.output, "y.bmp");
+}
+
+TEST(ParseCommandLine, HelpWinsOverMissingOperands) {
+    EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+    EXPECT_EQ(ParseCommandLine({"-h"}).verb, TVerb::None);
+    const Command c = ParseCommandLine({"assemble", "--help"});
+    EXPECT_TRUE(c.help);
+    EXPECT_EQ(c.verb, TVerb::Assemble);
+    EXPECT_TRUE(ParseCommandLine({"export", "-h"}).help);
+    EXPECT_TRUE(ParseCommandLine({"faces", "--help"}).help);
+}
+
+TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+        const char* verb;
+    };
+    const Case cases[] = {
+        {{}, "missing command (export, assemble, strip or faces)", ""},
+        {{"draw"}, "unknown command 'draw'", ""},
+        {{"--frob"}, "unrecognized option '--frob'", ""},
+        {{"export", "--frob"}, "unrecognized option '--frob'", "export"},
+        {{"export", "-x"}, "invalid option -- 'x'", "export"},
+        {{"export", "--size"}, "option '--size' requires an argument", "export"},
+        {{"export", "--size", "abc"}, "invalid size 'abc': a whole number of points is expected", "export"},
+        {{"export", "--size=12pt"}, "invalid size '12pt': a whole number of points is expected", "export"},
+        {{"export", "--size=2147483648"},
+         "invalid size '2147483648': a whole number of points is expected",
+         "export"},
+        {{"export", "--size="}, "invalid size '': a whole number of points is expected", "export"},
+        {{"export", "--offset", "1"}, "invalid offset '1': X,Y is expected, such as 2,-3", "export"},
+        {{"export", "--offset=1,"}, "invalid offset '1,': X,Y is expected, such as 2,-3", "export"},
+        {{"export", "--offset=1,2,3"}, "invalid offset '1,2,3': X,Y is expected, such as 2,-3", "export"},
+        {{"export", "--offset= 1,2"}, "invalid offset ' 1,2': X,Y is expected, such as 2,-3", "export"},
+        {{"export", "--dpi=0"}, "invalid dpi '0': a whole number from 1 to 9600 is expected", "export"},
+        {{"export", "--dpi=9601"}, "invalid dpi '9601': a whole number from 1 to 9600 is expected", "export"},
+        {{"export", "--form=cells"}, "invalid form 'cells': 'strip' or 'plain' is expected", "export"},
+        {{"export", "--bold=yes"}, "option '--bold' doesn't allow an argument", "export"},
+        {{"export", "--form=plain", "--c-source=d.c"}, "option '--c-source' needs '--form strip'", "export"},
+        {{"export", "--form=plain", "--bin=d.bin"}, "option '--bin' needs '--form strip'", "export"},
+        {{"export", "extra"}, "unexpected argument 'extra'", "export"},
+        {{"assemble"}, "missing STRIP.bmp", "assemble"},
+        {{"assemble", "a.bmp", "b.bmp"}, "unexpected argument 'b.bmp'", "assemble"},
+        {{"strip", "-o"}, "option '-o' requires an argument", "strip"},
+        {{"strip", "--face=x", "c.bmp"}, "unrecognized option '--face'", "strip"},
+        {{"faces", "x"}, "unexpected argument 'x'", "faces"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseCommandLine(c.args);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const UsageError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_EQ(error.Verb(), c.verb) << c.message;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,287 @@
+// Runs the built digitstrip-cli as a script would, and checks its files, output and exit status.
+
+#include "cli/strip_bytes.h"
+#include "glyphs/export.h"
+#include "image/bitmap.h"
+#include "image/file_io.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+class CliProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/digitstrip-cli-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        m_work = m_root / "work";
+        fs::create_directory(m_work);
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    // Runs the tool in the work directory.
+    // Under the sanitizers, the leak checker's report of its suppressions stays off standard error.
+    Outcome Run(const std::vector<std::string>& args) const {
+        std::string line = "cd " + Quoted(m_work.string()) +
+                           " && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
+                           Quoted(DIGITSTRIP_CLI);
+        for (const std::string& arg : args) {
+            line += " " + Quoted(arg);
+        }
+        line += " >" + Quoted((m_root / "out").string()) + " 2>" + Quoted((m_root / "err").string());
+        const int raw = std::system(line.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = ReadText(m_root / "out");
+        outcome.err = ReadText(m_root / "err");
+        return outcome;
+    }
+
+    static std::vector<std::string> Pinned(std::vector<std::string> args) {
+        args.insert(args.end(), {"--font-file", DIGITSTRIP_PINNED_FONT, "--face", "DejaVu Sans"});
+        return args;
+    }
+
+    fs::path m_root;
+    fs::path m_work;
+};
+
+TEST_F(CliProcess, UsageErrorsAreOneLineAndAHintWithStatus2) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* firstLine;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {{},
+         "digitstrip-cli: missing command (export, assemble, strip or faces)",
+         "Try 'digitstrip-cli --help'."},
+        {{"--frob"}, "digitstrip-cli: unrecognized option '--frob'", "Try 'digitstrip-cli --help'."},
+        {{"export", "--size", "abc"},
+         "digitstrip-cli: invalid size 'abc': a whole number of points is expected",
+         "Try 'digitstrip-cli export --help'."},
+        {{"export", "--offset", "1"},
+         "digitstrip-cli: invalid offset '1': X,Y is expected, such as 2,-3",
+         "Try 'digitstrip-cli export --help'."},
+        {{"export", "--dest"},
+         "digitstrip-cli: option '--dest' requires an argument",
+         "Try 'digitstrip-cli export --help'."},
+        {{"strip", "a.bmp", "b.bmp"},
+         "digitstrip-cli: unexpected argument 'b.bmp'",
+         "Try 'digitstrip-cli strip --help'."},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 2) << c.firstLine;
+        EXPECT_EQ(outcome.err, std::string(c.firstLine) + "\n" + c.hint + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_TRUE(Names(m_work).empty());
+}
+
+TEST_F(CliProcess, EveryHelpHasAnExampleAndStatus0) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"},
+                                                                                      {"-h"},
+                                                                                      {"export", "--help"},
+                                                                                      {"assemble", "-h"},
+                                                                                      {"strip", "--help"},
+                                                                                      {"faces", "--help"}}) {
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, 0) << args.front();
+        EXPECT_NE(outcome.out.find("Usage: digitstrip-cli"), std::string::npos) << args.front();
+        EXPECT_NE(outcome.out.find("Example"), std::string::npos) << args.front();
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+TEST_F(CliProcess, UnreadableFontFilesFailWithStatus1AndWriteNothing) {
+    std::ofstream(m_work / "notes.ttf") << "not a font";
+    fs::create_directory(m_work / "fonts");
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"missing.ttf", "Cannot open file missing.ttf\n"}, Case{"fonts", "Cannot open file fonts\n"},
+          Case{"notes.ttf", "Not a font file: notes.ttf\n"}}) {
+        const Outcome outcome = Run(Pinned({"export", "--font-file", c.path}));
+        EXPECT_EQ(outcome.status, 1) << c.path;
+        EXPECT_EQ(outcome.err, c.message);
+    }
+    EXPECT_EQ(Names(m_work), (std::set<std::string>{"fonts", "notes.ttf"}));
+}
+
+TEST_F(CliProcess, UnwritableDestinationFailsWithoutPartialFiles) {
+    Outcome outcome = Run(Pinned({"export", "--dest", "missing/"}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Cannot create file missing/DejaVu Sans0.bmp\n");
+    EXPECT_TRUE(Names(m_work).empty());
+
+    // The strips are written; the C source cannot be, and leaves nothing behind.
+    fs::create_directory(m_work / "out");
+    outcome = Run(Pinned({"export", "--dest", "out", "--c-source", "missing/digits.c"}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Cannot create file missing/digits.c\n");
+    EXPECT_EQ(Names(m_work), std::set<std::string>{"out"});
+    EXPECT_EQ(Names(m_work / "out").size(), 10u);
+}
+
+// The C source compiles and links into a program whose table holds the strips with the bits inverted;
+// the raw bytes are the same 720.
+TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
+    const Outcome outcome = Run(Pinned({"export", "--size=20", "--bold", "--offset=-1,2", "--dest=strips-",
+                                        "--c-source", "digits.c", "--bin", "digits.bin"}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    std::vector<std::uint8_t> expected;
+    for (int n = 0; n < 10; ++n) {
+        image::TBitmap strip;
+        strip.LoadFromFile((m_work / glyphs::StripFileName("strips-", "DejaVu Sans", n)).string());
+        ASSERT_EQ(strip.PixelFormat(), image::TPixelFormat::pf1bit);
+        ASSERT_EQ(strip.Width(), 8);
+        ASSERT_EQ(strip.Height(), 72);
+        for (int row = 0; row < 72; ++row) {
+            expected.push_back(static_cast<std::uint8_t>(~strip.ScanLine(row)[0]));
+        }
+    }
+    EXPECT_EQ(image::ReadWholeFile((m_work / "digits.bin").string()), expected);
+
+    const std::string text = ReadText(m_work / "digits.c");
+    EXPECT_NE(text.find(" * Face:   DejaVu Sans\n"), std::string::npos);
+    EXPECT_NE(text.find(" * Size:   20 points at 96 dpi\n"), std::string::npos);
+    EXPECT_NE(text.find(" * Style:  bold\n"), std::string::npos);
+
+    std::ofstream(m_work / "dump.c")
+        << "#include <stdint.h>\n#include <stdio.h>\n"
+           "extern const uint8_t *const digitstrip_digits[10];\n"
+           "int main(void) {\n"
+           "    for (int n = 0; n < 10; ++n) fwrite(digitstrip_digits[n], 1, 72, stdout);\n"
+           "    return 0;\n"
+           "}\n";
+    const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
+                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -c digits.c && " + DIGITSTRIP_CC +
+                              " -std=c99 -o dump dump.c digits.o && ./dump > dumped.bin";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    EXPECT_EQ(image::ReadWholeFile((m_work / "dumped.bin").string()), expected);
+}
+
+TEST_F(CliProcess, CSourceCommentsCannotBeClosedByTheFaceName) {
+    const Outcome outcome =
+        Run({"export", "--face", "x */\n#error injected\n/* y", "--c-source", "digits.c"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(ReadText(m_work / "digits.c").find(" * Face:   x * /?#error injected?/ * y\n"),
+              std::string::npos);
+    const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
+                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -c digits.c";
+    EXPECT_EQ(std::system(build.c_str()), 0);
+}
+
+TEST_F(CliProcess, PlainCellsAndTheDefaultFace) {
+    const Outcome faces = Run({"faces"});
+    ASSERT_EQ(faces.status, 0);
+    const std::string first = faces.out.substr(0, faces.out.find('\n'));
+    ASSERT_FALSE(first.empty());
+
+    const Outcome outcome = Run({"export", "--form", "plain"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::set<std::string> expected;
+    for (int n = 0; n < 10; ++n) {
+        expected.insert(fs::path(glyphs::PlainFileName("", first, n)).filename().string());
+    }
+    EXPECT_EQ(Names(m_work), expected);
+    image::TBitmap cell;
+    cell.LoadFromFile((m_work / *expected.begin()).string());
+    EXPECT_EQ(cell.Width(), 18);
+    EXPECT_EQ(cell.Height(), 32);
+    EXPECT_EQ(cell.PixelFormat(), image::TPixelFormat::pf1bit);
+}
+
+// A grey-toned 24-bit cell becomes a strip and comes back as the cell made one-bit.
+TEST_F(CliProcess, AssembleAfterStripGivesBackTheCell) {
+    image::TBitmap cell;
+    cell.SetPixelFormat(image::TPixelFormat::pf24bit);
+    cell.SetSize(18, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 18; ++x) {
+            const auto level = static_cast<std::uint8_t>((x * 31 + y * 17) % 256);
+            cell.SetPixel(x, y, image::RGB(level, static_cast<std::uint8_t>(255 - level), level));
+        }
+    }
+    cell.SaveToFile((m_work / "seven.BMP").string());
+
+    ASSERT_EQ(Run({"strip", "seven.BMP"}).status, 0);
+    image::TBitmap strip;
+    strip.LoadFromFile((m_work / "seven-strip.bmp").string());
+    EXPECT_EQ(strip.Width(), 8);
+    EXPECT_EQ(strip.Height(), 72);
+
+    ASSERT_EQ(Run({"assemble", "seven-strip.bmp"}).status, 0);
+    ASSERT_EQ(Run({"assemble", "-o", "back.bmp", "seven-strip.bmp"}).status, 0);
+    for (const char* name : {"_seven-strip.bmp", "back.bmp"}) {
+        image::TBitmap back;
+        back.LoadFromFile((m_work / name).string());
+        ASSERT_EQ(back.Width(), 18) << name;
+        ASSERT_EQ(back.Height(), 32) << name;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 18; ++x) {
+                ASSERT_EQ(back.Pixel(x, y),
+                          image::IsWhiteBit(cell.Pixel(x, y)) ? image::kWhite : image::kBlack)
+                    << name << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
+    image::TBitmap cell;
+    cell.SetSize(17, 32);
+    cell.SaveToFile((m_work / "narrow.bmp").string());
+    const Outcome outcome = Run({"strip", "narrow.bmp", "-o", "out.bmp"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "The cell must be 18 × 32 pixels, not 17 × 32\n");
+    EXPECT_EQ(Names(m_work), std::set<std::string>{"narrow.bmp"});
+}
+
+} // namespace

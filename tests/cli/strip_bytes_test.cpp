@@ -1,0 +1,94 @@
+#include "cli/options.h"
+#include "cli/strip_bytes.h"
+#include "cli/verbs.h"
+#include "fonts/fontconfig_font_table.h"
+#include "glyphs/export.h"
+#include "image/failure.h"
+
+#include <cstddef>
+#include <gtest/gtest.h>
+
+namespace {
+
+using image::TBitmap;
+
+TBitmap WhiteCell() {
+    TBitmap cell;
+    cell.SetSize(18, 32);
+    return cell;
+}
+
+cli::TStripBytes BytesOfCell(const TBitmap& cell) {
+    TBitmap work;
+    TBitmap strip;
+    glyphs::MakeStrip(cell, work, strip);
+    return cli::DisplayBytes(strip);
+}
+
+// Byte 18·page + column, bit 0 the page's top row, 1 = ink.
+TEST(DisplayBytes, ByteIsPageAndColumnBitZeroOnTopOneIsInk) {
+    struct Case {
+        int x;
+        int y;
+        std::size_t byte;
+        std::uint8_t value;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0x01}, Case{3, 9, 21, 0x02}, Case{17, 31, 71, 0x80},
+                          Case{5, 23, 41, 0x80}, Case{0, 24, 54, 0x01}}) {
+        TBitmap cell = WhiteCell();
+        cell.SetPixel(c.x, c.y, image::kBlack);
+        cli::TStripBytes expected{};
+        expected[c.byte] = c.value;
+        EXPECT_EQ(BytesOfCell(cell), expected) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(BytesOfCell(WhiteCell()), cli::TStripBytes{});
+}
+
+TEST(CommentSafe, NothingEndsTheCommentOrStartsALine) {
+    struct Case {
+        const char* text;
+        const char* safe;
+    };
+    for (const Case& c :
+         {Case{"DejaVu Sans", "DejaVu Sans"}, Case{"a*/b", "a* /b"}, Case{"a/*b", "a/ *b"},
+          Case{"*/*/", "* / * /"}, Case{"x\ny\r\tz\x7f", "x?y??z?"}, Case{"Straße", "Straße"}}) {
+        EXPECT_EQ(cli::CommentSafe(c.text), c.safe) << c.text;
+    }
+}
+
+TEST(DrawCells, OffsetsBeyondEightBitsDrawAsTheirWrappedValue) {
+    fonts::FontconfigFontTable table;
+    table.Register(DIGITSTRIP_PINNED_FONT);
+    const auto pixels = [](const char* offset) {
+        const cli::Command command = cli::ParseCommandLine({"export", "--offset", offset});
+        const auto cells = cli::DrawCells(command.exportOptions, "DejaVu Sans");
+        std::vector<bool> white;
+        for (const TBitmap& cell : cells) {
+            for (int y = 0; y < cell.Height(); ++y) {
+                for (int x = 0; x < cell.Width(); ++x) {
+                    white.push_back(image::IsWhiteBit(cell.Pixel(x, y)));
+                }
+            }
+        }
+        return white;
+    };
+    EXPECT_EQ(pixels("258,-254"), pixels("2,2"));
+    EXPECT_NE(pixels("2,2"), pixels("0,0"));
+}
+
+TEST(CheckFontFile, RefusesWhatHoldsNoFont) {
+    EXPECT_NO_THROW(fonts::CheckFontFile(DIGITSTRIP_PINNED_FONT));
+    const auto message = [](const std::string& path) {
+        try {
+            fonts::CheckFontFile(path);
+        } catch (const image::Failure& failure) {
+            return std::string(failure.what());
+        }
+        return std::string("(accepted)");
+    };
+    EXPECT_EQ(message("/nonexistent/font.ttf"), "Cannot open file /nonexistent/font.ttf");
+    EXPECT_EQ(message("/usr/share"), "Cannot open file /usr/share");
+    EXPECT_EQ(message(__FILE__), std::string("Not a font file: ") + __FILE__);
+}
+
+} // namespace
