@@ -108,7 +108,9 @@ std::string CSource(const std::array<image::TBitmap, 10>& strips, const SourceHe
         for (int page = 0; page < kPages; ++page) {
             text += "   ";
             for (int column = 0; column < kColumns; ++column) {
-                text += " " + Hex(bytes[static_cast<std::size_t>(page * kColumns + column)]) + ",";
+                text += ' ';
+                text += Hex(bytes[static_cast<std::size_t>(page * kColumns + column)]);
+                text += ',';
             }
             text += "\n";
         }
