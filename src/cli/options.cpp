@@ -62,20 +62,20 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 }
 
 // The options of each verb: the long name, a short letter (0 for none), whether it takes a value.
-struct OptionSpec {
+struct OptionDefinition {
     std::string_view name;
     char letter;
     bool takesValue;
 };
 
-constexpr OptionSpec kExportOptions[] = {
+constexpr OptionDefinition kExportOptions[] = {
     {"help", 'h', false}, {"face", 0, true},    {"font-file", 0, true},  {"size", 0, true},
     {"bold", 0, false},   {"italic", 0, false}, {"underline", 0, false}, {"offset", 0, true},
     {"dpi", 0, true},     {"form", 0, true},    {"dest", 0, true},       {"c-source", 0, true},
     {"bin", 0, true},
 };
-constexpr OptionSpec kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}};
-constexpr OptionSpec kToolOptions[] = {{"help", 'h', false}};
+constexpr OptionDefinition kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}};
+constexpr OptionDefinition kToolOptions[] = {{"help", 'h', false}};
 
 class Parser {
 public:
@@ -133,7 +133,7 @@ private:
         m_command.verb = *verb;
     }
 
-    std::span<const OptionSpec> VerbOptions() const {
+    std::span<const OptionDefinition> VerbOptions() const {
         switch (m_command.verb) {
         case TVerb::Export:
             return kExportOptions;
@@ -149,56 +149,56 @@ private:
 
     // One argument that starts with "-": a long option, or a cluster of short ones.
     template <class Specs>
-    void Option(const std::string& arg, const Specs& specs) {
+    void Option(const std::string& arg, const Specs& definitions) {
         if (arg.starts_with("--")) {
             const std::string_view body = std::string_view(arg).substr(2);
             const std::size_t equals = body.find('=');
             const std::string_view name = body.substr(0, equals);
-            const OptionSpec* spec = FindLong(specs, name);
-            if (spec == nullptr) {
+            const OptionDefinition* definition = FindLong(definitions, name);
+            if (definition == nullptr) {
                 Fail("unrecognized option '--" + std::string(name) + "'");
             }
             if (equals != std::string_view::npos) {
-                if (!spec->takesValue) {
+                if (!definition->takesValue) {
                     Fail("option '--" + std::string(name) + "' doesn't allow an argument");
                 }
-                Apply(*spec, std::string(body.substr(equals + 1)));
-            } else if (spec->takesValue) {
-                Apply(*spec, NextValue("--" + std::string(name)));
+                Apply(*definition, std::string(body.substr(equals + 1)));
+            } else if (definition->takesValue) {
+                Apply(*definition, NextValue("--" + std::string(name)));
             } else {
-                Apply(*spec, {});
+                Apply(*definition, {});
             }
             return;
         }
         for (std::size_t i = 1; i < arg.size(); ++i) {
-            const OptionSpec* spec = FindShort(specs, arg[i]);
-            if (spec == nullptr) {
+            const OptionDefinition* definition = FindShort(definitions, arg[i]);
+            if (definition == nullptr) {
                 Fail(std::string("invalid option -- '") + arg[i] + "'");
             }
-            if (!spec->takesValue) {
-                Apply(*spec, {});
+            if (!definition->takesValue) {
+                Apply(*definition, {});
                 continue;
             }
-            Apply(*spec, i + 1 < arg.size() ? arg.substr(i + 1) : NextValue(std::string("-") + arg[i]));
+            Apply(*definition, i + 1 < arg.size() ? arg.substr(i + 1) : NextValue(std::string("-") + arg[i]));
             return;
         }
     }
 
     template <class Specs>
-    static const OptionSpec* FindLong(const Specs& specs, std::string_view name) {
-        for (const OptionSpec& spec : specs) {
-            if (spec.name == name) {
-                return &spec;
+    static const OptionDefinition* FindLong(const Specs& definitions, std::string_view name) {
+        for (const OptionDefinition& definition : definitions) {
+            if (definition.name == name) {
+                return &definition;
             }
         }
         return nullptr;
     }
 
     template <class Specs>
-    static const OptionSpec* FindShort(const Specs& specs, char letter) {
-        for (const OptionSpec& spec : specs) {
-            if (spec.letter != 0 && spec.letter == letter) {
-                return &spec;
+    static const OptionDefinition* FindShort(const Specs& definitions, char letter) {
+        for (const OptionDefinition& definition : definitions) {
+            if (definition.letter != 0 && definition.letter == letter) {
+                return &definition;
             }
         }
         return nullptr;
@@ -212,9 +212,9 @@ private:
         return m_args[m_next++];
     }
 
-    void Apply(const OptionSpec& spec, const std::string& value) {
+    void Apply(const OptionDefinition& definition, const std::string& value) {
         ExportOptions& o = m_command.exportOptions;
-        const std::string_view name = spec.name;
+        const std::string_view name = definition.name;
         if (name == "help") {
             m_command.help = true;
         } else if (name == "output") {
