@@ -7,7 +7,6 @@
 #include "image/failure.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,9 @@ int main(int argc, char** argv) {
         const std::vector<std::string> args(argv + 1, argv + argc);
         const cli::Command command = cli::ParseCommandLine(args);
         fonts::FontconfigFontTable fontTable;
-        cli::Run(command, std::cout, fontTable);
-        std::cout.flush();
-        if (!std::cout) {
+        const std::string text = cli::Run(command, fontTable);
+        const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        if (std::fflush(stdout) != 0 || !written) {
             std::fputs("digitstrip-cli: Stream write error\n", stderr);
             return 1;
         }

@@ -132,16 +132,18 @@ std::string StripOutputName(const std::string& cellPath) {
     return stem + "-strip.bmp";
 }
 
-void RunFaces(std::ostream& out) {
+std::string FacesText() {
+    std::string text;
     for (const fonts::TFaceEntry& face : fonts::ListFaces()) {
-        out << face.name << '\n';
+        text += face.name;
+        text += '\n';
     }
+    return text;
 }
 
-void Run(const Command& command, std::ostream& out, fonts::FontTable& fontTable) {
+std::string Run(const Command& command, fonts::FontTable& fontTable) {
     if (command.help) {
-        out << HelpText(command.verb);
-        return;
+        return HelpText(command.verb);
     }
     switch (command.verb) {
     case TVerb::Export:
@@ -155,12 +157,11 @@ void Run(const Command& command, std::ostream& out, fonts::FontTable& fontTable)
         RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input));
         break;
     case TVerb::Faces:
-        RunFaces(out);
-        break;
+        return FacesText();
     case TVerb::None:
-        out << HelpText(TVerb::None);
-        break;
+        return HelpText(TVerb::None);
     }
+    return {};
 }
 
 } // namespace cli

@@ -4,7 +4,6 @@
 #include "fonts/font_table.h"
 
 #include <array>
-#include <ostream>
 #include <string>
 
 namespace image {
@@ -38,9 +37,10 @@ void RunStrip(const std::string& cellPath, const std::string& outputPath);
 std::string StripOutputName(const std::string& cellPath);
 
 // The face list, one name per line.
-void RunFaces(std::ostream& out);
+std::string FacesText();
 
-// Runs a parsed command; help goes to out.
-void Run(const Command& command, std::ostream& out, fonts::FontTable& fontTable);
+// Runs a parsed command and returns what it has to say on standard output (help, the face list).
+// Plain text rather than a stream keeps the C++ locale machinery out of the command line's start-up.
+std::string Run(const Command& command, fonts::FontTable& fontTable);
 
 } // namespace cli

@@ -284,4 +284,16 @@ TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
     EXPECT_EQ(Names(m_work), std::set<std::string>{"narrow.bmp"});
 }
 
+// A full device on standard output is a failure, not a silent success.
+TEST_F(CliProcess, UnwritableStandardOutputFails) {
+    for (const char* verb : {"faces", "--help"}) {
+        const std::string line = "LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
+                                 Quoted(DIGITSTRIP_CLI) + " " + verb + " >/dev/full 2>" +
+                                 Quoted((m_root / "err").string());
+        const int raw = std::system(line.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << verb;
+        EXPECT_EQ(ReadText(m_root / "err"), "digitstrip-cli: Stream write error\n") << verb;
+    }
+}
+
 } // namespace
