@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # digitstrip-cli's strip export of "DejaVu Sans" at 16 points (ten files) beside a Pillow script and a
 # minimal FreeType program doing the same job, whole processes run alternately; prints the medians of
-# wall time and peak memory and the ratios against their targets. The minimal program also runs with
-# the face found by name through fontconfig, as the command line finds it, to show that lookup's share.
+# wall time and peak memory and the ratios against their targets. The minimal program runs twice: once
+# handed the font file's path, once finding the face by name through fontconfig as the command line
+# must. Loading fontconfig's configuration alone takes about 7 ms here, so the first comparison charges
+# the command line for a lookup its reference skips; the second compares like with like.
 #   bench/cli_compare.sh BUILD_DIR [RUNS]
 set -euo pipefail
 export LC_ALL=C # a decimal point in EPOCHREALTIME
@@ -66,12 +68,13 @@ mt=$(cut -d' ' -f1 "$work/m" | median); mm=$(cut -d' ' -f2 "$work/m" | median)
 ft=$(cut -d' ' -f1 "$work/f" | median); fm=$(cut -d' ' -f2 "$work/f" | median)
 echo "export --form strip --face \"$face\" --size $points, ten files; runs: $runs; font: $font"
 echo "same pixels in all: $same"
-printf '%-24s %9s s %8s KiB peak\n' digitstrip-cli "$ct" "$cm" Pillow "$pt" "$pm" "minimal C" "$mt" "$mm" \
-    "minimal C + fontconfig" "$ft" "$fm"
+printf '%-28s %9s s %8s KiB peak\n' digitstrip-cli "$ct" "$cm" Pillow "$pt" "$pm" "minimal C, font by path" "$mt" "$mm" \
+    "minimal C, face by name" "$ft" "$fm"
 awk -v c="$ct" -v p="$pt" -v m="$mt" -v f="$ft" -v cm="$cm" 'BEGIN {
     r1 = p / c; r2 = c / m
-    printf "%-34s %6.2f      (target >= 7)    %s\n", "time Pillow / cli", r1, (r1 >= 7 ? "met" : "MISSED")
-    printf "%-34s %6.2f      (target <= 1.5)  %s\n", "time cli / minimal C", r2, (r2 <= 1.5 ? "met" : "MISSED")
-    printf "%-34s %6.2f      (no target)\n", "time cli / minimal C + fontconfig", c / f
-    printf "%-34s %6.2f MiB  (target <= 8)    %s\n", "cli peak memory", cm / 1024, (cm <= 8192 ? "met" : "MISSED")
+    r3 = c / f
+    printf "%-40s %6.2f      (target >= 7)    %s\n", "time Pillow / cli", r1, (r1 >= 7 ? "met" : "MISSED")
+    printf "%-40s %6.2f      (target <= 1.5)  %s\n", "time cli / minimal C, font by path", r2, (r2 <= 1.5 ? "met" : "MISSED")
+    printf "%-40s %6.2f      (target <= 1.5)  %s\n", "time cli / minimal C, face by name", r3, (r3 <= 1.5 ? "met" : "MISSED")
+    printf "%-40s %6.2f MiB  (target <= 8)    %s\n", "cli peak memory", cm / 1024, (cm <= 8192 ? "met" : "MISSED")
 }'
