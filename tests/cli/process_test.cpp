@@ -61,16 +61,20 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_root); }
 
-    // Runs the tool in the work directory.
+    // The shell line that runs the tool in the work directory, standard error to err.
     // Under the sanitizers, the leak checker's report of its suppressions stays off standard error.
-    Outcome Run(const std::vector<std::string>& args) const {
+    std::string Line(const std::vector<std::string>& args) const {
         std::string line = "cd " + Quoted(m_work.string()) +
                            " && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
                            Quoted(DIGITSTRIP_CLI);
         for (const std::string& arg : args) {
             line += " " + Quoted(arg);
         }
-        line += " >" + Quoted((m_root / "out").string()) + " 2>" + Quoted((m_root / "err").string());
+        return line + " 2>" + Quoted((m_root / "err").string());
+    }
+
+    Outcome Run(const std::vector<std::string>& args) const {
+        const std::string line = Line(args) + " >" + Quoted((m_root / "out").string());
         const int raw = std::system(line.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -287,10 +291,7 @@ TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
 // A full device on standard output is a failure, not a silent success.
 TEST_F(CliProcess, UnwritableStandardOutputFails) {
     for (const char* verb : {"faces", "--help"}) {
-        const std::string line = "LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
-                                 Quoted(DIGITSTRIP_CLI) + " " + verb + " >/dev/full 2>" +
-                                 Quoted((m_root / "err").string());
-        const int raw = std::system(line.c_str());
+        const int raw = std::system((Line({verb}) + " >/dev/full").c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << verb;
         EXPECT_EQ(ReadText(m_root / "err"), "digitstrip-cli: Stream write error\n") << verb;
     }
