@@ -95,6 +95,18 @@ void WhenModal(std::function<void(QWidget*)> action) {
     poll->start();
 }
 
+// Types a mnemonic such as Alt+Y. Mnemonics are window shortcuts and reach only the active window, as
+// for a user; under load the box's activation comes after the box, so the key waits for it rather than
+// being lost (which would leave the box open and the test waiting for ever).
+void TypeMnemonic(QWidget* box, Qt::Key key) {
+    if (!QTest::qWaitForWindowActive(box)) {
+        ADD_FAILURE() << "the box never became the active window";
+        box->close();
+        return;
+    }
+    QTest::keyClick(box, key, Qt::AltModifier);
+}
+
 QPushButton* ButtonWithText(QWidget* box, const QString& text) {
     for (auto* button : box->findChildren<QPushButton*>()) {
         if (button->text() == text) {
@@ -138,10 +150,8 @@ TEST(QtDialogsTest, QuestionAnswersEnterYesEscNoCloseBoxNeither) {
     } cases[] = {
         {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, TQuestionAnswer::Yes},
         {"Esc", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, TQuestionAnswer::No},
-        {"Alt+Y", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Y, Qt::AltModifier); },
-         TQuestionAnswer::Yes},
-        {"Alt+N", [](QWidget* box) { QTest::keyClick(box, Qt::Key_N, Qt::AltModifier); },
-         TQuestionAnswer::No},
+        {"Alt+Y", [](QWidget* box) { TypeMnemonic(box, Qt::Key_Y); }, TQuestionAnswer::Yes},
+        {"Alt+N", [](QWidget* box) { TypeMnemonic(box, Qt::Key_N); }, TQuestionAnswer::No},
         {"click No", [](QWidget* box) { ButtonWithText(box, "&No")->click(); }, TQuestionAnswer::No},
         {"close box", [](QWidget* box) { box->close(); }, TQuestionAnswer::Cancel},
     };
