@@ -10,6 +10,7 @@
 #include "image/failure.h"
 #include "recording_font_table.h"
 #include "scripted_dialogs.h"
+#include "support/temp_folder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -410,23 +411,7 @@ TEST(MainWindowPlacement, CentresOnTheDesktopAndNeverAboveOrLeftOfIt) {
 
 namespace {
 
-// A fresh folder for the files a test writes, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/digitstrip-window-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    const std::string& Path() const { return m_path; }
-    std::uintmax_t Size(const std::string& name) const {
-        return std::filesystem::file_size(m_path + "/" + name);
-    }
-    bool Has(const std::string& name) const { return std::filesystem::exists(m_path + "/" + name); }
-
-private:
-    std::string m_path;
-};
+using test_support::TempFolder;
 
 using MainWindowExport = MainWindow;
 
@@ -440,13 +425,13 @@ TEST_F(MainWindowExport, OnlyYesWritesPageStripsIntoTheChosenDirectory) {
                  {app::TQuestionAnswer::No, "DejaVu Sans_0.bmp", 190},
                  {app::TQuestionAnswer::Cancel, "DejaVu Sans_0.bmp", 190}};
     for (const auto& c : cases) {
-        TempFolder folder;
+        TempFolder folder("window");
         Window().deDestin->SetText(QString::fromStdString(folder.Path())); // as the chooser gives it
         m_dialogs.questionAnswers.push_back(c.answer);
         Window().bCreate->click();
         EXPECT_EQ(m_dialogs.calls.back().text, "Трансвормировать изображения ?");
-        ASSERT_TRUE(folder.Has(c.firstFile)) << c.firstFile;
-        EXPECT_EQ(folder.Size(c.firstFile), c.size);
+        ASSERT_TRUE(std::filesystem::exists(folder.Path(c.firstFile))) << c.firstFile;
+        EXPECT_EQ(std::filesystem::file_size(folder.Path(c.firstFile)), c.size);
         EXPECT_TRUE(m_dialogs.FailureMessages().empty());
     }
     EXPECT_EQ(Cell(3).PixelFormat(), image::TPixelFormat::pf1bit) << "the plain form converts the cells";
@@ -454,7 +439,7 @@ TEST_F(MainWindowExport, OnlyYesWritesPageStripsIntoTheChosenDirectory) {
 
 TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     UsePinnedFace();
-    TempFolder folder;
+    TempFolder folder("window");
     Window().deDestin->SetText(QString::fromStdString(folder.Path() + "/"));
     m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::Yes);
     Window().bCreate->click();
@@ -474,7 +459,7 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     EXPECT_EQ(Window().FilenameEdit1->FileName().toStdString(), strip);
 
     Window().saveImg->click();
-    EXPECT_TRUE(folder.Has("_DejaVu Sans7.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("_DejaVu Sans7.bmp")));
 
     // A file that is no bitmap: the failure box, Revers as it was, saveImg still enabled, text kept.
     const std::string bad = folder.Path() + "/not a bitmap.bmp";
@@ -492,15 +477,15 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
 
 TEST_F(MainWindowExport, AnExportThatCannotWriteShowsTheFullNameAndKeepsEarlierFiles) {
     UsePinnedFace();
-    TempFolder folder;
+    TempFolder folder("window");
     std::filesystem::create_directory(folder.Path() + "/DejaVu Sans3.bmp");
     Window().deDestin->SetText(QString::fromStdString(folder.Path() + "/"));
     m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::Yes);
     Window().bCreate->click();
     EXPECT_EQ(m_dialogs.FailureMessages(),
               std::vector<std::string>{"Cannot create file " + folder.Path() + "/DejaVu Sans3.bmp"});
-    EXPECT_TRUE(folder.Has("DejaVu Sans2.bmp"));
-    EXPECT_FALSE(folder.Has("DejaVu Sans4.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("DejaVu Sans2.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("DejaVu Sans4.bmp")));
 }
 
 } // namespace

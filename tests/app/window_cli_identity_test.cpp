@@ -7,14 +7,14 @@
 #include "fonts/text_renderer.h"
 #include "recording_font_table.h"
 #include "scripted_dialogs.h"
+#include "support/temp_folder.h"
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
@@ -26,7 +26,9 @@ std::string Content(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 struct TState {
     int size;
@@ -42,8 +44,8 @@ TEST(WindowAndCommandLine, WriteTheSameFilesForTheSameState) {
         {12, false, true, false, -3, 4, false},
     };
     for (const TState& state : states) {
-        char pattern[] = "/tmp/digitstrip-identity-XXXXXX";
-        const std::filesystem::path folder = ::mkdtemp(pattern);
+        const test_support::TempFolder temp("identity");
+        const std::filesystem::path folder = temp.Path();
         std::filesystem::create_directory(folder / "window");
         std::filesystem::create_directory(folder / "cli");
 
@@ -71,14 +73,15 @@ TEST(WindowAndCommandLine, WriteTheSameFilesForTheSameState) {
             (state.offsetY > 0 ? window.bDown : window.bUp)->click();
         }
         window.deDestin->SetText(QString::fromStdString((folder / "window").string()));
-        dialogs.questionAnswers.push_back(state.strips ? app::TQuestionAnswer::Yes : app::TQuestionAnswer::No);
+        dialogs.questionAnswers.push_back(state.strips ? app::TQuestionAnswer::Yes
+                                                       : app::TQuestionAnswer::No);
         window.bCreate->click();
         ASSERT_TRUE(dialogs.FailureMessages().empty());
 
-        std::string command = Quoted(DIGITSTRIP_CLI) + " export --face 'DejaVu Sans' --size " +
-                              std::to_string(state.size) + " --offset " + std::to_string(state.offsetX) + "," +
-                              std::to_string(state.offsetY) + " --form " + (state.strips ? "strip" : "plain") +
-                              " --dest " + Quoted((folder / "cli").string() + "/");
+        std::string command =
+            Quoted(DIGITSTRIP_CLI) + " export --face 'DejaVu Sans' --size " + std::to_string(state.size) +
+            " --offset " + std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) + " --form " +
+            (state.strips ? "strip" : "plain") + " --dest " + Quoted((folder / "cli").string() + "/");
         command += state.bold ? " --bold" : "";
         command += state.italic ? " --italic" : "";
         command += state.underline ? " --underline" : "";
@@ -92,7 +95,6 @@ TEST(WindowAndCommandLine, WriteTheSameFilesForTheSameState) {
             ASSERT_FALSE(fromWindow.empty()) << name;
             EXPECT_EQ(fromWindow, Content((folder / "cli" / name).string())) << name << " after " << command;
         }
-        std::filesystem::remove_all(folder);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "image/file_io.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,14 +53,7 @@ std::set<std::string> Names(const fs::path& dir) {
 
 class CliProcess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/digitstrip-cli-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        m_work = m_root / "work";
-        fs::create_directory(m_work);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
+    void SetUp() override { fs::create_directory(m_work); }
 
     // The shell line that runs the tool in the work directory, standard error to err.
     // Under the sanitizers, the leak checker's report of its suppressions stays off standard error.
@@ -88,8 +82,9 @@ protected:
         return args;
     }
 
-    fs::path m_root;
-    fs::path m_work;
+    test_support::TempFolder m_folder{"cli-test"};
+    fs::path m_root{m_folder.Path()};
+    fs::path m_work{m_root / "work"};
 };
 
 TEST_F(CliProcess, UsageErrorsAreOneLineAndAHintWithStatus2) {

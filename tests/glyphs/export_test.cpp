@@ -1,12 +1,12 @@
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/failure.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -90,31 +90,16 @@ TBitmap WhiteImage(TPixelFormat format, int width, int height) {
 class Export : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/digitstrip-export-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         for (std::size_t n = 0; n < m_cells.size(); ++n) {
             m_cellPointers[n] = &m_cells[n];
         }
     }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
 
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-
-    std::vector<std::string> Entries(const std::string& dir) const {
-        std::vector<std::string> names;
-        DIR* d = ::opendir(dir.c_str());
-        while (dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") {
-                names.push_back(n);
-            }
-        }
-        ::closedir(d);
-        std::sort(names.begin(), names.end());
-        return names;
+    std::string Path(const std::string& name) const { return m_folder.Path(name); }
+    static std::vector<std::string> Entries(const std::string& dir) {
+        return test_support::TempFolder::NamesIn(dir);
     }
-    std::vector<std::string> Entries() const { return Entries(m_dir); }
+    std::vector<std::string> Entries() const { return m_folder.Names(); }
 
     static std::string Content(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -149,7 +134,7 @@ protected:
         };
     }
 
-    std::string m_dir;
+    test_support::TempFolder m_folder{"export"};
     fonts::TextRenderer m_renderer;
     std::array<TBitmap, 10> m_cells;
     TCells m_cellPointers{};
@@ -207,8 +192,8 @@ TEST_F(Export, AHostileFaceNameWritesInsideTheDestination) {
 // The header of both forms, byte for byte.
 TEST_F(Export, BothFormsWriteOneBitFilesWithTheFixedHeader) {
     DrawCells(16, 0);
-    ExportStrips(m_cellPointers, m_dir, Face("F"));
-    ExportPlain(m_cellPointers, m_dir, Face("F"));
+    ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));
+    ExportPlain(m_cellPointers, m_folder.Path(), Face("F"));
     struct Form {
         std::string Name;
         std::size_t FileSize;
@@ -257,7 +242,7 @@ TEST_F(Export, EachCellPixelLandsOnItsStripBit) {
             m_cells[n].SetPixel(rows[n].CellX, rows[n].CellY, kBlack);
         }
     }
-    ExportStrips(m_cellPointers, m_dir, Face("F"));
+    ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));
     for (int n = 0; n < 10; ++n) {
         const Row& r = rows[n];
         const std::string file = Content(Path("F" + std::to_string(n) + ".bmp"));
@@ -321,7 +306,7 @@ TEST_F(Export, StripsGiveBackEveryPixelOfEveryDigit) {
         for (const int style :
              {0, int{fsBold}, int{fsItalic}, int{fsUnderline}, fsBold | fsItalic | fsUnderline}) {
             DrawCells(size, static_cast<image::TFontStyles>(style));
-            ExportStrips(m_cellPointers, m_dir, Face("DejaVu Sans"));
+            ExportStrips(m_cellPointers, m_folder.Path(), Face("DejaVu Sans"));
             for (int n = 0; n < 10; ++n) {
                 const TBitmap& cell = m_cells[static_cast<std::size_t>(n)];
                 ASSERT_NE(FirstDifference(WhiteImage(TPixelFormat::pfDevice, kCellWidth, kCellHeight), cell),
@@ -345,7 +330,7 @@ TEST_F(Export, StripsGiveBackEveryPixelOfEveryDigit) {
 TEST_F(Export, PlainFilesHoldTheCellsConvertedInPlace) {
     DrawCells(24, image::fsBold);
     const std::array<TBitmap, 10> drawn = m_cells;
-    ExportPlain(m_cellPointers, m_dir, Face("F"));
+    ExportPlain(m_cellPointers, m_folder.Path(), Face("F"));
     for (int n = 0; n < 10; ++n) {
         const TBitmap& cell = m_cells[static_cast<std::size_t>(n)];
         EXPECT_EQ(cell.PixelFormat(), TPixelFormat::pf1bit);
@@ -359,10 +344,10 @@ TEST_F(Export, PlainFilesHoldTheCellsConvertedInPlace) {
     }
     // A second export finds the cells one-bit and writes the same files again.
     const std::string before = Content(Path("F_8.bmp"));
-    ExportPlain(m_cellPointers, m_dir, Face("F"));
+    ExportPlain(m_cellPointers, m_folder.Path(), Face("F"));
     EXPECT_EQ(Content(Path("F_8.bmp")), before);
 
-    ExportStrips(m_cellPointers, m_dir, Face("S"));
+    ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
     for (int n = 0; n < 10; ++n) {
         TBitmap loaded;
         loaded.LoadFromFile(Path("S" + std::to_string(n) + ".bmp"));
@@ -374,7 +359,7 @@ TEST_F(Export, PlainFilesHoldTheCellsConvertedInPlace) {
 
 TEST_F(Export, TheColourTableOfTheFileDecidesTheDigitsColours) {
     DrawCells(16, 0);
-    ExportStrips(m_cellPointers, m_dir, Face("F"));
+    ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));
     std::string bytes = Content(Path("F3.bmp"));
     bytes.replace(54, 8, std::string("\xFF\xFF\xFF\0\0\0\0\0", 8)); // white then black
     Write(Path("inverted.bmp"), bytes);
@@ -393,7 +378,7 @@ TEST_F(Export, TheColourTableOfTheFileDecidesTheDigitsColours) {
 
 TEST_F(Export, StripFilesThatCannotBeLoadedFailWithTheLoadersText) {
     DrawCells(16, 0);
-    ExportStrips(m_cellPointers, m_dir, Face("F"));
+    ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));
     const std::string strip = Content(Path("F0.bmp"));
     std::string notBmp = strip;
     notBmp[0] = 'X';
@@ -415,15 +400,16 @@ TEST_F(Export, StripFilesThatCannotBeLoadedFailWithTheLoadersText) {
         EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(Path(r.Name)); }), r.Text) << r.Name;
     }
     TBitmap loaded;
-    EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(m_dir); }), "Cannot open file " + m_dir);
+    EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(m_folder.Path()); }),
+              "Cannot open file " + m_folder.Path());
 }
 
 // What a loaded image of another size gives: the bands read what lies inside it and white elsewhere,
 // and the digit keeps its pixel format and is written all over.
 TEST_F(Export, ImagesOfOtherSizesGiveADefinedDigit) {
     DrawCells(16, image::fsBold);
-    ExportPlain(m_cellPointers, m_dir, Face("F"));
-    ExportStrips(m_cellPointers, m_dir, Face("S"));
+    ExportPlain(m_cellPointers, m_folder.Path(), Face("F"));
+    ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
     Write(Path("empty.bmp"), "");
     const std::string strip = Content(Path("S6.bmp"));
     Write(Path("cut.bmp"), strip.substr(0, 200)); // strip rows 71 … 38 only
@@ -524,8 +510,8 @@ TEST_F(Export, TheFaceNameIsReadAfreshForEachFile) {
     const auto changing = [&next] {
         return std::string(1, next++);
     };
-    ExportStrips(m_cellPointers, m_dir, changing);
-    ExportPlain(m_cellPointers, m_dir, changing);
+    ExportStrips(m_cellPointers, m_folder.Path(), changing);
+    ExportPlain(m_cellPointers, m_folder.Path(), changing);
     std::vector<std::string> expected;
     for (int n = 0; n < 10; ++n) {
         expected.push_back(std::string(1, static_cast<char>('A' + n)) + std::to_string(n) + ".bmp");

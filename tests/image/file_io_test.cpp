@@ -1,17 +1,15 @@
 #include "image/bitmap.h"
 #include "image/failure.h"
 #include "image/file_io.h"
+#include "support/temp_folder.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
-#include <functional>
-#include <iterator>
 #include <cstdint>
-#include <dirent.h>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,28 +22,8 @@ namespace {
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/digitstrip-io-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        DIR* d = ::opendir(m_dir.c_str());
-        while (dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") {
-                names.push_back(n);
-            }
-        }
-        ::closedir(d);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Path(const std::string& name) const { return m_folder.Path(name); }
+    std::vector<std::string> Entries() const { return m_folder.Names(); }
 
     static std::string Content(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -61,7 +39,7 @@ protected:
         return "(no failure)";
     }
 
-    std::string m_dir;
+    test_support::TempFolder m_folder{"io"};
 };
 
 const std::vector<std::uint8_t> kBytes = {'B', 'M', 1, 2, 3};
@@ -93,7 +71,8 @@ TEST_F(FileIo, TargetsThatCannotBeCreatedNameTheFullPath) {
     const std::string missing = Path("no/such/dir/7.bmp");
     EXPECT_EQ(FailureText([&] { WriteFileReplacing(missing, kBytes); }), "Cannot create file " + missing);
     ::mkdir(Path("sub").c_str(), 0755);
-    EXPECT_EQ(FailureText([&] { WriteFileReplacing(Path("sub"), kBytes); }), "Cannot create file " + Path("sub"));
+    EXPECT_EQ(FailureText([&] { WriteFileReplacing(Path("sub"), kBytes); }),
+              "Cannot create file " + Path("sub"));
     EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
 }
 
@@ -107,7 +86,8 @@ TEST_F(FileIo, AShortWriteKeepsTheOldFileAndLeavesNoPartialOne) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string text = FailureText([&] { WriteFileReplacing(path, std::vector<std::uint8_t>(1000)); });
+        const std::string text =
+            FailureText([&] { WriteFileReplacing(path, std::vector<std::uint8_t>(1000)); });
         ::_exit(text == "Stream write error" ? 0 : 1);
     }
     int status = 0;
@@ -120,7 +100,7 @@ TEST_F(FileIo, AShortWriteKeepsTheOldFileAndLeavesNoPartialOne) {
 
 TEST_F(FileIo, ReadingNeedsARegularFileAndStopsAtTheCap) {
     EXPECT_EQ(FailureText([&] { ReadWholeFile(Path("none.bmp")); }), "Cannot open file " + Path("none.bmp"));
-    EXPECT_EQ(FailureText([&] { ReadWholeFile(m_dir); }), "Cannot open file " + m_dir);
+    EXPECT_EQ(FailureText([&] { ReadWholeFile(m_folder.Path()); }), "Cannot open file " + m_folder.Path());
     WriteFileReplacing(Path("f"), kBytes);
     EXPECT_EQ(ReadWholeFile(Path("f")), kBytes);
     EXPECT_EQ(ReadWholeFile(Path("f"), 2), (std::vector<std::uint8_t>{'B', 'M'}));
