@@ -16,10 +16,13 @@ namespace {
 // - "Digitstrip Listed Sans" as typographic family, "Digitstrip Listed Sans Narrow" as its family in
 //   English and "Digitstrip Gelistet" in German;
 // - the same family spelt "digitstrip LISTED sans";
+// - "Digitstrip Styled Sans" in two files, its Regular and its Bold style;
 // - "Digitstrip Symbol", with a Microsoft symbol character map only;
 // - "Digitstrip Bitmap", a BDF font.
 constexpr const char* kListedFile = DIGITSTRIP_LISTED_FONT;
 constexpr const char* kListedCaseFile = DIGITSTRIP_LISTED_CASE_FONT;
+constexpr const char* kStyledRegularFile = DIGITSTRIP_STYLED_REGULAR_FONT;
+constexpr const char* kStyledBoldFile = DIGITSTRIP_STYLED_BOLD_FONT;
 constexpr const char* kSymbolFile = DIGITSTRIP_SYMBOL_FONT;
 constexpr const char* kBitmapFile = DIGITSTRIP_BITMAP_FONT;
 
@@ -40,29 +43,29 @@ void ExpectSortedAndUnique(const std::vector<TFaceEntry>& faces) {
     }
 }
 
+// The machine's own families are whatever it has; the test relies only on DejaVu Sans, which the
+// test command installs (Regular and Bold files: one family).
 TEST(ListFaces, MachineFamiliesAreSortedWithoutRegardToCaseAndListedOnce) {
     const std::vector<TFaceEntry> faces = ListFaces();
     ASSERT_FALSE(faces.empty());
     ExpectSortedAndUnique(faces);
-    // fontconfig lists DejaVu Sans once per style file; here it is one family. Its condensed files
-    // name "DejaVu Sans Condensed" as their own family, and that name is listed as well.
     const auto sans = Find(faces, "DejaVu Sans");
     ASSERT_TRUE(sans);
     EXPECT_EQ(sans->kind, TFaceKind::Outline);
     EXPECT_FALSE(sans->symbol);
-    EXPECT_TRUE(Find(faces, "DejaVu Sans Condensed"));
 }
 
 // Registering is for the whole process, so the families are looked for before and after in one test.
 TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
     const char* const names[] = {"Digitstrip Listed Sans", "Digitstrip Listed Sans Narrow",
-                                 "Digitstrip Symbol", "Digitstrip Bitmap"};
+                                 "Digitstrip Styled Sans", "Digitstrip Symbol", "Digitstrip Bitmap"};
     const std::vector<TFaceEntry> before = ListFaces();
     for (const char* name : names) {
         EXPECT_FALSE(Find(before, name)) << name;
     }
 
-    for (const char* path : {kListedFile, kListedCaseFile, kSymbolFile, kBitmapFile}) {
+    for (const char* path :
+         {kListedFile, kListedCaseFile, kStyledRegularFile, kStyledBoldFile, kSymbolFile, kBitmapFile}) {
         ASSERT_TRUE(std::filesystem::exists(path)) << path;
         ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path)));
     }
@@ -76,6 +79,7 @@ TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
     } expected[] = {
         {"Digitstrip Listed Sans", TFaceKind::Outline, false},
         {"Digitstrip Listed Sans Narrow", TFaceKind::Outline, false},
+        {"Digitstrip Styled Sans", TFaceKind::Outline, false},
         {"Digitstrip Symbol", TFaceKind::Outline, true},
         {"Digitstrip Bitmap", TFaceKind::Bitmap, false},
     };
@@ -85,7 +89,8 @@ TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
         EXPECT_EQ(face->kind, e.kind) << e.name;
         EXPECT_EQ(face->symbol, e.symbol) << e.name;
     }
-    // The other spelling is merged into the one first in byte order; the translation is not listed.
+    // A family of several style files is listed once (the count below); the other spelling is merged into
+    // the one first in byte order; the translation is not listed.
     EXPECT_FALSE(Find(after, "digitstrip LISTED sans"));
     EXPECT_FALSE(Find(after, "Digitstrip Gelistet"));
     EXPECT_EQ(after.size(), before.size() + std::size(names));

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Builds the font tests' fonts: a TrueType face of its own family with a Regular style only.
+"""Builds the font tests' fonts: a TrueType face of its own family, one style a file (Regular or Bold).
 
-Usage: make_test_font.py OUTPUT FAMILY [--symbol] [--legacy-family NAME] [--localized-family LANG=NAME]
+Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--legacy-family NAME] [--localized-family LANG=NAME]
        make_test_font.py --copies N DIRECTORY PREFIX
 
+  --bold              the file is the family's Bold style (weight 700) instead of its Regular one
   --symbol            the characters sit at U+F000 + code in one Microsoft symbol character map
                       (platform 3, encoding 0) instead of a Unicode one, as in a symbol-set face
   --legacy-family     FAMILY becomes the typographic family (name 16) and NAME the family (name 1),
@@ -69,7 +70,7 @@ def symbol_character_map(font, mapping):
     font["cmap"] = table
 
 
-def build(family, symbol=False, legacy_family=None, localized_families=()):
+def build(family, symbol=False, legacy_family=None, localized_families=(), bold=False):
     builder = FontBuilder(UNITS_PER_EM, isTTF=True)
     builder.setupGlyphOrder([".notdef", "zero", "one"])
     mapping = {ord("0"): "zero", ord("1"): "one"}
@@ -86,12 +87,13 @@ def build(family, symbol=False, legacy_family=None, localized_families=()):
     builder.setupHorizontalMetrics({name: (ADVANCE, getattr(glyf[name], "xMin", 0))
                                     for name in builder.font.getGlyphOrder()})
     builder.setupHorizontalHeader(ascent=OTHER_ASCENT, descent=-OTHER_DESCENT)
-    postscript_name = family.replace(" ", "") + "-Regular"
+    style = "Bold" if bold else "Regular"
+    postscript_name = family.replace(" ", "") + "-" + style
     names = {
         "familyName": family,
-        "styleName": "Regular",
+        "styleName": style,
         "uniqueFontIdentifier": postscript_name,
-        "fullName": family + " Regular",
+        "fullName": family + " " + style,
         "psName": postscript_name,
         "version": "Version 1.0",
     }
@@ -104,12 +106,13 @@ def build(family, symbol=False, legacy_family=None, localized_families=()):
             language, name = entry.split("=", 1)
             names["familyName"][language] = name
     builder.setupNameTable(names)
-    os2 = dict(usWeightClass=400, fsSelection=0x40, sTypoAscender=OTHER_ASCENT, sTypoDescender=-OTHER_DESCENT,
+    os2 = dict(usWeightClass=700 if bold else 400, fsSelection=0x20 if bold else 0x40, sTypoAscender=OTHER_ASCENT, sTypoDescender=-OTHER_DESCENT,
                sTypoLineGap=0, usWinAscent=ASCENT, usWinDescent=DESCENT)
     if symbol:
         os2.update(ulCodePageRange1=1 << 31, usFirstCharIndex=0xF030, usLastCharIndex=0xF031)
     builder.setupOS2(**os2)
     builder.setupPost(underlinePosition=-150, underlineThickness=100)
+    builder.font["head"].macStyle = 1 if bold else 0
     return builder
 
 
@@ -117,13 +120,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("output")
     parser.add_argument("family")
+    parser.add_argument("--bold", action="store_true")
     parser.add_argument("--symbol", action="store_true")
     parser.add_argument("--legacy-family")
     parser.add_argument("--localized-family", action="append", default=[])
     parser.add_argument("--copies", type=int)
     args = parser.parse_args()
     if args.copies is None:
-        build(args.family, args.symbol, args.legacy_family, args.localized_family).save(args.output)
+        build(args.family, args.symbol, args.legacy_family, args.localized_family, args.bold).save(args.output)
         return
     os.makedirs(args.output, exist_ok=True)
     for i in range(args.copies):
