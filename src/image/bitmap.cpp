@@ -231,9 +231,11 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
     detail::WritePixel(m_format, ScanLine(y), x, color);
 }
 
-void TBitmap::LoadFromFile(const std::string& path) {
+TPixelData TBitmap::LoadFromFile(const std::string& path) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxBmpFileBytes);
-    Assign(DecodeBmp(bytes));
+    TPixelData pixelData = TPixelData::Complete;
+    Assign(DecodeBmp(bytes, {}, &pixelData));
+    return pixelData;
 }
 
 void TBitmap::SaveToFile(const std::string& path) const { WriteFileReplacing(path, EncodeBmp(*this)); }

@@ -17,6 +17,10 @@ inline constexpr std::int64_t kMaxPixelBytes = 256ll << 20;    // bytes of pixel
 
 class TBitmap;
 
+// Whether a loaded file held every pixel of its image, or its pixel data ended early (the pixels it
+// lacks are white).
+enum class TPixelData { Complete, EndedEarly };
+
 struct TBrush {
     TColor Color = kWhite;
 };
@@ -115,8 +119,8 @@ public:
     void SetPixel(int x, int y, TColor color);
 
     // Replaces this bitmap with the image of a BMP file; on failure the bitmap stays as it was.
-    // A file of 0 bytes gives an empty bitmap.
-    void LoadFromFile(const std::string& path);
+    // A file of 0 bytes gives an empty bitmap. Says whether the file's pixel data ended early.
+    TPixelData LoadFromFile(const std::string& path);
     // Writes the bitmap as a BMP file, through a temporary file beside the target renamed over it.
     void SaveToFile(const std::string& path) const;
 

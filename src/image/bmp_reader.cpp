@@ -403,7 +403,7 @@ void DecodePalette(const Description& d, std::span<const std::uint8_t> data, con
     for (std::int64_t stored = 0; stored < d.height; ++stored) {
         const std::span<const std::uint8_t> src = StoredRow(data, stride, stored);
         if (src.empty()) {
-            break; // the file ends here; the remaining rows keep the fill
+            break; // the file ends here; the remaining rows stay white
         }
         std::uint8_t* dst = bitmap.ScanLine(rows.ImageRow(stored));
         if (toBits) {
@@ -452,7 +452,7 @@ void DecodeDirect(const Description& d, std::span<const std::uint8_t> data, cons
     for (std::int64_t stored = 0; stored < d.height; ++stored) {
         const std::span<const std::uint8_t> src = StoredRow(data, stride, stored);
         if (src.empty()) {
-            break; // the file ends here; the remaining rows stay black
+            break; // the file ends here; the remaining rows stay white
         }
         std::uint8_t* dst = bitmap.ScanLine(rows.ImageRow(stored));
         const std::int64_t pixels =
@@ -485,11 +485,25 @@ void DecodeDirect(const Description& d, std::span<const std::uint8_t> data, cons
     }
 }
 
+// Whitens the pixels from stored row y, column x on: those a run-length file that ends early never
+// reaches.
+void WhitenFrom(std::int64_t x, std::int64_t y, const Description& d, const RowMap& rows, TBitmap& bitmap) {
+    constexpr Bgr kWhiteBgr{0xFF, 0xFF, 0xFF};
+    for (; y < d.height; ++y, x = 0) {
+        std::uint8_t* row = bitmap.ScanLine(rows.ImageRow(y));
+        for (; x < d.width; ++x) {
+            Put(row, x, kWhiteBgr);
+        }
+    }
+}
+
 // RLE8 and RLE4. Pixels are written straight into the bitmap; runs are clipped to the row, and
 // decoding stops at the end of the data, at the end-of-bitmap code or when the rows run out.
-// Pixels the data never reaches keep the fill. Each pair of bytes writes at most 255 pixels, so the
-// work is bounded by the file size.
-void DecodeRunLength(const Description& d, std::span<const std::uint8_t> data, const RowMap& rows,
+// Pixels that the codes skip (deltas, early ends of lines or of the bitmap) keep the fill, table entry
+// 0; pixels after the point where the data ends without an end-of-bitmap code are white. Each pair of
+// bytes writes at most 255 pixels, so the work is bounded by the file size. Returns whether the data
+// ended early.
+bool DecodeRunLength(const Description& d, std::span<const std::uint8_t> data, const RowMap& rows,
                      TBitmap& bitmap) {
     constexpr std::uint8_t kEndOfLine = 0;
     constexpr std::uint8_t kEndOfBitmap = 1;
@@ -508,8 +522,19 @@ void DecodeRunLength(const Description& d, std::span<const std::uint8_t> data, c
     auto visible = [&](std::int64_t count) {
         return std::clamp<std::int64_t>(width - x, 0, count);
     };
+    // The data ends before the end-of-bitmap code: what it has not reached is white.
+    auto endedEarly = [&] {
+        if (y >= d.height || (y == d.height - 1 && x >= width)) {
+            return false; // every pixel was reached
+        }
+        WhitenFrom(std::max<std::int64_t>(x, 0), y, d, rows, bitmap);
+        return true;
+    };
 
-    while (y < d.height && size - pos >= 2) {
+    while (y < d.height) {
+        if (size - pos < 2) {
+            return endedEarly();
+        }
         const std::uint8_t count = byteAt(pos);
         const std::uint8_t value = byteAt(pos + 1);
         pos += 2;
@@ -531,10 +556,10 @@ void DecodeRunLength(const Description& d, std::span<const std::uint8_t> data, c
             ++y;
             break;
         case kEndOfBitmap:
-            return;
+            return false;
         case kDelta:
             if (size - pos < 2) {
-                return;
+                return endedEarly();
             }
             x += byteAt(pos);
             y += byteAt(pos + 1);
@@ -554,17 +579,32 @@ void DecodeRunLength(const Description& d, std::span<const std::uint8_t> data, c
                     Put(row, x + i, table[index]);
                 }
             }
+            if (stored < value) {
+                x += stored;
+                return endedEarly();
+            }
             x += value;
             pos += std::min((pixelBytes + 1) & ~std::int64_t{1}, size - pos);
             break;
         }
         }
     }
+    return false;
+}
+
+// Whether uncompressed data holds every pixel: the last stored row may lack its padding, not its pixels.
+bool HoldsEveryPixel(const Description& d, std::span<const std::uint8_t> data) {
+    const std::int64_t stride = RowStride(d.width, d.bitsPerPixel);
+    const std::int64_t lastRow = (std::int64_t{d.width} * d.bitsPerPixel + 7) / 8;
+    return std::ssize(data) >= stride * (d.height - 1) + lastRow;
 }
 
 } // namespace
 
-TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits) {
+TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits, TPixelData* pixelData) {
+    if (pixelData != nullptr) {
+        *pixelData = TPixelData::Complete;
+    }
     if (bytes.empty()) {
         return TBitmap(); // a file of 0 bytes is an empty image
     }
@@ -579,10 +619,12 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits) 
         ThrowInvalidBitmap();
     }
 
-    // Pixels the data does not reach keep the fill: table entry 0 for indexed images, black otherwise.
+    // Pixels the file does not hold are white, so a cut file never shows ink it does not have; only
+    // the pixels that run-length codes skip on purpose take table entry 0.
+    const bool runLength = d.compression == Compression::Rle8 || d.compression == Compression::Rle4;
     TBitmap bitmap;
     bitmap.SetPixelFormat(format);
-    bitmap.Canvas().Brush().Color = d.bitsPerPixel <= 8 ? d.colorTable[0] : kBlack;
+    bitmap.Canvas().Brush().Color = runLength ? d.colorTable[0] : kWhite;
     bitmap.SetSize(d.width, d.height);
     bitmap.Canvas().Brush().Color = kWhite;
     if (bitmap.Empty()) {
@@ -592,19 +634,24 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits) 
     const auto start = static_cast<std::size_t>(std::min<std::int64_t>(d.pixelOffset, std::ssize(bytes)));
     const std::span<const std::uint8_t> data = bytes.subspan(start);
     const RowMap rows(d.height, d.rowOrder);
+    bool endedEarly = false;
     switch (d.compression) {
     case Compression::Rle8:
     case Compression::Rle4:
-        DecodeRunLength(d, data, rows, bitmap);
+        endedEarly = DecodeRunLength(d, data, rows, bitmap);
         break;
     case Compression::None:
     case Compression::BitFields:
+        endedEarly = !HoldsEveryPixel(d, data);
         if (d.bitsPerPixel <= 8) {
             DecodePalette(d, data, rows, bitmap);
         } else {
             DecodeDirect(d, data, rows, bitmap);
         }
         break;
+    }
+    if (pixelData != nullptr && endedEarly) {
+        *pixelData = TPixelData::EndedEarly;
     }
     return bitmap;
 }

@@ -23,7 +23,10 @@ inline constexpr std::size_t kMaxBmpFileBytes = 2 * static_cast<std::size_t>(kMa
 // Decodes the bytes of a BMP file. Throws Failure with "Stream read error" or "Bitmap image is not
 // valid"; 0 bytes give an empty bitmap. The result is one bit when the file is one bit with a black and
 // white colour table (in either order), the device format when the file has 32 bits per pixel, and
-// 24 bits otherwise; the colours are those the file's colour table or masks give.
-TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits = {});
+// 24 bits otherwise; the colours are those the file's colour table or masks give. Pixel data that ends
+// before the image does is read as far as it goes: the pixels it does not hold are white, and
+// pixelData (when given) says EndedEarly.
+TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits = {},
+                  TPixelData* pixelData = nullptr);
 
 } // namespace image

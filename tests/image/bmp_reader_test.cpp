@@ -109,6 +109,24 @@ Grid Pixels(const TBitmap& b) {
     return grid;
 }
 
+// The pixels and what the reader said of the pixel data.
+struct Decoded {
+    Grid pixels;
+    TPixelData data = TPixelData::Complete;
+    bool operator==(const Decoded&) const = default;
+};
+void PrintTo(const Decoded& d, std::ostream* out) {
+    *out << testing::PrintToString(d.pixels)
+         << (d.data == TPixelData::Complete ? ", complete" : ", data ended early");
+}
+Decoded Decode(const std::vector<std::uint8_t>& bytes) {
+    Decoded d;
+    d.pixels = Pixels(DecodeBmp(bytes, {}, &d.data));
+    return d;
+}
+constexpr TPixelData kComplete = TPixelData::Complete;
+constexpr TPixelData kEndedEarly = TPixelData::EndedEarly;
+
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
     bytes.resize(size);
     return bytes;
@@ -352,28 +370,79 @@ TEST(BmpReader, PixelOffset) {
     bytes[10] = 20;
     EXPECT_EQ(Pixels(DecodeBmp(bytes)), (Grid{{kRed, kGreen}, {kBlue, kWhite}}));
 
-    // An offset past the end: no pixel data, everything is table entry 0.
+    // An offset past the end: no pixel data, so nothing but white, and the data ended early.
     bytes[10] = 70;
     bytes[12] = 1; // 65606
-    EXPECT_EQ(Pixels(DecodeBmp(bytes)), (Grid{{kRed, kRed}, {kRed, kRed}}));
+    EXPECT_EQ(Decode(bytes), (Decoded{{{kWhite, kWhite}, {kWhite, kWhite}}, kEndedEarly}));
 }
 
+// The first offset that is not inside the headers is valid and the pixels are read from there, even
+// where an unused colour table of a 24-bit file lies; one byte less and the pixels follow the table.
+TEST(BmpReader, PixelOffsetAtTheEndOfTheHeaders) {
+    InfoFile f; // 1 × 1 at 24 bits with a two-entry table it does not use
+    f.width = 1;
+    f.height = 1;
+    f.bitCount = 24;
+    f.colorsUsed = 2;
+    f.table = {0x0000FF, 0x00FF00};   // stored 0xFF 0 0 0, 0 0xFF 0 0
+    f.pixels = {0x00, 0x00, 0xFF, 0}; // red, padding
+    const std::uint32_t headersEnd = 14 + 40;
+    const struct {
+        std::uint32_t offset;
+        TColor pixel;
+    } cases[] = {
+        {headersEnd + 8, kRed},     // right after the table: the pixels themselves
+        {headersEnd, kBlue},        // right after the headers: the first table entry's bytes
+        {headersEnd - 1, kRed},     // inside the headers: wrong, the pixels follow the table
+        {headersEnd + 4, 0x00FF00}, // the second entry's bytes
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = f.Build();
+        bytes[10] = static_cast<std::uint8_t>(c.offset);
+        EXPECT_EQ(Decode(bytes), (Decoded{{{c.pixel}}, kComplete})) << c.offset;
+    }
+}
+
+// Pixels the file does not hold are white in every format (never table entry 0 or black, which would
+// look like ink), and the reader says the data ended early; a last row short of its padding only is
+// complete.
 TEST(BmpReader, ShortPixelDataIsReadAsFarAsItGoes) {
+    const TColor w = kWhite;
     InfoFile palette; // 3 × 3 at 8 bits: the file ends after the bottom row and one pixel of the next
     palette.width = 3;
     palette.height = 3;
     palette.colorsUsed = 3;
-    palette.table = {kRed, kGreen, kBlue};
+    palette.table = {kBlack, kGreen, kBlue};
     palette.pixels = {1, 2, 1, 0, 2};
-    EXPECT_EQ(Pixels(DecodeBmp(palette.Build())),
-              (Grid{{kRed, kRed, kRed}, {kBlue, kRed, kRed}, {kGreen, kBlue, kGreen}}));
+    EXPECT_EQ(Decode(palette.Build()),
+              (Decoded{{{w, w, w}, {kBlue, w, w}, {kGreen, kBlue, kGreen}}, kEndedEarly}));
+    palette.pixels = {1, 2, 1, 0, 2, 2, 2, 0, 0, 1, 0}; // the top row lacks its padding byte only
+    EXPECT_EQ(
+        Decode(palette.Build()),
+        (Decoded{{{kBlack, kGreen, kBlack}, {kBlue, kBlue, kBlue}, {kGreen, kBlue, kGreen}}, kComplete}));
 
-    InfoFile direct; // 2 × 2 at 24 bits: one whole pixel and two bytes of the next; the rest is black
+    InfoFile direct; // 2 × 2 at 24 bits: one whole pixel and two bytes of the next
     direct.width = 2;
     direct.height = 2;
     direct.bitCount = 24;
-    direct.pixels = {0x00, 0x00, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(Pixels(DecodeBmp(direct.Build())), (Grid{{kBlack, kBlack}, {kRed, kBlack}}));
+    direct.pixels = {0x00, 0x00, 0xFF, 0x00, 0x00};
+    EXPECT_EQ(Decode(direct.Build()), (Decoded{{{w, w}, {kRed, w}}, kEndedEarly}));
+    direct.bitCount = 32; // the device format
+    direct.pixels = {0x00, 0x00, 0xFF, 0, 0x00, 0x00};
+    EXPECT_EQ(Decode(direct.Build()), (Decoded{{{w, w}, {kRed, w}}, kEndedEarly}));
+
+    // One bit with the table black then white, as a strip is stored: 9 × 2, the top row cut after its
+    // first byte.
+    InfoFile bits;
+    bits.width = 9;
+    bits.height = 2;
+    bits.bitCount = 1;
+    bits.colorsUsed = 2;
+    bits.table = {kBlack, kWhite};
+    bits.pixels = {0x00, 0x00, 0, 0, 0x00};
+    const TColor k = kBlack;
+    EXPECT_EQ(Decode(bits.Build()),
+              (Decoded{{{k, k, k, k, k, k, k, k, w}, {k, k, k, k, k, k, k, k, k}}, kEndedEarly}));
 }
 
 TEST(BmpReader, CoreHeaderHasThreeByteEntries) {
@@ -549,11 +618,24 @@ TEST(BmpReader, RunLength8) {
     topDown.height = -3;
     EXPECT_EQ(Pixels(DecodeBmp(topDown.Build())), (Grid{{b, r, r, r}, {g, g, g, g}, {r, r, r, r}}));
 
-    // Data that stops inside an absolute run or a delta ends the image without an error.
-    EXPECT_EQ(Pixels(DecodeBmp(RunLengthFile(8, {0, 4, 2, 1}).Build())),
-              (Grid{{r, r, r, r}, {r, r, r, r}, {b, g, r, r}}));
-    EXPECT_EQ(Pixels(DecodeBmp(RunLengthFile(8, {1, 1, 0, 2, 1}).Build())),
-              (Grid{{r, r, r, r}, {r, r, r, r}, {g, r, r, r}}));
+    // Data that stops without an end-of-bitmap code ends the image without an error: the pixels it
+    // skipped on purpose are entry 0, those it never reached white. Once every row is done, or the
+    // last row is full, nothing was lost.
+    const TColor w = kWhite;
+    const struct {
+        std::vector<std::uint8_t> data;
+        Decoded expected;
+    } cases[] = {
+        {{0, 4, 2, 1}, {{{w, w, w, w}, {w, w, w, w}, {b, g, w, w}}, kEndedEarly}}, // inside an absolute run
+        {{1, 1, 0, 2, 1}, {{{w, w, w, w}, {w, w, w, w}, {g, w, w, w}}, kEndedEarly}},    // inside a delta
+        {{1, 1, 0, 2, 2, 1}, {{{w, w, w, w}, {r, r, r, w}, {g, r, r, r}}, kEndedEarly}}, // after a delta
+        {{}, {{{w, w, w, w}, {w, w, w, w}, {w, w, w, w}}, kEndedEarly}},
+        {{1, 1, 0, 0, 0, 0, 0, 0}, {{{r, r, r, r}, {r, r, r, r}, {g, r, r, r}}, kComplete}}, // rows done
+        {{1, 1, 0, 0, 0, 0, 4, 2}, {{{b, b, b, b}, {r, r, r, r}, {g, r, r, r}}, kComplete}}, // last row full
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Decode(RunLengthFile(8, c.data).Build()), c.expected) << testing::PrintToString(c.data);
+    }
 }
 
 TEST(BmpReader, RunLength4) {

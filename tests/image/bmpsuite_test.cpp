@@ -26,6 +26,8 @@ namespace image {
 namespace {
 
 const std::string kSuiteDir = DIGITSTRIP_BMPSUITE_DIR;
+// The error column of a file that decodes although its pixel data ends early.
+constexpr const char* kEndedEarly = "pixel data ends early";
 
 struct Row {
     std::string file;
@@ -188,13 +190,19 @@ std::optional<Png> ReadPng(const std::string& path) {
     return result;
 }
 
-// One alternative of the oracle column: a reference and its options.
+// One reference of the oracle column and its options.
 struct Reference {
-    std::string name; // "pillow" or html/X.png
+    std::string name; // "pillow", "white" or html/X.png
     int tolerance = 0;
     std::optional<std::pair<int, int>> rows; // first and last image row compared
+    std::optional<std::pair<int, int>> cols; // first and last image column compared
     bool hasOptions = false;
 };
+
+std::pair<int, int> Range(const std::string& text) {
+    const std::string::size_type dash = text.find('-');
+    return {std::atoi(text.substr(0, dash).c_str()), std::atoi(text.substr(dash + 1).c_str())};
+}
 
 Reference ParseReference(const std::string& text) {
     const std::vector<std::string> parts = Split(text, '@');
@@ -205,31 +213,36 @@ Reference ParseReference(const std::string& text) {
         if (parts[i].rfind("tol=", 0) == 0) {
             r.tolerance = std::atoi(parts[i].c_str() + 4);
         } else if (parts[i].rfind("rows=", 0) == 0) {
-            const std::string range = parts[i].substr(5);
-            const std::string::size_type dash = range.find('-');
-            r.rows = {std::atoi(range.substr(0, dash).c_str()), std::atoi(range.substr(dash + 1).c_str())};
+            r.rows = Range(parts[i].substr(5));
+        } else if (parts[i].rfind("cols=", 0) == 0) {
+            r.cols = Range(parts[i].substr(5));
         }
     }
     return r;
 }
 
-// Compares with a reference PNG; "" when the pixels match.
+// Compares with a reference PNG, or with white everywhere ("white"); "" when the pixels match.
 std::string CompareWithPng(const TBitmap& b, const Reference& r) {
-    const std::optional<Png> png = ReadPng(kSuiteDir + "/" + r.name);
-    if (!png) {
+    Png png;
+    if (r.name == "white") {
+        png = {b.Width(), b.Height(),
+               std::vector<std::uint8_t>(std::size_t{4} * b.Width() * b.Height(), 0xFF)};
+    } else if (const std::optional<Png> read = ReadPng(kSuiteDir + "/" + r.name)) {
+        png = *read;
+    } else {
         return r.name + ": cannot read";
     }
-    if (png->width != b.Width() || png->height != b.Height()) {
-        return r.name + ": size " + std::to_string(png->width) + "x" + std::to_string(png->height) +
-               ", ours " + std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+    if (png.width != b.Width() || png.height != b.Height()) {
+        return r.name + ": size " + std::to_string(png.width) + "x" + std::to_string(png.height) + ", ours " +
+               std::to_string(b.Width()) + "x" + std::to_string(b.Height());
     }
-    const int first = r.rows ? r.rows->first : 0;
-    const int last = r.rows ? r.rows->second : b.Height() - 1;
+    const auto [firstRow, lastRow] = r.rows.value_or(std::pair{0, b.Height() - 1});
+    const auto [firstCol, lastCol] = r.cols.value_or(std::pair{0, b.Width() - 1});
     int differing = 0;
     std::string firstDifference;
-    for (int y = first; y <= last && y < b.Height(); ++y) {
-        for (int x = 0; x < b.Width(); ++x) {
-            const std::uint8_t* p = &png->rgba[(static_cast<std::size_t>(y) * png->width + x) * 4];
+    for (int y = firstRow; y <= lastRow && y < b.Height(); ++y) {
+        for (int x = firstCol; x <= lastCol && x < b.Width(); ++x) {
+            const std::uint8_t* p = &png.rgba[(static_cast<std::size_t>(y) * png.width + x) * 4];
             if (p[3] == 0) {
                 continue; // transparent in the reference: its colour means nothing
             }
@@ -252,29 +265,39 @@ std::string CompareWithPng(const TBitmap& b, const Reference& r) {
 }
 
 // Matches the decoded bitmap against the oracle column; "" when one checkable alternative matches (or
-// when none is checkable), else why each failed.
+// when none is checkable), else why each failed. An alternative of references joined by "&" matches
+// when each of them does.
 std::string MatchOracle(const TBitmap& b, const Row& row) {
     std::string failures;
     for (const std::string& alternative : Split(row.oracle, '|')) {
         if (alternative == "-") {
             return "";
         }
-        const Reference r = ParseReference(alternative);
         std::string failure;
-        if (r.name == "pillow") {
-            const std::string expected = ManifestValue(row.file, "rgb_sha256");
-            if (r.hasOptions || expected.empty() || expected == "null") {
-                continue; // Pillow's decode is only known by its hash, which cannot take options
+        bool checkable = false;
+        for (const std::string& part : Split(alternative, '&')) {
+            const Reference r = ParseReference(part);
+            if (r.name == "pillow") {
+                const std::string expected = ManifestValue(row.file, "rgb_sha256");
+                if (r.hasOptions || expected.empty() || expected == "null") {
+                    continue; // Pillow's decode is only known by its hash, which cannot take options
+                }
+                const std::string ours = Sha256Hex(RgbBytes(b));
+                failure +=
+                    ours == expected ? "" : "pillow: SHA-256 " + ours + ", expected " + expected + "; ";
+            } else {
+                const std::string difference = CompareWithPng(b, r);
+                failure += difference.empty() ? "" : difference + "; ";
             }
-            const std::string ours = Sha256Hex(RgbBytes(b));
-            failure = ours == expected ? "" : "pillow: SHA-256 " + ours + ", expected " + expected;
-        } else {
-            failure = CompareWithPng(b, r);
+            checkable = true;
+        }
+        if (!checkable) {
+            continue;
         }
         if (failure.empty()) {
             return "";
         }
-        failures += failure + "; ";
+        failures += failure;
     }
     return failures;
 }
@@ -296,8 +319,9 @@ TEST_P(BmpSuite, File) {
 
     std::optional<TBitmap> bitmap;
     std::string failure;
+    TPixelData pixelData = TPixelData::Complete;
     try {
-        bitmap = DecodeBmp(bytes);
+        bitmap = DecodeBmp(bytes, {}, &pixelData);
     } catch (const Failure& f) {
         failure = f.what();
     }
@@ -311,6 +335,8 @@ TEST_P(BmpSuite, File) {
     }
     if (row.kind == "decode") {
         ASSERT_TRUE(bitmap) << "rejected with \"" << failure << "\", but must decode";
+        // What the reader must tell of a file it decodes: that its pixel data ended early, or nothing.
+        EXPECT_EQ(pixelData == TPixelData::EndedEarly ? kEndedEarly : "-", row.error);
     }
     if (!bitmap) {
         RecordProperty("outcome", "rejected: " + failure);
