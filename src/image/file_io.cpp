@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace image {
 
@@ -20,16 +21,58 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// A path that is a symbolic link is replaced where it points, as writing through it would have done.
-fs::path ResolveTarget(const fs::path& path) {
+// Names that stand for one of the process's open descriptors (/dev/stdout, /dev/fd/3, /proc/self/fd/1):
+// what they lead to is already open and may be shared with other writers, so it is written, not replaced.
+bool IsDescriptorName(const fs::path& name) {
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path resolved = fs::canonical(path, ec);
-        if (!ec) {
-            return resolved;
-        }
+    const fs::path absolute = fs::absolute(name, ec).lexically_normal();
+    const std::vector<fs::path> parts(absolute.begin(), absolute.end()); // "/", "dev", "stdout"
+    if (parts.size() == 3 && parts[1] == "dev") {
+        return parts[2] == "stdin" || parts[2] == "stdout" || parts[2] == "stderr";
     }
-    return path;
+    return (parts.size() == 4 && parts[1] == "dev" && parts[2] == "fd") ||
+           (parts.size() == 5 && parts[1] == "proc" && parts[3] == "fd");
+}
+
+// Where a name leads when its symbolic links are followed one by one, and whether it passes a descriptor
+// name on the way.
+struct Target {
+    fs::path path;
+    bool descriptor = false;
+    bool resolved = true; // false: a loop of links or a link that cannot be read
+};
+
+Target ResolveTarget(const fs::path& name) {
+    constexpr int kMaxLinks = 40; // as the system allows
+    Target target{name};
+    for (int link = 0; link <= kMaxLinks; ++link) {
+        target.descriptor = target.descriptor || IsDescriptorName(target.path);
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target.path, ec))) {
+            return target;
+        }
+        const fs::path next = fs::read_symlink(target.path, ec);
+        if (ec) {
+            break;
+        }
+        target.path = next.is_absolute() ? next : target.path.parent_path() / next;
+    }
+    target.resolved = false;
+    return target;
+}
+
+// Opens the name as the shell's ">>" would and writes the bytes into it. Appending: a FIFO or a device
+// does not care, and a file reached through a descriptor name keeps what was written to it before.
+void WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
+    FileHandle file(std::fopen(path.c_str(), "ab"));
+    if (!file) {
+        ThrowCannotCreateFile(path);
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+        ThrowStreamWrite();
+    }
 }
 
 // A name for a temporary file in directory that nothing else uses, opened for writing. Short names, so
@@ -72,13 +115,23 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 }
 
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const fs::path target = ResolveTarget(path);
+    const Target target = ResolveTarget(path);
     std::error_code ec;
-    const fs::file_status existing = fs::status(target, ec);
-    if (fs::is_directory(existing)) {
+    const fs::file_status existing = fs::status(path, ec); // what the name leads to, as the system sees it
+    if (!target.resolved || fs::is_directory(existing)) {
         ThrowCannotCreateFile(path);
     }
-    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // Only regular files are replaced; a FIFO, a terminal or /dev/null is written into and stays.
+    if (target.descriptor || (fs::exists(existing) && !fs::is_regular_file(existing))) {
+        WriteInPlace(path, bytes);
+        return;
+    }
+    // A file the user may not write is refused and left alone, whatever its folder allows. Opening it
+    // for appending asks the system the shell's question and changes nothing.
+    if (fs::is_regular_file(existing) && !FileHandle(std::fopen(path.c_str(), "ab"))) {
+        ThrowCannotCreateFile(path);
+    }
+    const fs::path directory = target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
 
     fs::path temporary;
     FileHandle file = CreateTemporary(directory, temporary);
@@ -95,7 +148,7 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     if (fs::is_regular_file(existing)) {
         fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
     }
-    fs::rename(temporary, target, ec);
+    fs::rename(temporary, target.path, ec);
     if (ec) {
         fs::remove(temporary, ec);
         ThrowCannotCreateFile(path);

@@ -13,10 +13,13 @@ namespace image {
 // reading fails midway.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 
-// Creates or replaces path with bytes. The bytes go to a new temporary file beside the target, which
-// is then renamed over it, so a failed write leaves neither a truncated file nor a damaged old one.
-// Throws "Cannot create file %s" (the full name) when the file cannot be created and "Stream write
-// error" when writing fails.
+// Creates or replaces path with bytes. A regular file (or a new one) is written to a new temporary file
+// beside it, which is then renamed over it, so a failed write leaves neither a truncated file nor a
+// damaged old one; a replaced file keeps its permissions, and a symbolic link is written through to
+// where it leads. Anything else that exists (a FIFO, a device, a name such as /dev/stdout) is opened
+// and written in place, never replaced. Throws "Cannot create file %s" (the full name) when the file
+// cannot be created or the user may not write it (it is then left as it was), and "Stream write error"
+// when writing fails.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace image

@@ -6,14 +6,17 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +47,70 @@ protected:
 
 const std::vector<std::uint8_t> kBytes = {'B', 'M', 1, 2, 3};
 
+// The failure text of f run in a child process as a user without privileges: "nobody" when the tests
+// run as root, else the user running them.
+std::string FailureTextUnprivileged(const std::function<void()>& f) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return "(no pipe)";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                                 ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+            ::_exit(1);
+        }
+        std::string text = "(no failure)";
+        try {
+            f();
+        } catch (const Failure& e) {
+            text = e.what();
+        }
+        const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "(the child could not run)";
+}
+
+// Reads a FIFO to its end on a thread of its own, as the program at the other end of a pipe would.
+class FifoReader {
+public:
+    explicit FifoReader(std::string path)
+        : m_path(std::move(path)), m_thread([this] {
+              std::ifstream in(m_path, std::ios::binary);
+              m_received.assign(std::istreambuf_iterator<char>(in), {});
+          }) {}
+    ~FifoReader() { Received(); }
+    const std::string& Received() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        return m_received;
+    }
+
+private:
+    std::string m_path;
+    std::string m_received;
+    std::thread m_thread;
+};
+
+struct stat Lstat(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
+}
+
 TEST_F(FileIo, WritesNewFilesAndReplacesOldOnesKeepingTheirPermissions) {
     const std::string path = Path("a.bmp");
     WriteFileReplacing(path, kBytes);
@@ -65,6 +132,119 @@ TEST_F(FileIo, WritingThroughASymbolicLinkReplacesWhatItPointsTo) {
     struct stat info {};
     ASSERT_EQ(::lstat(Path("link.bmp").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// Every kind of target: what ends on disk, and the failure text. Only regular files are replaced (and
+// only when the user may write them); what is no regular file is written in place and stays what it was.
+TEST_F(FileIo, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
+    const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+    ::chmod(m_folder.Path().c_str(), 0777); // the unprivileged user must reach the files
+    std::unique_ptr<FifoReader> reader;
+    const auto regular = [&](const std::string& name, const char* content, mode_t mode) {
+        std::ofstream(Path(name), std::ios::binary) << content;
+        ::chmod(Path(name).c_str(), mode);
+        return Path(name);
+    };
+    const auto fifo = [&](const std::string& name) {
+        ::mkfifo(Path(name).c_str(), 0666);
+        reader = std::make_unique<FifoReader>(Path(name));
+    };
+    const struct Case {
+        const char* target;
+        std::function<std::string()> prepare; // makes the target, gives the name to write
+        bool unprivileged;
+        bool refused; // "Cannot create file" with the name
+        std::function<void(const std::string&)> check;
+    } cases[] = {
+        {"new file", [&] { return Path("new.bmp"); }, false, false,
+         [&](const std::string& name) { EXPECT_EQ(Content(name), "new"); }},
+        {"regular file", [&] { return regular("old.bmp", "old", 0640); }, false, false,
+         [&](const std::string& name) {
+             EXPECT_EQ(Content(name), "new");
+             EXPECT_EQ(Lstat(name).st_mode & 07777, 0640u);
+         }},
+        {"read-only file, unprivileged", [&] { return regular("ro.bmp", "old", 0444); }, true, true,
+         [&](const std::string& name) { EXPECT_EQ(Content(name), "old"); }},
+        {"read-only file, as root may write it",
+         [&] { return regular("ro-root.bmp", "old", 0444); }, false, ::geteuid() != 0,
+         [&](const std::string& name) {
+             EXPECT_EQ(Content(name), ::geteuid() == 0 ? "new" : "old");
+             EXPECT_EQ(Lstat(name).st_mode & 07777, 0444u);
+         }},
+        {"FIFO with a reader",
+         [&] {
+             fifo("fifo");
+             return Path("fifo");
+         },
+         false, false,
+         [&](const std::string& name) {
+             EXPECT_EQ(reader->Received(), "new");
+             EXPECT_TRUE(S_ISFIFO(Lstat(name).st_mode));
+         }},
+        {"/dev/null", [&] { return std::string("/dev/null"); }, false, false,
+         [&](const std::string& name) { EXPECT_TRUE(S_ISCHR(Lstat(name).st_mode)); }},
+        {"symbolic link to a regular file",
+         [&] {
+             regular("real.bmp", "old", 0644);
+             ::symlink("real.bmp", Path("link.bmp").c_str());
+             return Path("link.bmp");
+         },
+         false, false,
+         [&](const std::string& name) {
+             EXPECT_EQ(Content(Path("real.bmp")), "new");
+             EXPECT_TRUE(S_ISLNK(Lstat(name).st_mode));
+         }},
+        {"symbolic link to a FIFO",
+         [&] {
+             fifo("fifo2");
+             ::symlink("fifo2", Path("fifo-link").c_str());
+             return Path("fifo-link");
+         },
+         false, false,
+         [&](const std::string& name) {
+             EXPECT_EQ(reader->Received(), "new");
+             EXPECT_TRUE(S_ISLNK(Lstat(name).st_mode));
+             EXPECT_TRUE(S_ISFIFO(Lstat(Path("fifo2")).st_mode));
+         }},
+        {"directory",
+         [&] {
+             ::mkdir(Path("dir").c_str(), 0755);
+             return Path("dir");
+         },
+         false, true, [&](const std::string& name) { EXPECT_TRUE(S_ISDIR(Lstat(name).st_mode)); }},
+        {"missing folder", [&] { return Path("no/such/dir/7.bmp"); }, false, true,
+         [&](const std::string&) { EXPECT_FALSE(std::filesystem::exists(Path("no"))); }},
+        {"name longer than the system allows", [&] { return Path(std::string(300, 'n')); }, false, true,
+         [&](const std::string&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string name = c.prepare();
+        const auto write = [&] { WriteFileReplacing(name, bytes); };
+        EXPECT_EQ(c.unprivileged ? FailureTextUnprivileged(write) : FailureText(write),
+                  c.refused ? "Cannot create file " + name : "(no failure)");
+        c.check(name);
+        reader.reset();
+    }
+    // Nothing but the targets themselves: no temporary file is left behind by any case.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dir", "fifo", "fifo-link", "fifo2", "link.bmp", "new.bmp",
+                                                   "old.bmp", "real.bmp", "ro-root.bmp", "ro.bmp"}));
+}
+
+// /dev/stdout and its kin lead to what the process was given: a file that the shell opened may hold
+// what others wrote before us, so it is written where it is, after that, and never replaced.
+TEST_F(FileIo, DescriptorNamesWriteIntoTheOpenFile) {
+    const std::string shared = Path("shared.c");
+    std::ofstream(shared) << "/* before */\n";
+    const int fd = ::open(shared.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    const ino_t inode = Lstat(shared).st_ino;
+    WriteFileReplacing("/dev/fd/" + std::to_string(fd), std::vector<std::uint8_t>{'x'});
+    WriteFileReplacing("/proc/self/fd/" + std::to_string(fd), std::vector<std::uint8_t>{'y'});
+    ::close(fd);
+    EXPECT_EQ(Content(shared), "/* before */\nxy");
+    EXPECT_EQ(Lstat(shared).st_ino, inode);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"shared.c"});
 }
 
 TEST_F(FileIo, TargetsThatCannotBeCreatedNameTheFullPath) {
