@@ -396,13 +396,18 @@ void TfMain::FilenameEdit1AfterDialog(std::string& Name, bool& /*Action*/) {
     image::TBitmap digit = Revers->Picture().HasBitmap() ? Revers->Picture().Bitmap() : image::TBitmap();
     glyphs::ReassembleStrip(work, digit);
     Revers->Picture().Bitmap() = std::move(digit);
+    m_shownStrip = Name;
     Revers->Changed();
 }
 
-// Saves the reassembled digit beside its strip, "_" before the strip's file name; nothing while no
-// strip has been loaded.
+// Saves the reassembled digit as a one-bit cell beside the strip it came from, "_" before the strip's
+// file name; nothing while no strip has been loaded. The field's text may have been edited since the
+// load and is not read.
 void TfMain::saveImgClick() {
-    Revers->Picture().SaveToFile(glyphs::ReassembledFileName(FilenameEdit1->FileName().toStdString()));
+    if (!Revers->Picture().HasBitmap()) {
+        return;
+    }
+    glyphs::SaveDigit(Revers->Picture().Bitmap(), glyphs::ReassembledFileName(m_shownStrip));
 }
 
 bool TfMain::event(QEvent* event) {

@@ -111,6 +111,7 @@ private:
     // What OpenDialog1 keeps between uses: the filter and the first file of the last confirmed choice.
     int m_fontDialogFilter = 0;
     std::string m_fontDialogFileName;
+    std::string m_shownStrip; // the file whose digit Revers shows
 
 public:
     // The controls, under their designed names.

@@ -100,7 +100,7 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath) {
     loaded.LoadFromFile(stripPath);
     image::TBitmap digit;
     glyphs::ReassembleStrip(loaded, digit);
-    digit.SaveToFile(outputPath);
+    glyphs::SaveDigit(digit, outputPath);
 }
 
 void RunStrip(const std::string& cellPath, const std::string& outputPath) {

@@ -90,6 +90,12 @@ void ReassembleStrip(TBitmap& loaded, TBitmap& digit) {
     }
 }
 
+void SaveDigit(const TBitmap& digit, const std::string& path) {
+    TBitmap cell = digit;
+    cell.SetPixelFormat(image::TPixelFormat::pf1bit);
+    cell.SaveToFile(path);
+}
+
 std::string ReassembledFileName(const std::string& stripPath) {
     const std::string::size_type slash = stripPath.find_last_of('/');
     if (slash == std::string::npos) {

@@ -38,6 +38,11 @@ void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap&
 // of the bands that lie outside a smaller image come out white.
 void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit);
 
+// Saves a digit, such as one reassembled from its strip, as the one-bit cell file that the plain export
+// writes (colours other than black and white become one bit by the same rule), so a strip made from a
+// cell and reassembled gives back that cell's file byte for byte.
+void SaveDigit(const image::TBitmap& digit, const std::string& path);
+
 // The name under which a reassembled digit is saved: beside the strip, "_" before its file name.
 std::string ReassembledFileName(const std::string& stripPath);
 

@@ -8,6 +8,7 @@
 #include "fonts/text_renderer.h"
 #include "glyphs/digit_cells.h"
 #include "image/failure.h"
+#include "image/file_io.h"
 #include "recording_font_table.h"
 #include "scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -458,8 +459,19 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     EXPECT_TRUE(SamePixels(Window().Revers->Picture().Bitmap(), Cell(7)));
     EXPECT_EQ(Window().FilenameEdit1->FileName().toStdString(), strip);
 
+    // The save is the one-bit cell that the plain export writes, byte for byte, beside the strip shown,
+    // whatever the field's text has become since the load.
+    Window().FilenameEdit1->SetText("my digit.bmp");
     Window().saveImg->click();
-    EXPECT_TRUE(std::filesystem::exists(folder.Path("_DejaVu Sans7.bmp")));
+    EXPECT_TRUE(m_dialogs.FailureMessages().empty());
+    m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::No);
+    Window().bCreate->click();
+    const std::vector<std::uint8_t> saved = image::ReadWholeFile(folder.Path("_DejaVu Sans7.bmp"));
+    EXPECT_EQ(saved.size(), 190u);
+    EXPECT_EQ(saved, image::ReadWholeFile(folder.Path("DejaVu Sans_7.bmp")));
+    EXPECT_FALSE(std::filesystem::exists("_my"));
+    EXPECT_FALSE(std::filesystem::exists("_my digit.bmp"));
+    Window().FilenameEdit1->SetText(QString::fromStdString(strip));
 
     // A file that is no bitmap: the failure box, Revers as it was, saveImg still enabled, text kept.
     const std::string bad = folder.Path() + "/not a bitmap.bmp";
@@ -473,6 +485,25 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     EXPECT_TRUE(SamePixels(Window().Revers->Picture().Bitmap(), Cell(7)));
     EXPECT_TRUE(Window().saveImg->isEnabled());
     EXPECT_EQ(Window().FilenameEdit1->Text(), textBefore);
+}
+
+// A first load that fails still enables saveImg, but Revers holds nothing, so the save writes nothing
+// and says nothing.
+TEST_F(MainWindowExport, AFailedFirstLoadLeavesNothingToSave) {
+    TempFolder folder("window");
+    const std::string bad = folder.Path("7.bmp");
+    std::FILE* f = std::fopen(bad.c_str(), "wb");
+    std::fputs("this is not a bitmap file", f);
+    std::fclose(f);
+    m_dialogs.openResults.push_back(app_test::Chosen(bad));
+    Window().FilenameEdit1->Browse();
+    EXPECT_EQ(m_dialogs.FailureMessages(), std::vector<std::string>{"Bitmap image is not valid"});
+    EXPECT_TRUE(Window().saveImg->isEnabled());
+    EXPECT_FALSE(Window().Revers->Picture().HasBitmap());
+
+    Window().saveImg->click();
+    EXPECT_EQ(m_dialogs.FailureMessages().size(), 1u);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"7.bmp"});
 }
 
 TEST_F(MainWindowExport, AnExportThatCannotWriteShowsTheFullNameAndKeepsEarlierFiles) {

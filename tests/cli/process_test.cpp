@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -258,6 +259,15 @@ TEST_F(CliProcess, AssembleAfterStripGivesBackTheCell) {
 
     ASSERT_EQ(Run({"assemble", "seven-strip.bmp"}).status, 0);
     ASSERT_EQ(Run({"assemble", "-o", "back.bmp", "seven-strip.bmp"}).status, 0);
+    // Both are the one-bit cell file, byte for byte.
+    image::TBitmap oneBit = cell;
+    oneBit.SetPixelFormat(image::TPixelFormat::pf1bit);
+    oneBit.SaveToFile((m_root / "one-bit.bmp").string());
+    const std::vector<std::uint8_t> oneBitFile = image::ReadWholeFile((m_root / "one-bit.bmp").string());
+    ASSERT_EQ(oneBitFile.size(), 190u);
+    for (const char* name : {"_seven-strip.bmp", "back.bmp"}) {
+        EXPECT_EQ(image::ReadWholeFile((m_work / name).string()), oneBitFile) << name;
+    }
     for (const char* name : {"_seven-strip.bmp", "back.bmp"}) {
         image::TBitmap back;
         back.LoadFromFile((m_work / name).string());
@@ -281,6 +291,28 @@ TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "The cell must be 18 × 32 pixels, not 17 × 32\n");
     EXPECT_EQ(Names(m_work), std::set<std::string>{"narrow.bmp"});
+}
+
+// /dev/stdout is written into, whatever standard output is (a pipe, a file), and stays what it was.
+TEST_F(CliProcess, TheCSourceGoesToStandardOutputThroughDevStdout) {
+    ASSERT_EQ(Run(Pinned({"export", "--c-source", "digits.c"})).status, 0);
+    const std::string source = ReadText(m_work / "digits.c");
+    ASSERT_EQ(source.rfind("/* The digits 0-9", 0), 0u);
+    struct stat before {};
+    ASSERT_EQ(::lstat("/dev/stdout", &before), 0);
+
+    const Outcome toFile = Run(Pinned({"export", "--c-source", "/dev/stdout"}));
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, source);
+    const std::string piped = Line(Pinned({"export", "--c-source", "/dev/stdout"})) + " | cat >" +
+                              Quoted((m_root / "piped").string());
+    EXPECT_EQ(std::system(piped.c_str()), 0);
+    EXPECT_EQ(ReadText(m_root / "piped"), source);
+
+    struct stat after {};
+    ASSERT_EQ(::lstat("/dev/stdout", &after), 0);
+    EXPECT_TRUE(S_ISLNK(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 // A full device on standard output is a failure, not a silent success.

@@ -109,15 +109,14 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    // The ten cells drawn as DrawNumbers draws them, in the device format.
-    void DrawCells(std::int32_t size, image::TFontStyles style) {
+    // The ten cells drawn as DrawNumbers draws them, in the device format, by default in the pinned face.
+    void DrawCells(std::int32_t size, image::TFontStyles style, const std::string& family = kPinnedFamily) {
         image::TFont font;
         font.Name = kPinnedFamily;
         ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
             << "install fonts-dejavu-core (scripts/install-deps)";
         for (int n = 0; n < 10; ++n) {
-            DrawDigitCell(m_cells[static_cast<std::size_t>(n)], n, kPinnedFamily, size, style, 0, 0,
-                          m_renderer);
+            DrawDigitCell(m_cells[static_cast<std::size_t>(n)], n, family, size, style, 0, 0, m_renderer);
         }
     }
 
@@ -323,6 +322,49 @@ TEST_F(Export, StripsGiveBackEveryPixelOfEveryDigit) {
         }
     }
     EXPECT_EQ(Entries().size(), 10u);
+}
+
+// A strip exported from a cell and reassembled is saved as that cell's plain file, byte for byte.
+TEST_F(Export, AReassembledStripSavesAsThePlainFileOfItsCell) {
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+        for (const int style : {0, int{image::fsBold}, image::fsItalic | image::fsUnderline}) {
+            DrawCells(16, static_cast<image::TFontStyles>(style), family);
+            std::array<TBitmap, 10> plainCells = m_cells;
+            TCells plainPointers{};
+            for (std::size_t n = 0; n < plainCells.size(); ++n) {
+                plainPointers[n] = &plainCells[n];
+            }
+            ExportPlain(plainPointers, m_folder.Path(), Face("P"));
+            ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
+            for (int n = 0; n < 10; ++n) {
+                const std::string digit = std::to_string(n);
+                TBitmap loaded;
+                ASSERT_EQ(loaded.LoadFromFile(Path("S" + digit + ".bmp")), image::TPixelData::Complete);
+                TBitmap reassembled;
+                ReassembleStrip(loaded, reassembled);
+                SaveDigit(reassembled, Path("_S" + digit + ".bmp"));
+                const std::string plain = Content(Path("P_" + digit + ".bmp"));
+                EXPECT_EQ(plain.size(), kPlainFileSize);
+                EXPECT_TRUE(Content(Path("_S" + digit + ".bmp")) == plain)
+                    << family << ", style " << style << ", digit " << n;
+            }
+        }
+    }
+    // Colours other than black and white become one bit as the plain export makes them: a strip in 24
+    // bits with a light and a dark grey.
+    TBitmap strip = WhiteImage(TPixelFormat::pf24bit, kStripWidth, kStripHeight);
+    strip.SetPixel(7, 0, 0x808080);
+    strip.SetPixel(7, 1, 0x7F7F7F);
+    TBitmap digit;
+    ReassembleStrip(strip, digit);
+    SaveDigit(digit, Path("grey.bmp"));
+    m_cells.fill(digit);
+    ExportPlain(m_cellPointers, m_folder.Path(), Face("G"));
+    EXPECT_EQ(Content(Path("grey.bmp")), Content(Path("G_0.bmp")));
+    TBitmap saved;
+    saved.LoadFromFile(Path("grey.bmp"));
+    EXPECT_EQ(saved.Pixel(0, 0), kWhite);
+    EXPECT_EQ(saved.Pixel(1, 0), kBlack);
 }
 
 // The plain form converts the cells in place; what it writes loads back as the cells, and the one-bit
