@@ -5,6 +5,7 @@
 #include "glyphs/export.h"
 #include "image/failure.h"
 
+#include <array>
 #include <cstddef>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,34 @@ TEST(DisplayBytes, ByteIsPageAndColumnBitZeroOnTopOneIsInk) {
         EXPECT_EQ(BytesOfCell(cell), expected) << c.x << "," << c.y;
     }
     EXPECT_EQ(BytesOfCell(WhiteCell()), cli::TStripBytes{});
+}
+
+// The drawing above each array shows the digit its bytes hold: cell pixel (0, 0) alone is the first
+// "#" of digit 0's first row and bit 0 of its first byte; every other digit is blank.
+TEST(CSource, EachDrawingShowsTheBytesBesideIt) {
+    std::array<TBitmap, 10> strips;
+    TBitmap work;
+    for (std::size_t n = 0; n < strips.size(); ++n) {
+        TBitmap cell = WhiteCell();
+        if (n == 0) {
+            cell.SetPixel(0, 0, image::kBlack);
+        }
+        glyphs::MakeStrip(cell, work, strips[n]);
+    }
+    const std::string source = cli::CSource(strips, cli::SourceHeader{"F", 16, 0, 0, 0, 96});
+    const std::string blankRow = " * " + std::string(18, '.') + "\n";
+    std::string zero = "\n/* 0\n * #" + std::string(17, '.') + "\n";
+    for (int row = 1; row < 32; ++row) {
+        zero += blankRow;
+    }
+    zero += " */\nstatic const uint8_t digitstrip_digit_0[72] = {\n    0x01, 0x00,";
+    EXPECT_NE(source.find(zero), std::string::npos);
+    std::string nine = "\n/* 9\n";
+    for (int row = 0; row < 32; ++row) {
+        nine += blankRow;
+    }
+    EXPECT_NE(source.find(nine + " */\nstatic const uint8_t digitstrip_digit_9[72] = {\n    0x00,"),
+              std::string::npos);
 }
 
 TEST(CommentSafe, NothingEndsTheCommentOrStartsALine) {

@@ -216,6 +216,23 @@ TEST(RotateBitmap, GeneralPathAtFortyFiveDegrees) {
     EXPECT_EQ(bitmap.Pixel(7, 7), Marker(5, 5));
 }
 
+// At 30 degrees the sine is exactly one half, so many source positions fall on halves; they round to
+// the even neighbour. Rounding halves away from zero would move three of these pixels.
+TEST(RotateBitmap, GeneralPathAtThirtyDegreesRoundsTiesToEven) {
+    const auto m = Marker;
+    const TColor o = kBack;
+    TBitmap bitmap = MakeMarked(3, 5);
+    RotateBitmap(bitmap, kBack, 30);
+    EXPECT_EQ(Rows(bitmap), (std::vector<std::vector<TColor>>{
+                                {o, o, m(0, 0), m(1, 0), o},
+                                {o, m(0, 1), m(0, 1), m(1, 0), m(2, 0)},
+                                {o, m(0, 2), m(1, 2), m(2, 1), o},
+                                {m(0, 4), m(1, 3), m(2, 3), m(2, 2), o},
+                                {m(0, 4), m(1, 4), m(2, 3), o, o},
+                                {o, o, m(2, 4), o, o},
+                            }));
+}
+
 TEST(RotateBitmap, EmptyBitmapStaysEmptyOnEveryPath) {
     for (const double angle : {0.0, 90.0, 270.0, 180.0, 45.0, -90.0, 90.5}) {
         SCOPED_TRACE(angle);
