@@ -16,10 +16,14 @@ Commands:
   faces      list the faces that can be drawn, one per line
 
 Options:
-  -h, --help   show this help; 'digitstrip-cli COMMAND --help' shows a command's
+  -h, --help      show this help; 'digitstrip-cli COMMAND --help' shows a command's
+  -V, --version   show the name and version
 
-Exit status: 0 on success, 1 when a file cannot be read or written (the reason on
-standard error), 2 when the command line is not valid.
+Where an output file is asked for, "-" means standard output.
+
+Exit status: 0 on success; 1 when an input is not what the command needs or a file
+cannot be read or written (the reason on standard error, nothing written for it), and
+with export --strict when ink was lost; 2 when the command line is not valid.
 
 Example:
   digitstrip-cli export --face "DejaVu Sans" --size 20 --dest out/ --c-source digits.c
@@ -31,9 +35,11 @@ files: page strips named DEST + FACE + DIGIT + ".bmp" (such as "out/DejaVu Sans7
 or plain cells named DEST + FACE + "_" + DIGIT + ".bmp" ("out/DejaVu Sans_7.bmp").
 
 Drawing:
-      --face NAME        the face to draw with; fontconfig picks the closest face for a
-                         name no font has (default: the first face 'digitstrip-cli faces'
-                         lists, as the window's picker starts)
+      --face NAME        the face to draw with, a family name compared without regard to
+                         case or spaces; a name no font has fails with
+                         'No face named "NAME"; the closest is "OTHER"' (default: the
+                         first face of the first --font-file, else the first face
+                         'digitstrip-cli faces' lists)
       --font-file PATH   make the faces of a font file available for this run (may be
                          repeated); a missing or unreadable file fails with
                          "Cannot open file PATH", a file holding no font with
@@ -51,32 +57,43 @@ Drawing:
 
 Output:
       --form strip|plain page strips (default) or plain cells
-      --dest TEXT        put before every file name, exactly as the window's destination
-                         field: a text naming an existing directory gets a final "/",
-                         any other text is a plain prefix (default: none, so the files
-                         land in the current directory)
-      --c-source FILE    also write the ten strips as C source: static const uint8_t
-                         arrays digitstrip_digit_0 ... digitstrip_digit_9 of 72 bytes
-                         (18 columns for each of four pages, page 0 on top; each byte
-                         8 vertical pixels, bit 0 on top, 1 = ink) and a table
-                         digitstrip_digits; only with --form strip
-      --bin FILE         also write the same 720 bytes raw, digit 0 first; only with
-                         --form strip
+      --dest PREFIX      the destination prefix, put before every file name: a text
+                         naming an existing directory gets a final "/", any other text
+                         is a plain prefix (default: none, so the files land in the
+                         current directory)
+      --c-source FILE    also write the ten strips as C source ("-": standard output):
+                         static const uint8_t arrays NAME_digit_0 ... NAME_digit_9 of 72
+                         bytes (18 columns for each of four pages, page 0 on top; each
+                         byte 8 vertical pixels, bit 0 on top, 1 = ink) and a table
+                         NAME_digits; only with --form strip
+      --bin FILE         also write the same 720 bytes raw, digit 0 first ("-": standard
+                         output); only with --form strip
+      --name NAME        the start of the C source's names, a C identifier (default
+                         digitstrip), so that several sources link into one program
+      --strict           fail (status 1) when ink was lost; the files are still written
   -h, --help             show this help
+
+A digit whose ink falls partly outside its cell, or whose cell stays blank, is named in
+a warning on standard error, such as
+  digitstrip-cli: digit 8: 14 pixels fall outside the cell (right 9, bottom 5)
 
 Every file is written whole or not at all; a file that cannot be written fails with
 "Cannot create file NAME", and files of earlier digits stay.
 
 Examples:
   digitstrip-cli export --face "DejaVu Sans" --size 20 --bold --dest out/
-  digitstrip-cli export --font-file MyFont.ttf --face "My Font" --c-source digits.c --bin digits.bin
+  digitstrip-cli export --font-file MyFont.ttf --name clock --c-source clock.c --strict
+  digitstrip-cli export --face "DejaVu Sans" --c-source - | cc -x c -c -o digits.o -
 )";
 
 constexpr const char* kAssembleHelp = R"(Usage: digitstrip-cli assemble [OPTION]... STRIP.bmp
 Turns an 8 x 72 page strip back into its 18 x 32 digit, as the window's second page does.
 
-  -o, --output FILE   where to write the digit (default: beside the strip, "_" before its
-                      file name, as the window saves it)
+The digit is written as a one-bit 18 x 32 cell, the file a plain export writes. A strip
+that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes nothing.
+
+  -o, --output FILE   where to write the digit ("-": standard output; default: beside
+                      the strip, "_" before its file name, as the window saves it)
   -h, --help          show this help
 
 Example:
@@ -86,20 +103,22 @@ Example:
 constexpr const char* kStripHelp = R"(Usage: digitstrip-cli strip [OPTION]... CELL.bmp
 Turns a hand-drawn 18 x 32 digit into its 8 x 72 page strip. The cell may be any BMP the
 program reads; colours count as ink when darker than half of full brightness. A cell of
-any other size fails with "The cell must be 18 × 32 pixels, not W × H".
+any other size fails with "The cell must be 18 × 32 pixels, not W × H", and one whose
+pixel data ends early fails too; neither writes anything.
 
-  -o, --output FILE   where to write the strip (default: beside the cell, its ".bmp"
-                      replaced by "-strip.bmp")
+  -o, --output FILE   where to write the strip ("-": standard output; default: beside
+                      the cell, its ".bmp" replaced by "-strip.bmp")
   -h, --help          show this help
 
 Example:
   digitstrip-cli strip seven.bmp                     (writes seven-strip.bmp)
 )";
 
-constexpr const char* kFacesHelp = R"(Usage: digitstrip-cli faces
+constexpr const char* kFacesHelp = R"(Usage: digitstrip-cli faces [OPTION]...
 Lists the faces the window's picker would list, one per line, in the picker's order.
 
-  -h, --help   show this help
+      --font-file PATH   list the faces of a font file too (may be repeated)
+  -h, --help             show this help
 
 Example:
   digitstrip-cli faces | grep -i mono
@@ -121,6 +140,10 @@ std::string HelpText(TVerb verb) {
         break;
     }
     return kToolHelp;
+}
+
+std::string VersionText() {
+    return "digitstrip-cli " DIGITSTRIP_VERSION "\n";
 }
 
 std::string UsageHint(const std::string& verb) {

@@ -12,4 +12,7 @@ std::string HelpText(TVerb verb);
 // The second line of every usage error.
 std::string UsageHint(const std::string& verb);
 
+// "digitstrip-cli VERSION" and a line feed, the version being the project's.
+std::string VersionText();
+
 } // namespace cli

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -72,10 +73,28 @@ constexpr OptionDefinition kExportOptions[] = {
     {"help", 'h', false}, {"face", 0, true},    {"font-file", 0, true},  {"size", 0, true},
     {"bold", 0, false},   {"italic", 0, false}, {"underline", 0, false}, {"offset", 0, true},
     {"dpi", 0, true},     {"form", 0, true},    {"dest", 0, true},       {"c-source", 0, true},
-    {"bin", 0, true},
+    {"bin", 0, true},     {"name", 0, true},    {"strict", 0, false},
 };
 constexpr OptionDefinition kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}};
-constexpr OptionDefinition kToolOptions[] = {{"help", 'h', false}};
+constexpr OptionDefinition kFacesOptions[] = {{"help", 'h', false}, {"font-file", 0, true}};
+constexpr OptionDefinition kToolOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
+
+// Whether two output names lead to one file: the same text, both standard output, or the same file
+// reached through other spellings or links.
+bool SameOutput(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    if (a == kStandardOutput || b == kStandardOutput) {
+        return false;
+    }
+    const auto resolved = [](const std::string& name) {
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+        return ec ? std::filesystem::path(name) : path.lexically_normal();
+    };
+    return resolved(a) == resolved(b);
+}
 
 class Parser {
 public:
@@ -98,7 +117,7 @@ public:
             TakeVerb(arg);
         }
         if (m_command.verb == TVerb::None) {
-            if (m_command.help) {
+            if (m_command.help || m_command.version) {
                 return m_command;
             }
             Fail("missing command (export, assemble, strip or faces)");
@@ -141,6 +160,7 @@ private:
         case TVerb::Strip:
             return kFileOptions;
         case TVerb::Faces:
+            return kFacesOptions;
         case TVerb::None:
             break;
         }
@@ -217,6 +237,8 @@ private:
         const std::string_view name = definition.name;
         if (name == "help") {
             m_command.help = true;
+        } else if (name == "version") {
+            m_command.version = true;
         } else if (name == "output") {
             m_command.output = value;
         } else if (name == "face") {
@@ -257,6 +279,13 @@ private:
             o.cSource = value;
         } else if (name == "bin") {
             o.bin = value;
+        } else if (name == "name") {
+            if (!IsCIdentifier(value)) {
+                Fail("invalid name '" + value + "': a C identifier is expected, such as clock_digits");
+            }
+            o.name = value;
+        } else if (name == "strict") {
+            o.strict = true;
         }
     }
 
@@ -285,6 +314,10 @@ private:
             }
             if (o.form != TForm::Strip && o.bin) {
                 Fail("option '--bin' needs '--form strip'");
+            }
+            if (o.cSource && o.bin && SameOutput(*o.cSource, *o.bin)) {
+                Fail(*o.cSource == kStandardOutput ? std::string("'--c-source' and '--bin' both write to standard output")
+                                                   : "'--c-source' and '--bin' name the same file '" + *o.bin + "'");
             }
             break;
         }
@@ -324,6 +357,21 @@ private:
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
     return Parser(args).Run();
+}
+
+bool IsCIdentifier(std::string_view text) {
+    const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    if (text.empty() || !letter(text.front())) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!letter(c) && !(c >= '0' && c <= '9')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::int8_t WrapOffset(std::int32_t value) {

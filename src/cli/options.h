@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -25,7 +26,8 @@ enum class TForm { Strip, Plain };
 
 // The window's drawing state and export choice as options.
 struct ExportOptions {
-    std::optional<std::string> face; // absent: the first face of the list, as the window's picker starts
+    std::optional<std::string> face; // absent: the first face of the first --font-file, else the first
+                                     // face of the list, as the window's picker starts
     std::vector<std::string> fontFiles;
     std::int32_t size = 16;
     bool bold = false;
@@ -36,25 +38,35 @@ struct ExportOptions {
     int dpi = 96;
     TForm form = TForm::Strip;
     std::string destination; // empty: file names without a directory, so the current one
-    std::optional<std::string> cSource;
-    std::optional<std::string> bin;
+    std::optional<std::string> cSource; // "-": standard output
+    std::optional<std::string> bin;     // "-": standard output
+    std::string name = "digitstrip";    // the C source's names start with it
+    bool strict = false;                // lost ink fails the run (the files are still written)
 };
 
 struct Command {
     TVerb verb = TVerb::None;
-    bool help = false; // --help: the help of the verb (of the tool when there is none) instead of a run
-    ExportOptions exportOptions;
+    bool help = false;    // --help: the help of the verb (of the tool when there is none) instead of a run
+    bool version = false; // --version: the tool's name and version instead of a run
+    ExportOptions exportOptions; // export; faces takes its font files
     std::string input;                 // assemble: the strip; strip: the cell
-    std::optional<std::string> output; // -o
+    std::optional<std::string> output; // -o; "-": standard output
 };
+
+// The name standing for standard output where an output file is asked for.
+inline constexpr const char* kStandardOutput = "-";
 
 inline constexpr int kMinDpi = 1;
 inline constexpr int kMaxDpi = 9600;
 
 // Parses the arguments after the program name. Options follow GNU conventions: "--name=value" or
 // "--name value", "-o value" or "-ovalue", options and operands in any order, "--" ends the options.
-// Throws UsageError for anything that is not a complete, valid command.
+// Throws UsageError for anything that is not a complete, valid command: among others an invalid C
+// identifier for --name, and two outputs that name one file (or both standard output).
 Command ParseCommandLine(const std::vector<std::string>& args);
+
+// Whether text is a C identifier: a letter or "_", then letters, digits and "_".
+bool IsCIdentifier(std::string_view text);
 
 // The offset as the window keeps it after that many presses from 0: any 32-bit value, wrapped into
 // −128 … 127 (200 → −56, −129 → 127).

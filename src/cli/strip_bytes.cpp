@@ -96,14 +96,15 @@ std::string CSource(const std::array<image::TBitmap, 10>& strips, const SourceHe
     text += " * Byte 18 * page + column holds 8 vertical pixels of that column, bit 0 on top;\n";
     text += " * a set bit is ink.\n";
     text += " *\n";
+    const std::string table = header.name + "_digits";
     text += " * The table is the file's one external name; elsewhere declare it as\n";
-    text += " *     extern const uint8_t *const digitstrip_digits[10];\n";
+    text += " *     extern const uint8_t *const " + table + "[10];\n";
     text += " */\n\n";
     text += "#include <stdint.h>\n";
     for (int n = 0; n < 10; ++n) {
         const image::TBitmap& strip = strips[static_cast<std::size_t>(n)];
         text += "\n/* " + std::to_string(n) + "\n" + DigitDrawing(strip) + " */\n";
-        text += "static const uint8_t digitstrip_digit_" + std::to_string(n) + "[72] = {\n";
+        text += "static const uint8_t " + header.name + "_digit_" + std::to_string(n) + "[72] = {\n";
         const TStripBytes bytes = DisplayBytes(strip);
         for (int page = 0; page < kPages; ++page) {
             text += "   ";
@@ -116,10 +117,10 @@ std::string CSource(const std::array<image::TBitmap, 10>& strips, const SourceHe
         }
         text += "};\n";
     }
-    text += "\nextern const uint8_t *const digitstrip_digits[10];\n";
-    text += "const uint8_t *const digitstrip_digits[10] = {\n";
+    text += "\nextern const uint8_t *const " + table + "[10];\n";
+    text += "const uint8_t *const " + table + "[10] = {\n";
     for (int n = 0; n < 10; ++n) {
-        text += "    digitstrip_digit_" + std::to_string(n) + ",\n";
+        text += "    " + header.name + "_digit_" + std::to_string(n) + ",\n";
     }
     text += "};\n";
     return text;

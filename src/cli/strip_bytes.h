@@ -18,6 +18,7 @@ TStripBytes DisplayBytes(const image::TBitmap& strip);
 
 // What the C source's header comment says about the drawing.
 struct SourceHeader {
+    std::string name = "digitstrip"; // a C identifier: NAME_digit_0 … NAME_digit_9 and the table NAME_digits
     std::string face;
     std::int32_t size = 0;
     image::TFontStyles style = 0;
@@ -31,8 +32,9 @@ struct SourceHeader {
 std::string CommentSafe(const std::string& text);
 
 // One C file: per digit a static const uint8_t array of the 72 display bytes under a comment that draws
-// the digit reassembled from its strip, then a table of pointers to the ten, digitstrip_digits, the one
-// name with external linkage: the file is compiled on its own and the table is how the rest reaches it.
+// the digit reassembled from its strip, then a table of pointers to the ten, NAME_digits, the one name
+// with external linkage: the file is compiled on its own and the table is how the rest reaches it, and
+// files of other names link into one program.
 std::string CSource(const std::array<image::TBitmap, 10>& strips, const SourceHeader& header);
 
 // The ten digits' display bytes one after the other: 720 bytes.

@@ -8,6 +8,7 @@
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
+#include "image/bmp_writer.h"
 #include "image/failure.h"
 #include "image/file_io.h"
 
@@ -18,9 +19,51 @@ namespace cli {
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text) {
-    image::WriteFileReplacing(path,
-                              std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+// Writes an output file, or appends to what goes to standard output when the name is "-".
+void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, TRunResult& result) {
+    if (path == kStandardOutput) {
+        result.out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return;
+    }
+    image::WriteFileReplacing(path, bytes);
+}
+
+void WriteOutput(const std::string& path, const std::string& text, TRunResult& result) {
+    WriteOutput(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), result);
+}
+
+// Registers the font files, each checked first so that a bad one changes nothing; returns the family of
+// the first face of the first file ("" without files).
+std::string RegisterFontFiles(const std::vector<std::string>& paths, fonts::FontTable& fontTable) {
+    std::string firstFace;
+    for (const std::string& path : paths) {
+        const std::string family = fonts::CheckFontFile(path);
+        if (firstFace.empty()) {
+            firstFace = family;
+        }
+    }
+    for (const std::string& path : paths) {
+        fontTable.Register(path);
+    }
+    if (!paths.empty()) {
+        fontTable.SendFontChange();
+    }
+    return firstFace;
+}
+
+// A loaded input of the wrong size or with pixel data that ends early is refused: what comes of it
+// would be a blank or garbled digit under a name that promises the real one.
+image::TBitmap LoadInput(const std::string& path, int width, int height, const char* what) {
+    image::TBitmap bitmap;
+    if (bitmap.LoadFromFile(path) == image::TPixelData::EndedEarly) {
+        throw image::Failure(std::string(image::kStreamReadError) + ": " + path + " ends before its last pixel");
+    }
+    if (bitmap.Width() != width || bitmap.Height() != height) {
+        throw image::Failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
+                             std::to_string(height) + " pixels, not " + std::to_string(bitmap.Width()) +
+                             " × " + std::to_string(bitmap.Height()));
+    }
+    return bitmap;
 }
 
 glyphs::TCells CellPointers(std::array<image::TBitmap, 10>& cells) {
@@ -33,9 +76,17 @@ glyphs::TCells CellPointers(std::array<image::TBitmap, 10>& cells) {
 
 } // namespace
 
-std::string ChosenFace(const ExportOptions& options) {
+std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace) {
     if (options.face) {
+        const fonts::TFaceLookup lookup = fonts::LookUpFace(fonts::TrimFaceName(*options.face));
+        if (!lookup.found) {
+            throw image::Failure("No face named \"" + *options.face + "\"; the closest is \"" + lookup.closest +
+                                 "\"");
+        }
         return *options.face;
+    }
+    if (!firstFileFace.empty()) {
+        return firstFileFace;
     }
     const std::vector<fonts::TFaceEntry> faces = fonts::ListFaces();
     return faces.empty() ? std::string() : faces.front().name;
@@ -52,18 +103,8 @@ std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std
     return cells;
 }
 
-void RunExport(const ExportOptions& options, fonts::FontTable& fontTable) {
-    // Every file is checked before any is registered, so a bad one changes nothing.
-    for (const std::string& path : options.fontFiles) {
-        fonts::CheckFontFile(path);
-    }
-    for (const std::string& path : options.fontFiles) {
-        fontTable.Register(path);
-    }
-    if (!options.fontFiles.empty()) {
-        fontTable.SendFontChange();
-    }
-    const std::string face = ChosenFace(options);
+void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result) {
+    const std::string face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
     std::array<image::TBitmap, 10> cells = DrawCells(options, face);
     const auto faceName = [&face] {
         return face;
@@ -82,38 +123,33 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable) {
         glyphs::MakeStrip(cells[n], work, strips[n]);
     }
     if (options.cSource) {
-        const SourceHeader header{face,
+        const SourceHeader header{options.name,
+                                  face,
                                   options.size,
                                   glyphs::StyleFromBoxes(options.bold, options.italic, options.underline),
                                   options.offsetX,
                                   options.offsetY,
                                   options.dpi};
-        WriteText(*options.cSource, CSource(strips, header));
+        WriteOutput(*options.cSource, CSource(strips, header), result);
     }
     if (options.bin) {
-        image::WriteFileReplacing(*options.bin, BinBytes(strips));
+        WriteOutput(*options.bin, BinBytes(strips), result);
     }
 }
 
-void RunAssemble(const std::string& stripPath, const std::string& outputPath) {
-    image::TBitmap loaded;
-    loaded.LoadFromFile(stripPath);
+void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result) {
+    image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::kStripHeight, "strip");
     image::TBitmap digit;
     glyphs::ReassembleStrip(loaded, digit);
-    glyphs::SaveDigit(digit, outputPath);
+    WriteOutput(outputPath, glyphs::DigitFile(digit), result);
 }
 
-void RunStrip(const std::string& cellPath, const std::string& outputPath) {
-    image::TBitmap cell;
-    cell.LoadFromFile(cellPath);
-    if (cell.Width() != glyphs::kCellWidth || cell.Height() != glyphs::kCellHeight) {
-        throw image::Failure("The cell must be 18 × 32 pixels, not " + std::to_string(cell.Width()) + " × " +
-                             std::to_string(cell.Height()));
-    }
+void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result) {
+    const image::TBitmap cell = LoadInput(cellPath, glyphs::kCellWidth, glyphs::kCellHeight, "cell");
     image::TBitmap work;
     image::TBitmap strip;
     glyphs::MakeStrip(cell, work, strip);
-    strip.SaveToFile(outputPath);
+    WriteOutput(outputPath, image::EncodeBmp(strip), result);
 }
 
 std::string StripOutputName(const std::string& cellPath) {
@@ -132,7 +168,8 @@ std::string StripOutputName(const std::string& cellPath) {
     return stem + "-strip.bmp";
 }
 
-std::string FacesText() {
+std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable) {
+    RegisterFontFiles(fontFiles, fontTable);
     std::string text;
     for (const fonts::TFaceEntry& face : fonts::ListFaces()) {
         text += face.name;
@@ -141,27 +178,35 @@ std::string FacesText() {
     return text;
 }
 
-std::string Run(const Command& command, fonts::FontTable& fontTable) {
+TRunResult Run(const Command& command, fonts::FontTable& fontTable) {
+    TRunResult result;
     if (command.help) {
-        return HelpText(command.verb);
+        result.out = HelpText(command.verb);
+        return result;
+    }
+    if (command.version) {
+        result.out = VersionText();
+        return result;
     }
     switch (command.verb) {
     case TVerb::Export:
-        RunExport(command.exportOptions, fontTable);
+        RunExport(command.exportOptions, fontTable, result);
         break;
     case TVerb::Assemble:
-        RunAssemble(command.input,
-                    command.output ? *command.output : glyphs::ReassembledFileName(command.input));
+        RunAssemble(command.input, command.output ? *command.output : glyphs::ReassembledFileName(command.input),
+                    result);
         break;
     case TVerb::Strip:
-        RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input));
+        RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input), result);
         break;
     case TVerb::Faces:
-        return FacesText();
+        result.out = FacesText(command.exportOptions.fontFiles, fontTable);
+        break;
     case TVerb::None:
-        return HelpText(TVerb::None);
+        result.out = HelpText(TVerb::None);
+        break;
     }
-    return {};
+    return result;
 }
 
 } // namespace cli

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace image {
 class TBitmap;
@@ -14,33 +15,44 @@ namespace cli {
 
 // The work of each verb. Failures are thrown as image::Failure; nothing here catches them.
 
+// What a run has to say: text for standard output (help, the face list, outputs named "-"), warnings
+// for standard error, and whether it is to end with status 1 although it ran to its end (--strict).
+struct TRunResult {
+    std::string out;
+    std::vector<std::string> warnings;
+    bool failed = false;
+};
+
 // Registers the font files (each checked first), then draws the ten cells as the window's DrawNumbers
 // does and writes them as the window's export does; then the C source and the raw bytes if asked for.
-void RunExport(const ExportOptions& options, fonts::FontTable& fontTable);
+void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result);
 
-// The face the export draws with: --face, else the first face of the list, as the window's picker starts
-// (none at all gives the empty name, as the window's empty picker does).
-std::string ChosenFace(const ExportOptions& options);
+// The face the export draws with: --face, refused when no face has that family ("No face named ...");
+// else the first face of the first font file; else the first face of the list, as the window's picker
+// starts (none at all gives the empty name, as the window's empty picker does).
+std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);
 
 // The ten cells of DrawNumbers, each a fresh bitmap.
 std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std::string& face);
 
-// The window's reassembly: the strip loaded, turned back into its digit, saved (by default under
-// glyphs::ReassembledFileName).
-void RunAssemble(const std::string& stripPath, const std::string& outputPath);
+// The window's reassembly: the strip loaded, turned back into its digit, saved as a one-bit cell (by
+// default under glyphs::ReassembledFileName). A strip that is not 8 × 72 or whose pixel data ends early
+// is refused before anything is written.
+void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result);
 
-// A hand-drawn 18 × 32 cell, any BMP the reader takes, made into its page strip.
-void RunStrip(const std::string& cellPath, const std::string& outputPath);
+// A hand-drawn 18 × 32 cell, any BMP the reader takes, made into its page strip; other sizes and cut
+// files are refused.
+void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result);
 
 // Where strip writes without -o: beside the cell, "-strip.bmp" in place of a final ".bmp" (any case),
 // else after the whole name.
 std::string StripOutputName(const std::string& cellPath);
 
-// The face list, one name per line.
-std::string FacesText();
+// The face list, one name per line, the faces of the font files included.
+std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable);
 
-// Runs a parsed command and returns what it has to say on standard output (help, the face list).
-// Plain text rather than a stream keeps the C++ locale machinery out of the command line's start-up.
-std::string Run(const Command& command, fonts::FontTable& fontTable);
+// Runs a parsed command. Plain text rather than a stream keeps the C++ locale machinery out of the
+// command line's start-up.
+TRunResult Run(const Command& command, fonts::FontTable& fontTable);
 
 } // namespace cli

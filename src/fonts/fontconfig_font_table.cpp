@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -15,6 +16,35 @@ namespace {
 const FcChar8* FcText(const std::string& text) {
     return reinterpret_cast<const FcChar8*>(text.c_str());
 }
+
+struct StringDeleter {
+    void operator()(FcChar8* s) const { FcStrFree(s); }
+};
+
+// A family name as fontconfig's matching compares it: case folded, spaces left out.
+std::string MatchKey(const FcChar8* name) {
+    const std::unique_ptr<FcChar8, StringDeleter> folded(FcStrDowncase(name));
+    if (!folded) {
+        throw std::bad_alloc();
+    }
+    std::string key;
+    for (const FcChar8* c = folded.get(); *c != 0; ++c) {
+        if (*c != ' ') {
+            key += static_cast<char>(*c);
+        }
+    }
+    return key;
+}
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
 
 } // namespace
 
@@ -32,27 +62,69 @@ void FontconfigFontTable::SendFontChange() {
 void FontconfigFontTable::PostFontChange() {
 }
 
-void CheckFontFile(const std::string& path) {
+std::string CheckFontFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec) {
+        image::ThrowCannotOpenFile(path, ec);
+    }
+    if (std::filesystem::is_directory(status)) {
+        image::ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
+    }
+    if (!std::filesystem::is_regular_file(status)) {
         image::ThrowCannotOpenFile(path);
     }
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         std::fclose(file);
     } else {
-        image::ThrowCannotOpenFile(path);
+        image::ThrowCannotOpenFile(path, image::LastSystemError());
     }
     // Scanned as fontconfig scans a file it is given to add.
-    FcFontSet* found = FcFontSetCreate();
-    if (found == nullptr) {
+    const std::unique_ptr<FcFontSet, FontSetDeleter> found(FcFontSetCreate());
+    if (!found) {
         throw std::bad_alloc();
     }
-    FcFileScan(found, nullptr, nullptr, nullptr, FcText(path), FcTrue);
-    const bool hasFaces = found->nfont > 0;
-    FcFontSetDestroy(found);
-    if (!hasFaces) {
+    FcFileScan(found.get(), nullptr, nullptr, nullptr, FcText(path), FcTrue);
+    if (found->nfont == 0) {
         throw image::Failure(kNotAFontFile + path);
     }
+    // The face fontconfig lists first; faces of a collection follow in their index order.
+    FcChar8* family = nullptr;
+    FcPatternGetString(found->fonts[0], FC_FAMILY, 0, &family);
+    return family != nullptr ? reinterpret_cast<const char*>(family) : std::string();
+}
+
+TFaceLookup LookUpFace(const std::string& family) {
+    const std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> wanted(
+        FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)));
+    if (!all || !wanted) {
+        throw std::bad_alloc();
+    }
+    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), wanted.get()));
+    const std::string wantedKey = MatchKey(FcText(family));
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* name = nullptr;
+        for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+            if (name != nullptr && MatchKey(name) == wantedKey) {
+                return {true, {}};
+            }
+        }
+    }
+    // The family the renderer's match would land on: built field by field, as the renderer does.
+    const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    if (!pattern || !FcPatternAddString(pattern.get(), FC_FAMILY, FcText(family))) {
+        throw std::bad_alloc();
+    }
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* closest = nullptr;
+    if (match) {
+        FcPatternGetString(match.get(), FC_FAMILY, 0, &closest);
+    }
+    return {false, closest != nullptr ? reinterpret_cast<const char*>(closest) : std::string()};
 }
 
 } // namespace fonts

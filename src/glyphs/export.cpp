@@ -1,6 +1,8 @@
 #include "glyphs/export.h"
 
 #include "glyphs/rotate.h"
+#include "image/bmp_writer.h"
+#include "image/file_io.h"
 
 #include <filesystem>
 #include <system_error>
@@ -90,10 +92,14 @@ void ReassembleStrip(TBitmap& loaded, TBitmap& digit) {
     }
 }
 
-void SaveDigit(const TBitmap& digit, const std::string& path) {
+std::vector<std::uint8_t> DigitFile(const TBitmap& digit) {
     TBitmap cell = digit;
     cell.SetPixelFormat(image::TPixelFormat::pf1bit);
-    cell.SaveToFile(path);
+    return image::EncodeBmp(cell);
+}
+
+void SaveDigit(const TBitmap& digit, const std::string& path) {
+    image::WriteFileReplacing(path, DigitFile(digit));
 }
 
 std::string ReassembledFileName(const std::string& stripPath) {

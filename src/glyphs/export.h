@@ -3,8 +3,10 @@
 #include "image/bitmap.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace glyphs {
 
@@ -42,6 +44,8 @@ void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit);
 // writes (colours other than black and white become one bit by the same rule), so a strip made from a
 // cell and reassembled gives back that cell's file byte for byte.
 void SaveDigit(const image::TBitmap& digit, const std::string& path);
+// The bytes SaveDigit writes.
+std::vector<std::uint8_t> DigitFile(const image::TBitmap& digit);
 
 // The name under which a reassembled digit is saved: beside the strip, "_" before its file name.
 std::string ReassembledFileName(const std::string& stripPath);

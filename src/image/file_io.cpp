@@ -61,30 +61,41 @@ Target ResolveTarget(const fs::path& name) {
     return target;
 }
 
+// Writes bytes and closes the file; "Stream write error" with the system's reason when either fails.
+void WriteAndClose(FileHandle file, std::span<const std::uint8_t> bytes) {
+    std::error_code reason;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        reason = LastSystemError();
+    }
+    if (std::fclose(file.release()) != 0 && !reason) {
+        reason = LastSystemError();
+    }
+    if (reason) {
+        ThrowStreamWrite(reason);
+    }
+}
+
 // Opens the name as the shell's ">>" would and writes the bytes into it. Appending: a FIFO or a device
 // does not care, and a file reached through a descriptor name keeps what was written to it before.
 void WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
     FileHandle file(std::fopen(path.c_str(), "ab"));
     if (!file) {
-        ThrowCannotCreateFile(path);
+        ThrowCannotCreateFile(path, LastSystemError());
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        ThrowStreamWrite();
-    }
+    WriteAndClose(std::move(file), bytes);
 }
 
 // A name for a temporary file in directory that nothing else uses, opened for writing. Short names, so
 // a target name near the system's length limit still gets one; "x" makes the open fail rather than
-// share an existing file.
-FileHandle CreateTemporary(const fs::path& directory, fs::path& name) {
+// share an existing file. On failure, reason is what the system said.
+FileHandle CreateTemporary(const fs::path& directory, fs::path& name, std::error_code& reason) {
     static std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = directory / (".digitstrip-" + std::to_string(random() % 1000000000000ull) + ".tmp");
         if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
             return FileHandle(file);
         }
+        reason = LastSystemError();
         std::error_code ec;
         if (!fs::exists(name, ec)) {
             break; // not a clash: the directory cannot take the file
@@ -97,18 +108,25 @@ FileHandle CreateTemporary(const fs::path& directory, fs::path& name) {
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+        ThrowCannotOpenFile(path, ec);
+    }
+    if (fs::is_directory(status)) {
+        ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
+    }
+    if (!fs::is_regular_file(status)) {
         ThrowCannotOpenFile(path);
     }
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        ThrowCannotOpenFile(path);
+        ThrowCannotOpenFile(path, LastSystemError());
     }
     const std::uintmax_t size = fs::file_size(path, ec);
     std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
     const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) {
-        ThrowStreamRead();
+        ThrowStreamRead(LastSystemError());
     }
     bytes.resize(done); // a file that shrank while we read it is what we read
     return bytes;
@@ -118,8 +136,11 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     const Target target = ResolveTarget(path);
     std::error_code ec;
     const fs::file_status existing = fs::status(path, ec); // what the name leads to, as the system sees it
-    if (!target.resolved || fs::is_directory(existing)) {
-        ThrowCannotCreateFile(path);
+    if (!target.resolved) {
+        ThrowCannotCreateFile(path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    }
+    if (fs::is_directory(existing)) {
+        ThrowCannotCreateFile(path, std::make_error_code(std::errc::is_a_directory));
     }
     // Only regular files are replaced; a FIFO, a terminal or /dev/null is written into and stays.
     if (target.descriptor || (fs::exists(existing) && !fs::is_regular_file(existing))) {
@@ -129,29 +150,30 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     // A file the user may not write is refused and left alone, whatever its folder allows. Opening it
     // for appending asks the system the shell's question and changes nothing.
     if (fs::is_regular_file(existing) && !FileHandle(std::fopen(path.c_str(), "ab"))) {
-        ThrowCannotCreateFile(path);
+        ThrowCannotCreateFile(path, LastSystemError());
     }
     const fs::path directory = target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
 
     fs::path temporary;
-    FileHandle file = CreateTemporary(directory, temporary);
+    std::error_code reason;
+    FileHandle file = CreateTemporary(directory, temporary, reason);
     if (!file) {
-        ThrowCannotCreateFile(path);
+        ThrowCannotCreateFile(path, reason);
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
+    try {
+        WriteAndClose(std::move(file), bytes);
+    } catch (const Failure&) {
         fs::remove(temporary, ec);
-        ThrowStreamWrite();
+        throw;
     }
     // A replaced file keeps its permissions; a new one has the usual ones, 0666 less the umask.
     if (fs::is_regular_file(existing)) {
         fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
     }
-    fs::rename(temporary, target.path, ec);
-    if (ec) {
+    fs::rename(temporary, target.path, reason);
+    if (reason) {
         fs::remove(temporary, ec);
-        ThrowCannotCreateFile(path);
+        ThrowCannotCreateFile(path, reason);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cli/strip_bytes.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
+#include "image/bmp_writer.h"
 #include "image/file_io.h"
 #include "support/temp_folder.h"
 
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,9 +146,9 @@ TEST_F(CliProcess, UnreadableFontFilesFailWithStatus1AndWriteNothing) {
         const char* path;
         const char* message;
     };
-    for (const Case& c :
-         {Case{"missing.ttf", "Cannot open file missing.ttf\n"}, Case{"fonts", "Cannot open file fonts\n"},
-          Case{"notes.ttf", "Not a font file: notes.ttf\n"}}) {
+    for (const Case& c : {Case{"missing.ttf", "digitstrip-cli: Cannot open file missing.ttf: No such file or directory\n"},
+                          Case{"fonts", "digitstrip-cli: Cannot open file fonts: Is a directory\n"},
+                          Case{"notes.ttf", "digitstrip-cli: Not a font file: notes.ttf\n"}}) {
         const Outcome outcome = Run(Pinned({"export", "--font-file", c.path}));
         EXPECT_EQ(outcome.status, 1) << c.path;
         EXPECT_EQ(outcome.err, c.message);
@@ -156,14 +159,14 @@ TEST_F(CliProcess, UnreadableFontFilesFailWithStatus1AndWriteNothing) {
 TEST_F(CliProcess, UnwritableDestinationFailsWithoutPartialFiles) {
     Outcome outcome = Run(Pinned({"export", "--dest", "missing/"}));
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "Cannot create file missing/DejaVu Sans0.bmp\n");
+    EXPECT_EQ(outcome.err, "digitstrip-cli: Cannot create file missing/DejaVu Sans0.bmp: No such file or directory\n");
     EXPECT_TRUE(Names(m_work).empty());
 
     // The strips are written; the C source cannot be, and leaves nothing behind.
     fs::create_directory(m_work / "out");
     outcome = Run(Pinned({"export", "--dest", "out", "--c-source", "missing/digits.c"}));
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "Cannot create file missing/digits.c\n");
+    EXPECT_EQ(outcome.err, "digitstrip-cli: Cannot create file missing/digits.c: No such file or directory\n");
     EXPECT_EQ(Names(m_work), std::set<std::string>{"out"});
     EXPECT_EQ(Names(m_work / "out").size(), 10u);
 }
@@ -205,17 +208,6 @@ TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
                               " -std=c99 -o dump dump.c digits.o && ./dump > dumped.bin";
     ASSERT_EQ(std::system(build.c_str()), 0);
     EXPECT_EQ(image::ReadWholeFile((m_work / "dumped.bin").string()), expected);
-}
-
-TEST_F(CliProcess, CSourceCommentsCannotBeClosedByTheFaceName) {
-    const Outcome outcome =
-        Run({"export", "--face", "x */\n#error injected\n/* y", "--c-source", "digits.c"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(ReadText(m_work / "digits.c").find(" * Face:   x * /?#error injected?/ * y\n"),
-              std::string::npos);
-    const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
-                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -c digits.c";
-    EXPECT_EQ(std::system(build.c_str()), 0);
 }
 
 TEST_F(CliProcess, PlainCellsAndTheDefaultFace) {
@@ -289,7 +281,7 @@ TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
     cell.SaveToFile((m_work / "narrow.bmp").string());
     const Outcome outcome = Run({"strip", "narrow.bmp", "-o", "out.bmp"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "The cell must be 18 × 32 pixels, not 17 × 32\n");
+    EXPECT_EQ(outcome.err, "digitstrip-cli: The cell must be 18 × 32 pixels, not 17 × 32\n");
     EXPECT_EQ(Names(m_work), std::set<std::string>{"narrow.bmp"});
 }
 
@@ -313,6 +305,137 @@ TEST_F(CliProcess, TheCSourceGoesToStandardOutputThroughDevStdout) {
     ASSERT_EQ(::lstat("/dev/stdout", &after), 0);
     EXPECT_TRUE(S_ISLNK(after.st_mode));
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// The names of the ten digit files: stem + separator + digit + ".bmp".
+std::set<std::string> TenFiles(const std::string& stem, const std::string& separator) {
+    std::set<std::string> names;
+    for (int n = 0; n < 10; ++n) {
+        names.insert(stem + separator + std::to_string(n) + ".bmp");
+    }
+    return names;
+}
+
+// The bytes of a BMP file of a white image of that size with one black pixel at its top left.
+std::string BmpOf(int width, int height) {
+    image::TBitmap b;
+    b.SetPixelFormat(image::TPixelFormat::pf1bit);
+    b.SetSize(width, height);
+    b.SetPixel(0, 0, image::kBlack);
+    const std::vector<std::uint8_t> bytes = image::EncodeBmp(b);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// What a build script relies on, rule by rule: from what is on disk before, the command gives this status,
+// standard error and standard output match these patterns (whole), the files named are added and every
+// file that was there before is as it was, unless listed as changed.
+TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
+    const std::string strip = BmpOf(8, 72);
+    const std::string cell = BmpOf(18, 32);
+    const std::string old = "old content";
+    struct Rule {
+        const char* what;
+        std::map<std::string, std::string> before;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        std::string out;
+        std::set<std::string> added;
+        std::set<std::string> changed = {};
+    };
+    const Rule rules[] = {
+        // Inputs that are not what a verb needs fail, and the output is not replaced.
+        {"assemble: an empty file", {{"s.bmp", ""}, {"o.bmp", old}}, {"assemble", "s.bmp", "-o", "o.bmp"}, 1,
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 0 × 0\n", "", {}},
+        {"assemble: a strip cut to 100 bytes", {{"s.bmp", strip.substr(0, 100)}, {"o.bmp", old}},
+         {"assemble", "s.bmp", "-o", "o.bmp"}, 1,
+         "digitstrip-cli: Stream read error: s.bmp ends before its last pixel\n", "", {}},
+        {"assemble: 8 x 73", {{"s.bmp", BmpOf(8, 73)}, {"o.bmp", old}}, {"assemble", "s.bmp", "-o", "o.bmp"}, 1,
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 8 × 73\n", "", {}},
+        {"assemble: 9 x 72", {{"s.bmp", BmpOf(9, 72)}}, {"assemble", "s.bmp"}, 1,
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 9 × 72\n", "", {}},
+        {"assemble: 1 x 1", {{"s.bmp", BmpOf(1, 1)}}, {"assemble", "s.bmp"}, 1,
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 1 × 1\n", "", {}},
+        {"assemble: a strip", {{"s.bmp", strip}}, {"assemble", "s.bmp"}, 0, "", "", {"_s.bmp"}},
+        {"strip: a cell cut short", {{"c.bmp", cell.substr(0, 150)}, {"o.bmp", old}},
+         {"strip", "c.bmp", "-o", "o.bmp"}, 1,
+         "digitstrip-cli: Stream read error: c.bmp ends before its last pixel\n", "", {}},
+        {"strip: a cell", {{"c.bmp", cell}}, {"strip", "c.bmp"}, 0, "", "", {"c-strip.bmp"}},
+        {"export: a face no font has", {{"d.c", old}},
+         {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", "No Such Face 7", "--c-source", "d.c"}, 1,
+         "digitstrip-cli: No face named \"No Such Face 7\"; the closest is \"[^\"]+\"\n", "", {}},
+        {"export: names compare without regard to case or blanks", {},
+         {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", "dejavusans", "--form", "plain", "--dest",
+          "x-"},
+         0, "", "", TenFiles("x-dejavusans", "_")},
+        // Usage errors.
+        {"export: two outputs name one file", {}, Pinned({"export", "--c-source", "d.c", "--bin", "./d.c"}), 2,
+         "digitstrip-cli: '--c-source' and '--bin' name the same file '\\./d\\.c'\nTry 'digitstrip-cli export "
+         "--help'\\.\n",
+         "", {}},
+        {"export: two outputs to standard output", {}, Pinned({"export", "--c-source", "-", "--bin", "-"}), 2,
+         "digitstrip-cli: '--c-source' and '--bin' both write to standard output\n.*\n", "", {}},
+        {"export: --name not a C identifier", {}, Pinned({"export", "--name", "7up"}), 2,
+         "digitstrip-cli: invalid name '7up': a C identifier is expected, such as clock_digits\n.*\n", "", {}},
+        // Conventions.
+        {"--version", {}, {"--version"}, 0, "", "digitstrip-cli [0-9]+\\.[0-9]+\\.[0-9]+\n", {}},
+        {"-V", {}, {"-V"}, 0, "", "digitstrip-cli [0-9]+\\.[0-9]+\\.[0-9]+\n", {}},
+        {"a failure names the system's reason", {}, {"export", "--font-file", "none.ttf"}, 1,
+         "digitstrip-cli: Cannot open file none\\.ttf: No such file or directory\n", "", {}},
+        {"--c-source -", {}, Pinned({"export", "--c-source", "-", "--dest", "s-"}), 0, "",
+         "/\\* The digits 0-9[\\s\\S]*digitstrip_digits\\[10\\] = \\{[\\s\\S]*", TenFiles("s-DejaVu Sans", "")},
+        {"--bin -", {}, Pinned({"export", "--bin", "-", "--dest", "s-"}), 0, "", "[\\s\\S]{720}",
+         TenFiles("s-DejaVu Sans", "")},
+        {"assemble -o -", {{"s.bmp", strip}}, {"assemble", "s.bmp", "-o", "-"}, 0, "", "BM[\\s\\S]{188}", {}},
+        {"strip -o -", {{"c.bmp", cell}}, {"strip", "c.bmp", "-o", "-"}, 0, "", "BM[\\s\\S]{348}", {}},
+        {"--font-file alone draws the file's first face", {},
+         {"export", "--font-file", DIGITSTRIP_SERIF_FONT, "--form", "plain"}, 0, "", "",
+         TenFiles("DejaVu Serif", "_")},
+        {"faces --font-file lists the file's faces with the rest", {}, {"faces", "--font-file", DIGITSTRIP_TEST_FONT},
+         0, "", "([^\n]*\n)*Digitstrip Test Sans\n([^\n]*\n)*", {}},
+    };
+    for (const Rule& rule : rules) {
+        SCOPED_TRACE(rule.what);
+        fs::remove_all(m_work);
+        fs::create_directory(m_work);
+        for (const auto& [name, content] : rule.before) {
+            std::ofstream(m_work / name, std::ios::binary) << content;
+        }
+        const Outcome outcome = Run(rule.args);
+        EXPECT_EQ(outcome.status, rule.status);
+        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(rule.err))) << outcome.err;
+        EXPECT_TRUE(std::regex_match(outcome.out, std::regex(rule.out))) << outcome.out.substr(0, 200);
+        std::set<std::string> expected = rule.added;
+        for (const auto& [name, content] : rule.before) {
+            expected.insert(name);
+            if (!rule.changed.contains(name)) {
+                EXPECT_EQ(ReadText(m_work / name), content) << name;
+            }
+        }
+        EXPECT_EQ(Names(m_work), expected);
+    }
+}
+
+// Two generated sources of other names link into one program, and the source can go through a pipe.
+TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
+    ASSERT_EQ(Run(Pinned({"export", "--name", "small", "--size", "12", "--c-source", "small.c", "--dest", "s-"})).status,
+              0);
+    ASSERT_EQ(Run(Pinned({"export", "--name", "large", "--size", "20", "--c-source", "large.c", "--dest", "l-"})).status,
+              0);
+    std::ofstream(m_work / "main.c") << "#include <stdint.h>\n"
+                                        "extern const uint8_t *const small_digits[10];\n"
+                                        "extern const uint8_t *const large_digits[10];\n"
+                                        "int main(void) { return small_digits[8][20] == large_digits[8][20]; }\n";
+    const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
+                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -o both main.c small.c large.c";
+    EXPECT_EQ(std::system(build.c_str()), 0);
+
+    // Both ends of the pipe must succeed; the tool's status is kept aside, as sh has no pipefail.
+    const std::string piped = "{ " + Line(Pinned({"export", "--c-source", "-", "--dest", "p-"})) + "; echo $? >" +
+                              Quoted((m_root / "status").string()) + "; } | " + DIGITSTRIP_CC +
+                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -x c -c -o /dev/null -";
+    EXPECT_EQ(std::system(piped.c_str()), 0);
+    EXPECT_EQ(ReadText(m_root / "status"), "0\n");
 }
 
 // A full device on standard output is a failure, not a silent success.

@@ -4,9 +4,12 @@
 #include "fonts/fontconfig_font_table.h"
 #include "glyphs/export.h"
 #include "image/failure.h"
+#include "support/temp_folder.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +60,7 @@ TEST(CSource, EachDrawingShowsTheBytesBesideIt) {
         }
         glyphs::MakeStrip(cell, work, strips[n]);
     }
-    const std::string source = cli::CSource(strips, cli::SourceHeader{"F", 16, 0, 0, 0, 96});
+    const std::string source = cli::CSource(strips, cli::SourceHeader{"digitstrip", "F", 16, 0, 0, 0, 96});
     const std::string blankRow = " * " + std::string(18, '.') + "\n";
     std::string zero = "\n/* 0\n * #" + std::string(17, '.') + "\n";
     for (int row = 1; row < 32; ++row) {
@@ -71,6 +74,20 @@ TEST(CSource, EachDrawingShowsTheBytesBesideIt) {
     }
     EXPECT_NE(source.find(nine + " */\nstatic const uint8_t digitstrip_digit_9[72] = {\n    0x00,"),
               std::string::npos);
+}
+
+// A face name cannot close the header comment and put code into the file: the source still compiles.
+TEST(CSource, CommentsCannotBeClosedByTheFaceName) {
+    const std::array<TBitmap, 10> strips;
+    cli::SourceHeader header;
+    header.face = "x */\n#error injected\n/* y";
+    const std::string source = cli::CSource(strips, header);
+    EXPECT_NE(source.find(" * Face:   x * /?#error injected?/ * y\n"), std::string::npos);
+    test_support::TempFolder folder("c-source");
+    std::ofstream(folder.Path("digits.c")) << source;
+    const std::string build = std::string(DIGITSTRIP_CC) + " -std=c99 -Wall -Wextra -Wpedantic -Werror -c '" +
+                              folder.Path("digits.c") + "' -o '" + folder.Path("digits.o") + "'";
+    EXPECT_EQ(std::system(build.c_str()), 0);
 }
 
 TEST(CommentSafe, NothingEndsTheCommentOrStartsALine) {
