@@ -2,9 +2,9 @@
 // redraws them. The cells and the renderer are warm (faces matched and opened, the size set), as on
 // every redraw after the first; the face is the start state's, the canvas default "MS Sans Serif".
 //
-// The sizes: the start size, and the extremes of the size field, where the glyphs lie far outside
-// the cells. Resized alternates two sizes, as typing in the size field does, so every redraw sets a
-// new size on the face.
+// The sizes: the start size, 30 points, where the digits hang off the cells and the ink they lose is
+// counted, and the extremes of the size field, where the glyphs lie far outside the cells. Resized
+// alternates two sizes, as typing in the size field does, so every redraw sets a new size on the face.
 
 #include "fonts/text_renderer.h"
 #include "glyphs/digit_cells.h"
@@ -52,6 +52,7 @@ BENCHMARK(BM_DrawNumbers)
     ->ArgNames({"size", "style"})
     ->Args({16, 0})
     ->Args({16, image::fsBold | image::fsItalic | image::fsUnderline})
+    ->Args({30, 0})
     ->Args({2'000'000'000, 0})
     ->Args({-2'000'000'000, 0})
     ->Args({2'000'000'000, image::fsBold | image::fsItalic | image::fsUnderline})

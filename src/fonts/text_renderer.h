@@ -22,6 +22,20 @@ inline constexpr int kMaxFaceNameChars = 31;
 // becomes U+FFFD, so the result is always valid UTF-8.
 std::string TrimFaceName(std::string_view name);
 
+// The ink of one TextOut that fell outside the canvas, in pixels. Each lost pixel counts once: on the
+// left or right side when it lies beside the canvas (in any row), else on the top or bottom side (above
+// or below it, within its columns). estimated: the glyph was too large to count pixel by pixel; the
+// counts are then scaled from a coarser raster of the same outline (and saturate at the 64-bit limit).
+struct TLostInk {
+    std::uint64_t left = 0;
+    std::uint64_t top = 0;
+    std::uint64_t right = 0;
+    std::uint64_t bottom = 0;
+    bool estimated = false;
+    std::uint64_t Total() const; // saturating sum
+    bool operator==(const TLostInk&) const = default;
+};
+
 // Draws single characters into canvases with FreeType, the face chosen through fontconfig.
 //
 // The font is the canvas's: Name is a face name, Size a size in points, turned into a height by
@@ -44,6 +58,8 @@ std::string TrimFaceName(std::string_view name);
 // a one-bit copy of the canvas; at the sizes the size field can reach, the ink of ordinary digits lies
 // far outside an 18 × 32 canvas, which then stays as it was. Underlines use the face's underline
 // position (the top of the stroke) and thickness, at least one pixel, across the glyph's advance.
+// Counting the ink the canvas loses rasterizes the glyph once more, whole up to about a million
+// pixels and beyond that at a coarser scale, a tile at a time, in at most a quarter megabyte.
 //
 // Faces, fontconfig's answers and the current size of each face are cached; DropCachedFaces forgets
 // them. Not thread-safe: use one renderer per thread.
@@ -69,7 +85,11 @@ public:
     // Draws ch with canvas.Font() (Name: face name; Size: points; Style: fsBold/fsItalic/fsUnderline;
     // Color) so that the top-left corner of the character cell lies at (x, y) of the canvas's bitmap;
     // everything outside the bitmap is clipped. Hinted one-bit glyphs: only ink pixels are written.
-    void TextOut(image::TCanvas& canvas, int x, int y, char32_t ch);
+    // Returns the ink of the glyph and its underline that the clipping lost: the pixels that a canvas
+    // large enough for the whole glyph would show outside this one. Exact up to a budget of pixels in
+    // the glyph's box (about a million), estimated beyond it; nothing when nothing is drawn (an empty
+    // bitmap, no face, a glyph that cannot be loaded).
+    TLostInk TextOut(image::TCanvas& canvas, int x, int y, char32_t ch);
 
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();

@@ -1,14 +1,22 @@
 #include "fonts/text_renderer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace fonts {
+
+void PrintTo(const TLostInk& lost, std::ostream* out) {
+    *out << "{left " << lost.left << ", top " << lost.top << ", right " << lost.right << ", bottom "
+         << lost.bottom << (lost.estimated ? ", estimated}" : "}");
+}
+
 namespace {
 
 using image::TBitmap;
@@ -52,15 +60,25 @@ TBitmap Canvas(int width = 18, int height = 32, TPixelFormat format = TPixelForm
     return bitmap;
 }
 
-TBitmap Drawn(TextRenderer& renderer, const std::string& face, std::int32_t size, TFontStyles style, int x,
-              int y, char32_t ch, int width = 18, int height = 32) {
-    TBitmap bitmap = Canvas(width, height);
-    image::TFont& font = bitmap.Canvas().Font();
+struct Drawing {
+    TBitmap Cell;
+    TLostInk Lost;
+};
+
+Drawing DrawnReporting(TextRenderer& renderer, const std::string& face, std::int32_t size, TFontStyles style,
+                       int x, int y, char32_t ch, int width = 18, int height = 32) {
+    Drawing drawing{Canvas(width, height), {}};
+    image::TFont& font = drawing.Cell.Canvas().Font();
     font.Name = face;
     font.Size = size;
     font.Style = style;
-    renderer.TextOut(bitmap.Canvas(), x, y, ch);
-    return bitmap;
+    drawing.Lost = renderer.TextOut(drawing.Cell.Canvas(), x, y, ch);
+    return drawing;
+}
+
+TBitmap Drawn(TextRenderer& renderer, const std::string& face, std::int32_t size, TFontStyles style, int x,
+              int y, char32_t ch, int width = 18, int height = 32) {
+    return DrawnReporting(renderer, face, size, style, x, y, ch, width, height).Cell;
 }
 
 // One line per row: '#' black, '.' white, '?' anything else.
@@ -440,6 +458,199 @@ TEST(FaceNames, FontsRegisteredLaterAreFoundOnceTheCacheIsDropped) {
     EXPECT_EQ(renderer.MatchedFile(font), before);
     renderer.DropCachedFaces();
     EXPECT_EQ(renderer.MatchedFile(font), kLateFile);
+}
+
+// The test face's "1" at 15 points covers columns x + 2 … x + 5 and rows y + 4 … y + 17 of a cell drawn
+// at (x, y); its underline columns x … x + 9 and rows y + 21 and y + 22.
+TEST(LostInk, TheTestFacesOneHangingOffEachSide) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr TFontStyles kU = image::fsUnderline;
+    struct Case {
+        int X, Y;
+        TFontStyles Style;
+        TLostInk Lost;
+    };
+    const Case cases[] = {
+        {0, 0, 0, {}},
+        {0, 0, kU, {}},
+        {-4, 0, 0, {28, 0, 0, 0}},  // two of the stem's four columns lie beside the cell
+        {-4, 0, kU, {36, 0, 0, 0}}, // and four of the underline's ten
+        {14, 0, 0, {0, 0, 28, 0}},
+        {14, 0, kU, {0, 0, 40, 0}},
+        {0, -6, kU, {0, 8, 0, 0}}, // two rows of the stem above; the underline inside
+        {0, 16, 0, {0, 0, 0, 8}},
+        {0, 16, kU, {0, 0, 0, 28}}, // and here the whole underline below
+        {-4, -6, 0, {28, 4, 0, 0}}, // a corner: the pixels beside the cell count left, also those above it
+        {14, 16, kU, {0, 0, 40, 12}},
+        {30, 0, kU, {0, 0, 76, 0}}, // everything beside the cell
+        {kMin, kMin, kU, {76, 0, 0, 0}},
+    };
+    const auto clipped = [](long long left, long long top, long long right, long long bottom) {
+        const auto clamp = [](long long v, long long high) {
+            return static_cast<int>(std::clamp(v, 0LL, high));
+        };
+        return Block{clamp(left, 18), clamp(top, 32), clamp(right, 18), clamp(bottom, 32)};
+    };
+    TextRenderer renderer;
+    for (const Case& c : cases) {
+        const Drawing drawing = DrawnReporting(renderer, kTestFamily, 15, c.Style, c.X, c.Y, U'1');
+        EXPECT_EQ(drawing.Lost, c.Lost) << c.X << ", " << c.Y << " style " << int{c.Style};
+        const long long x = c.X;
+        const long long y = c.Y;
+        const Block underline = c.Style == kU ? clipped(x, y + 21, x + 10, y + 23) : Block{0, 0, 0, 0};
+        EXPECT_EQ(Picture(drawing.Cell), PictureOf({clipped(x + 2, y + 4, x + 6, y + 18), underline}))
+            << c.X << ", " << c.Y << " style " << int{c.Style};
+    }
+}
+
+TEST(LostInk, NothingIsLostWhenNothingIsDrawn) {
+    TextRenderer renderer;
+    // The test face has no "7": its .notdef has no outline.
+    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15, 0, -100, -100, U'7').Lost, TLostInk{});
+    TBitmap empty;
+    empty.Canvas().Font() = {kTestFamily, 15, image::fsUnderline, image::kBlack};
+    EXPECT_EQ(renderer.TextOut(empty.Canvas(), -10, -10, U'1'), TLostInk{});
+}
+
+// The ink of whole, a canvas with a character drawn at (wx, wy), that a cell drawn with it at (x, y)
+// would lose on each side.
+TLostInk LostOf(const std::vector<std::string>& whole, int wx, int wy, int x, int y) {
+    TLostInk lost;
+    for (int row = 0; row < static_cast<int>(whole.size()); ++row) {
+        for (int column = 0; column < static_cast<int>(whole[row].size()); ++column) {
+            if (whole[row][column] != '#') {
+                continue;
+            }
+            const int cellX = column - wx + x;
+            const int cellY = row - wy + y;
+            if (cellX < 0) {
+                ++lost.left;
+            } else if (cellX >= 18) {
+                ++lost.right;
+            } else if (cellY < 0) {
+                ++lost.top;
+            } else if (cellY >= 32) {
+                ++lost.bottom;
+            }
+        }
+    }
+    return lost;
+}
+
+TEST(LostInk, IsTheInkOfTheWholeGlyphOutsideTheCell) {
+    // Each glyph drawn whole on a larger canvas, and cells over it that put its outermost ink one pixel
+    // either side of each of their edges, and at a few places across it. At the small sizes dropouts put
+    // ink outside the outline; bold and italic are synthetic; "g" crosses the underline (its pixels count
+    // once); at 500 points the glyphs are hundreds of pixels tall.
+    struct Case {
+        std::int32_t Size;
+        int Canvas, X, Y;
+        std::u32string Characters;
+        std::vector<std::pair<int, int>> Offsets;
+    };
+    const Case cases[] = {
+        {2, 48, 16, 16, U"0123456789%&@", {}},
+        {3, 48, 16, 16, U"0123456789%&@", {}},
+        {6, 48, 16, 16, U"0123456789&@Sg", {}},
+        {9, 48, 16, 16, U"0123456789&@Sg", {}},
+        {30, 64, 8, 4, U"028g", {{0, 0}, {-5, -10}, {-13, -20}, {10, 12}, {3, -25}, {-20, 20}, {40, 0}}},
+        {500, 700, 24, -110, U"08g", {{-100, -200}, {-250, -400}, {-150, -560}, {-380, -330}, {20, -600}}},
+    };
+    TextRenderer renderer;
+    for (const Case& c : cases) {
+        for (const char32_t ch : c.Characters) {
+            for (const TFontStyles style : {0, 2, 7}) {
+                const Drawing whole =
+                    DrawnReporting(renderer, kPinnedFamily, c.Size, style, c.X, c.Y, ch, c.Canvas, c.Canvas);
+                ASSERT_EQ(whole.Lost, TLostInk{}) << "size " << c.Size << " " << static_cast<char>(ch);
+                // The first and last row and column of its ink.
+                const std::vector<int> bounds = InkBounds(whole.Cell);
+                std::vector<std::pair<int, int>> offsets = c.Offsets;
+                const int middleX = 9 - (bounds[2] + bounds[3]) / 2 + c.X;
+                const int middleY = 16 - (bounds[0] + bounds[1]) / 2 + c.Y;
+                for (const int d : {-1, 0, 1}) {
+                    offsets.push_back({d - bounds[2] + c.X, middleY});
+                    offsets.push_back({17 + d - bounds[3] + c.X, middleY});
+                    offsets.push_back({middleX, d - bounds[0] + c.Y});
+                    offsets.push_back({middleX, 31 + d - bounds[1] + c.Y});
+                }
+                const std::vector<std::string> picture = Picture(whole.Cell);
+                for (const auto& [x, y] : offsets) {
+                    EXPECT_EQ(DrawnReporting(renderer, kPinnedFamily, c.Size, style, x, y, ch).Lost,
+                              LostOf(picture, c.X, c.Y, x, y))
+                        << "size " << c.Size << " " << static_cast<char>(ch) << " style " << int{style}
+                        << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(LostInk, BeyondTheBudgetCountsAreScaledFromACoarserRaster) {
+    // 15 000 points: an em of 20 000 pixels, 20 a unit, so the "1" is 4000 × 14 000 pixels, far more
+    // than are counted one by one; its edges and the cell's lie on the coarse raster's grid, so the
+    // estimate is exact. The stem covers columns 2000 … 5999 and rows 4000 … 17 999 of the character cell.
+    TextRenderer renderer;
+    const Drawing inside = DrawnReporting(renderer, kTestFamily, 15'000, 0, -3072, -8192, U'1');
+    EXPECT_EQ(inside.Lost,
+              (TLostInk{1072 * 14'000, 18 * 4192, (2928 - 18) * 14'000, 18 * (9808 - 32), true}));
+    EXPECT_EQ(InkCount(inside.Cell), 18 * 32);
+    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15'000, 0, 0, 0, U'1').Lost,
+              (TLostInk{0, 0, 56'000'000, 0, true}));
+    // 120 000 points, drawn from the unhinted outline: an em of 160 000 pixels, 160 a unit; the canvas,
+    // inside the stem, covers only part of the coarse pixel at its top-left corner.
+    const Drawing unhinted = DrawnReporting(renderer, kTestFamily, 120'000, 0, -22'400, -38'400, U'1');
+    EXPECT_EQ(unhinted.Lost,
+              (TLostInk{6400LL * 112'000, 18 * 6400, (25'600LL - 18) * 112'000, 18 * (105'600 - 32), true}));
+    EXPECT_EQ(InkCount(unhinted.Cell), 18 * 32);
+    // The underline: columns −3072 … 6927, rows 12 808 … 14 807, all below the cell. Its rows do not
+    // lie on the coarse grid, so here the estimate is close (within 2 %) rather than exact.
+    const TLostInk underlined =
+        DrawnReporting(renderer, kTestFamily, 15'000, image::fsUnderline, -3072, -8192, U'1').Lost;
+    EXPECT_TRUE(underlined.estimated);
+    const std::pair<std::uint64_t, double> sides[] = {
+        {underlined.left, (1072.0 * 14'000) + (3072.0 * 2000)},
+        {underlined.top, 18.0 * 4192},
+        {underlined.right, ((2928.0 - 18) * 14'000) + (6910.0 * 2000)},
+        {underlined.bottom, (18.0 * (9808 - 32)) + (18.0 * 2000)}};
+    for (const auto& [count, exact] : sides) {
+        EXPECT_NEAR(static_cast<double>(count), exact, exact / 50);
+    }
+}
+
+TEST(LostInk, AtTheSizeFieldsLimitEachSideIsEstimatedClosely) {
+    // 2 000 000 000 points: an em of 2 666 666 667 pixels. With the pen at (−500 000 000, −600 000 000)
+    // the cell lies inside the stem of "1", whose pixels are columns −233 333 333 … 299 999 999 and rows
+    // −66 666 667 … 1 799 999 999 of the cell.
+    TextRenderer renderer;
+    const Drawing drawing =
+        DrawnReporting(renderer, kTestFamily, 2'000'000'000, 0, -500'000'000, -600'000'000, U'1');
+    EXPECT_EQ(InkCount(drawing.Cell), 18 * 32);
+    const TLostInk& lost = drawing.Lost;
+    EXPECT_TRUE(lost.estimated);
+    const double height = 1'866'666'667.0;
+    const std::pair<std::uint64_t, double> sides[] = {{lost.left, 233'333'333.0 * height},
+                                                      {lost.right, 299'999'982.0 * height},
+                                                      {lost.top, 18.0 * 66'666'667.0},
+                                                      {lost.bottom, 18.0 * (1'800'000'000.0 - 32.0)}};
+    for (const auto& [count, exact] : sides) {
+        EXPECT_NEAR(static_cast<double>(count), exact, exact / 100);
+    }
+    EXPECT_NEAR(static_cast<double>(lost.Total()), 533'333'333.0 * height - 18 * 32,
+                533'333'333.0 * height / 100);
+}
+
+TEST(LostInk, CountsSaturate) {
+    // At the highest resolution the largest size makes the "1" some 10^22 pixels, beyond 64 bits.
+    TextRenderer renderer(TextRenderer::kMaxDpi);
+    const TLostInk lost =
+        DrawnReporting(renderer, kTestFamily, std::numeric_limits<std::int32_t>::max(), 0, 0, 0, U'1').Lost;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(lost, (TLostInk{0, 0, kMax, 0, true}));
+    EXPECT_EQ(lost.Total(), kMax);
+    EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 0}.Total()), kMax);
+    EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 1}.Total()), kMax);
+    EXPECT_EQ((TLostInk{1, 2, 3, 4}.Total()), 10u);
 }
 
 } // namespace
