@@ -92,20 +92,27 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
     return faces.empty() ? std::string() : faces.front().name;
 }
 
-std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std::string& face) {
+std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std::string& face,
+                                         std::vector<std::string>* warnings) {
     fonts::TextRenderer renderer(options.dpi);
     const image::TFontStyles style = glyphs::StyleFromBoxes(options.bold, options.italic, options.underline);
     std::array<image::TBitmap, 10> cells;
     for (int n = 0; n < 10; ++n) {
-        glyphs::DrawDigitCell(cells[static_cast<std::size_t>(n)], n, face, options.size, style,
-                              options.offsetX, options.offsetY, renderer);
+        const glyphs::TCellReport report = glyphs::DrawDigitCell(
+            cells[static_cast<std::size_t>(n)], n, face, options.size, style, options.offsetX, options.offsetY,
+            renderer);
+        if (std::string warning = glyphs::LostInkWarning(n, report); warnings != nullptr && !warning.empty()) {
+            warnings->push_back(std::move(warning));
+        }
     }
     return cells;
 }
 
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result) {
     const std::string face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
-    std::array<image::TBitmap, 10> cells = DrawCells(options, face);
+    std::array<image::TBitmap, 10> cells = DrawCells(options, face, &result.warnings);
+    // The files are written all the same, so that what was lost can be looked at.
+    result.failed = options.strict && !result.warnings.empty();
     const auto faceName = [&face] {
         return face;
     };

@@ -32,8 +32,9 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
 // starts (none at all gives the empty name, as the window's empty picker does).
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);
 
-// The ten cells of DrawNumbers, each a fresh bitmap.
-std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std::string& face);
+// The ten cells of DrawNumbers, each a fresh bitmap; the warnings of lost ink go to warnings if given.
+std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std::string& face,
+                                         std::vector<std::string>* warnings = nullptr);
 
 // The window's reassembly: the strip loaded, turned back into its digit, saved as a one-bit cell (by
 // default under glyphs::ReassembledFileName). A strip that is not 8 × 72 or whose pixel data ends early

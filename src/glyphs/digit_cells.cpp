@@ -1,6 +1,7 @@
 #include "digit_cells.h"
 
 #include <cassert>
+#include <utility>
 
 namespace glyphs {
 
@@ -24,6 +25,18 @@ constexpr StyleRow kStyleRows[] = {
     {false, false, true, kU},         {false, false, false, 0},
 };
 
+// Whether no pixel of the cell is ink (anything but white).
+bool IsBlank(const image::TBitmap& cell) {
+    for (int y = 0; y < cell.Height(); ++y) {
+        for (int x = 0; x < cell.Width(); ++x) {
+            if (cell.Pixel(x, y) != image::kWhite) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline) {
@@ -42,8 +55,8 @@ std::int8_t StepOffset(std::int8_t value, int step) {
     return static_cast<std::int8_t>(wrapped);
 }
 
-void DrawDigitCell(image::TBitmap& cell, int digit, const std::string& faceName, std::int32_t size,
-                   image::TFontStyles style, int offsetX, int offsetY, fonts::TextRenderer& renderer) {
+TCellReport DrawDigitCell(image::TBitmap& cell, int digit, const std::string& faceName, std::int32_t size,
+                          image::TFontStyles style, int offsetX, int offsetY, fonts::TextRenderer& renderer) {
     assert(digit >= 0 && digit <= 9);
     image::TCanvas& canvas = cell.Canvas();
     canvas.Brush().Color = image::kWhite;
@@ -56,7 +69,39 @@ void DrawDigitCell(image::TBitmap& cell, int digit, const std::string& faceName,
     }
     canvas.Font().Size = size;
     canvas.Font().Style = style;
-    renderer.TextOut(canvas, offsetX, offsetY, static_cast<char32_t>(U'0' + digit));
+    TCellReport report;
+    report.lost = renderer.TextOut(canvas, offsetX, offsetY, static_cast<char32_t>(U'0' + digit));
+    report.blank = IsBlank(cell);
+    return report;
+}
+
+std::string LostInkWarning(int digit, const TCellReport& report) {
+    const fonts::TLostInk& lost = report.lost;
+    const std::uint64_t total = lost.Total();
+    if (total == 0 && !report.blank) {
+        return {};
+    }
+    std::string text = "digit " + std::to_string(digit) + ": ";
+    if (report.blank) {
+        text += "the cell is blank";
+        if (total == 0) {
+            return text;
+        }
+        text += "; ";
+    }
+    text += lost.estimated ? "about " : "";
+    text += std::to_string(total) + (total == 1 ? " pixel falls" : " pixels fall");
+    text += report.blank ? " outside it (" : " outside the cell (";
+    const std::pair<const char*, std::uint64_t> sides[] = {
+        {"left", lost.left}, {"top", lost.top}, {"right", lost.right}, {"bottom", lost.bottom}};
+    const char* separator = "";
+    for (const auto& [side, count] : sides) {
+        if (count != 0) {
+            text += separator + std::string(side) + " " + std::to_string(count);
+            separator = ", ";
+        }
+    }
+    return text + ")";
 }
 
 } // namespace glyphs

@@ -368,6 +368,21 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", "dejavusans", "--form", "plain", "--dest",
           "x-"},
          0, "", "", TenFiles("x-dejavusans", "_")},
+        // Lost ink is a warning, and --strict makes it a failure; the files are written either way.
+        {"export: ink cut off at --size 30", {}, Pinned({"export", "--size", "30", "--dest", "s-"}), 0,
+         "(digitstrip-cli: digit [0-9]: [0-9]+ pixels fall outside the cell \\((left|top|right|bottom) [0-9]+"
+         "(, (top|right|bottom) [0-9]+)*\\)\n)+",
+         "", TenFiles("s-DejaVu Sans", "")},
+        {"export: --strict", {}, Pinned({"export", "--size", "30", "--strict", "--dest", "s-"}), 1,
+         "(digitstrip-cli: digit [0-9]: [^\n]+\n)+", "", TenFiles("s-DejaVu Sans", "")},
+        {"export: every cell blank at --size 99999", {}, Pinned({"export", "--size", "99999", "--dest", "s-"}), 0,
+         "(digitstrip-cli: digit [0-9]: the cell is blank; about [0-9]+ pixels fall outside it \\([^\n]+\\)\n){10}",
+         "", TenFiles("s-DejaVu Sans", "")},
+        {"export: digits the face has no glyph for", {},
+         {"export", "--font-file", DIGITSTRIP_TEST_FONT, "--size", "12", "--dest", "t-"}, 0,
+         "(digitstrip-cli: digit [2-9]: the cell is blank\n){8}", "", TenFiles("t-Digitstrip Test Sans", "")},
+        {"export: nothing lost, nothing said", {}, Pinned({"export", "--strict", "--dest", "s-"}), 0, "", "",
+         TenFiles("s-DejaVu Sans", "")},
         // Usage errors.
         {"export: two outputs name one file", {}, Pinned({"export", "--c-source", "d.c", "--bin", "./d.c"}), 2,
          "digitstrip-cli: '--c-source' and '--bin' name the same file '\\./d\\.c'\nTry 'digitstrip-cli export "

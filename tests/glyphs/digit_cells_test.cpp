@@ -1,5 +1,6 @@
 #include "glyphs/digit_cells.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -48,9 +49,9 @@ protected:
     }
 
     // DrawNumbers' call for one cell with the pinned face, size 16 unless told.
-    void Draw(TBitmap& cell, int digit, int offsetX = 0, int offsetY = 0, std::int32_t size = 16,
-              image::TFontStyles style = 0) {
-        DrawDigitCell(cell, digit, kPinnedFamily, size, style, offsetX, offsetY, renderer);
+    TCellReport Draw(TBitmap& cell, int digit, int offsetX = 0, int offsetY = 0, std::int32_t size = 16,
+                     image::TFontStyles style = 0) {
+        return DrawDigitCell(cell, digit, kPinnedFamily, size, style, offsetX, offsetY, renderer);
     }
 
     fonts::TextRenderer renderer;
@@ -95,6 +96,52 @@ TEST(StepOffset, WrapsWithinEightBits) {
         }
     }
     EXPECT_EQ(offset, 0);
+}
+
+// What a cell loses is its own ink: the "8" pushed wholly out of its cell loses exactly the pixels it
+// shows inside it, on the side it went out by; half out, part of them and the cell is not blank.
+TEST_F(DigitCells, TheReportCountsTheInkThatFallsOutside) {
+    TBitmap cell;
+    const TCellReport inside = Draw(cell, 8);
+    EXPECT_EQ(inside.lost, fonts::TLostInk{});
+    EXPECT_FALSE(inside.blank);
+    std::uint64_t ink = 0;
+    for (const std::string& row : Picture(cell)) {
+        ink += static_cast<std::uint64_t>(std::count(row.begin(), row.end(), '#'));
+    }
+    const struct {
+        int x;
+        int y;
+        fonts::TLostInk lost;
+    } wholly[] = {{-40, 0, {ink, 0, 0, 0}}, {40, 0, {0, 0, ink, 0}}, {0, -60, {0, ink, 0, 0}},
+                  {0, 60, {0, 0, 0, ink}}};
+    for (const auto& w : wholly) {
+        const TCellReport report = Draw(cell, 8, w.x, w.y);
+        EXPECT_EQ(report.lost, w.lost) << w.x << ", " << w.y;
+        EXPECT_TRUE(report.blank);
+    }
+    const TCellReport half = Draw(cell, 8, 12, 0);
+    EXPECT_FALSE(half.blank);
+    EXPECT_GT(half.lost.right, 0u);
+    EXPECT_LT(half.lost.right, ink);
+    EXPECT_EQ(half.lost.Total(), half.lost.right);
+}
+
+TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
+    const struct {
+        TCellReport report;
+        const char* warning;
+    } cases[] = {
+        {{{}, false}, ""},
+        {{{0, 0, 9, 5, false}, false}, "digit 8: 14 pixels fall outside the cell (right 9, bottom 5)"},
+        {{{1, 0, 0, 0, false}, false}, "digit 8: 1 pixel falls outside the cell (left 1)"},
+        {{{2, 3, 4, 5, true}, false}, "digit 8: about 14 pixels fall outside the cell (left 2, top 3, right 4, bottom 5)"},
+        {{{}, true}, "digit 8: the cell is blank"},
+        {{{0, 0, 0, 70, false}, true}, "digit 8: the cell is blank; 70 pixels fall outside it (bottom 70)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LostInkWarning(8, c.report), c.warning);
+    }
 }
 
 TEST_F(DigitCells, FirstRedrawSizesAnEmptyBitmapWhiteInTheDeviceFormat) {
