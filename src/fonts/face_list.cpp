@@ -1,27 +1,15 @@
 #include "fonts/face_list.h"
 
+#include "fonts/fontconfig_handles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
-#include <memory>
 #include <new>
 
 namespace fonts {
 
 namespace {
-
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
-};
-struct FontSetDeleter {
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
-struct StringDeleter {
-    void operator()(FcChar8* s) const { FcStrFree(s); }
-};
 
 // One family name of one font, before fonts of the same family are merged.
 struct Listed {
@@ -83,7 +71,7 @@ void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
         if (family == nullptr || family[0] == '\0' || std::strcmp(LanguageOf(font, i), firstLanguage) != 0) {
             continue;
         }
-        std::unique_ptr<FcChar8, StringDeleter> folded(FcStrDowncase(family));
+        detail::StringHandle folded(FcStrDowncase(family));
         if (!folded) {
             throw std::bad_alloc();
         }
@@ -95,8 +83,8 @@ void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
 } // namespace
 
 std::vector<TFaceEntry> ListFaces() {
-    std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> wanted(
+    detail::PatternHandle all(FcPatternCreate());
+    detail::ObjectSetHandle wanted(
         FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, FC_OUTLINE, FC_SCALABLE, FC_SYMBOL,
                          static_cast<char*>(nullptr)));
     if (!all || !wanted) {
@@ -104,7 +92,7 @@ std::vector<TFaceEntry> ListFaces() {
     }
     // No configuration named: the current one, as the renderer's matching uses, which is also where
     // fonts are registered for the run.
-    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), wanted.get()));
+    detail::FontSetHandle fonts(FcFontList(nullptr, all.get(), wanted.get()));
     if (!fonts) {
         return {};
     }

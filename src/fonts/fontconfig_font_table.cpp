@@ -1,11 +1,11 @@
 #include "fonts/fontconfig_font_table.h"
 
+#include "fonts/fontconfig_handles.h"
 #include "image/failure.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
-#include <memory>
 #include <new>
 #include <system_error>
 
@@ -17,13 +17,9 @@ const FcChar8* FcText(const std::string& text) {
     return reinterpret_cast<const FcChar8*>(text.c_str());
 }
 
-struct StringDeleter {
-    void operator()(FcChar8* s) const { FcStrFree(s); }
-};
-
 // A family name as fontconfig's matching compares it: case folded, spaces left out.
 std::string MatchKey(const FcChar8* name) {
-    const std::unique_ptr<FcChar8, StringDeleter> folded(FcStrDowncase(name));
+    const detail::StringHandle folded(FcStrDowncase(name));
     if (!folded) {
         throw std::bad_alloc();
     }
@@ -35,16 +31,6 @@ std::string MatchKey(const FcChar8* name) {
     }
     return key;
 }
-
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
-};
-struct FontSetDeleter {
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
 
 } // namespace
 
@@ -80,7 +66,7 @@ std::string CheckFontFile(const std::string& path) {
         image::ThrowCannotOpenFile(path, image::LastSystemError());
     }
     // Scanned as fontconfig scans a file it is given to add.
-    const std::unique_ptr<FcFontSet, FontSetDeleter> found(FcFontSetCreate());
+    const detail::FontSetHandle found(FcFontSetCreate());
     if (!found) {
         throw std::bad_alloc();
     }
@@ -95,13 +81,13 @@ std::string CheckFontFile(const std::string& path) {
 }
 
 TFaceLookup LookUpFace(const std::string& family) {
-    const std::unique_ptr<FcPattern, PatternDeleter> all(FcPatternCreate());
-    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> wanted(
+    const detail::PatternHandle all(FcPatternCreate());
+    const detail::ObjectSetHandle wanted(
         FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)));
     if (!all || !wanted) {
         throw std::bad_alloc();
     }
-    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, all.get(), wanted.get()));
+    const detail::FontSetHandle fonts(FcFontList(nullptr, all.get(), wanted.get()));
     const std::string wantedKey = MatchKey(FcText(family));
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* name = nullptr;
@@ -112,14 +98,14 @@ TFaceLookup LookUpFace(const std::string& family) {
         }
     }
     // The family the renderer's match would land on: built field by field, as the renderer does.
-    const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    const detail::PatternHandle pattern(FcPatternCreate());
     if (!pattern || !FcPatternAddString(pattern.get(), FC_FAMILY, FcText(family))) {
         throw std::bad_alloc();
     }
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    const std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+    const detail::PatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
     FcChar8* closest = nullptr;
     if (match) {
         FcPatternGetString(match.get(), FC_FAMILY, 0, &closest);
