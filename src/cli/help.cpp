@@ -30,7 +30,7 @@ Example:
 )";
 
 constexpr const char* kExportHelp = R"(Usage: digitstrip-cli export [OPTION]...
-Draws the digits 0-9, each in an 18 x 32 cell as the window does, and writes ten BMP
+Draws the digits 0-9, each in an 18 x 32 cell, black on white, and writes ten BMP
 files: page strips named DEST + FACE + DIGIT + ".bmp" (such as "out/DejaVu Sans7.bmp"),
 or plain cells named DEST + FACE + "_" + DIGIT + ".bmp" ("out/DejaVu Sans_7.bmp").
 
@@ -46,12 +46,11 @@ Drawing:
                          "Not a font file: PATH"
       --size N           size in points, any 32-bit whole number (default 16)
       --bold, --italic, --underline
-                         the style boxes of the window
+                         draw the digits bold, italic or underlined (any mix)
       --offset X,Y       where the character cell's top-left corner lies in the digit
                          cell, in pixels, positive X right and positive Y down
-                         (default 0,0); as in the window each value is 8 bits wide and
-                         wraps: 200 is -56, -129 is 127, any 32-bit whole number counts
-                         modulo 256
+                         (default 0,0); each value is 8 bits wide and wraps: 200 is
+                         -56, -129 is 127, any 32-bit whole number counts modulo 256
       --dpi N            pixels per inch that turn points into pixels, 1 to 9600
                          (default 96)
 
@@ -87,13 +86,13 @@ Examples:
 )";
 
 constexpr const char* kAssembleHelp = R"(Usage: digitstrip-cli assemble [OPTION]... STRIP.bmp
-Turns an 8 x 72 page strip back into its 18 x 32 digit, as the window's second page does.
+Turns an 8 x 72 page strip back into its 18 x 32 digit.
 
 The digit is written as a one-bit 18 x 32 cell, the file a plain export writes. A strip
 that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes nothing.
 
   -o, --output FILE   where to write the digit ("-": standard output; default: beside
-                      the strip, "_" before its file name, as the window saves it)
+                      the strip, "_" before its file name)
   -h, --help          show this help
 
 Example:
@@ -115,7 +114,7 @@ Example:
 )";
 
 constexpr const char* kFacesHelp = R"(Usage: digitstrip-cli faces [OPTION]...
-Lists the faces the window's picker would list, one per line, in the picker's order.
+Lists the faces that can be drawn, one per line, sorted without regard to case.
 
       --font-file PATH   list the faces of a font file too (may be repeated)
   -h, --help             show this help
