@@ -81,23 +81,9 @@ std::string CheckFontFile(const std::string& path) {
 }
 
 TFaceLookup LookUpFace(const std::string& family) {
-    const detail::PatternHandle all(FcPatternCreate());
-    const detail::ObjectSetHandle wanted(
-        FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr)));
-    if (!all || !wanted) {
-        throw std::bad_alloc();
-    }
-    const detail::FontSetHandle fonts(FcFontList(nullptr, all.get(), wanted.get()));
-    const std::string wantedKey = MatchKey(FcText(family));
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* name = nullptr;
-        for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
-            if (name != nullptr && MatchKey(name) == wantedKey) {
-                return {true, {}};
-            }
-        }
-    }
-    // The family the renderer's match would land on: built field by field, as the renderer does.
+    // The face the renderer's match lands on, the pattern built field by field as the renderer builds it.
+    // A family that some face has wins fontconfig's match, so one match answers both questions without
+    // listing every font.
     const detail::PatternHandle pattern(FcPatternCreate());
     if (!pattern || !FcPatternAddString(pattern.get(), FC_FAMILY, FcText(family))) {
         throw std::bad_alloc();
@@ -106,10 +92,18 @@ TFaceLookup LookUpFace(const std::string& family) {
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     const detail::PatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
-    FcChar8* closest = nullptr;
-    if (match) {
-        FcPatternGetString(match.get(), FC_FAMILY, 0, &closest);
+    if (!match) {
+        return {false, {}};
     }
+    const std::string wantedKey = MatchKey(FcText(family));
+    FcChar8* name = nullptr;
+    for (int k = 0; FcPatternGetString(match.get(), FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+        if (name != nullptr && MatchKey(name) == wantedKey) {
+            return {true, {}};
+        }
+    }
+    FcChar8* closest = nullptr;
+    FcPatternGetString(match.get(), FC_FAMILY, 0, &closest);
     return {false, closest != nullptr ? reinterpret_cast<const char*>(closest) : std::string()};
 }
 

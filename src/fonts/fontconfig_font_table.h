@@ -26,9 +26,9 @@ public:
 // fontconfig finds no face in it.
 std::string CheckFontFile(const std::string& path);
 
-// Whether some face of fontconfig's current configuration has the family name, compared as fontconfig's
-// matching compares families (without regard to case or blanks), and if not, the family fontconfig
-// would draw in its place.
+// Whether the face fontconfig's current configuration matches for the family name has that family,
+// compared as fontconfig's matching compares families (without regard to case or blanks), and if not,
+// the family it matched instead: the one the renderer would draw in its place.
 struct TFaceLookup {
     bool found = false;
     std::string closest; // when not found: fontconfig's substitute ("" when there is none at all)
