@@ -326,6 +326,34 @@ std::string BmpOf(int width, int height) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// What standard output must hold: a short text matching a pattern as a whole, or, for long or binary
+// output (which the standard library's recursive pattern matcher would take a character at a time on the
+// stack), its first bytes, its size and a text it contains.
+struct Output {
+    Output(const char* wholePattern) : pattern(wholePattern) {}
+    static Output Starting(std::string start, std::size_t size, std::string contains = {}) {
+        Output o("");
+        o.byStart = true;
+        o.start = std::move(start);
+        o.size = size;
+        o.contains = std::move(contains);
+        return o;
+    }
+    bool Matches(const std::string& out) const {
+        if (!byStart) {
+            return std::regex_match(out, std::regex(pattern));
+        }
+        return out.starts_with(start) && (size == 0 || out.size() == size) &&
+               out.find(contains) != std::string::npos;
+    }
+
+    std::string pattern;
+    bool byStart = false;
+    std::string start;
+    std::size_t size = 0; // 0: any
+    std::string contains;
+};
+
 // What a build script relies on, rule by rule: from what is on disk before, the command gives this status,
 // standard error and standard output match these patterns (whole), the files named are added and every
 // file that was there before is as it was, unless listed as changed.
@@ -339,7 +367,7 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
         std::vector<std::string> args;
         int status;
         std::string err;
-        std::string out;
+        Output out;
         std::set<std::string> added;
         std::set<std::string> changed = {};
     };
@@ -398,16 +426,18 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
         {"a failure names the system's reason", {}, {"export", "--font-file", "none.ttf"}, 1,
          "digitstrip-cli: Cannot open file none\\.ttf: No such file or directory\n", "", {}},
         {"--c-source -", {}, Pinned({"export", "--c-source", "-", "--dest", "s-"}), 0, "",
-         "/\\* The digits 0-9[\\s\\S]*digitstrip_digits\\[10\\] = \\{[\\s\\S]*", TenFiles("s-DejaVu Sans", "")},
-        {"--bin -", {}, Pinned({"export", "--bin", "-", "--dest", "s-"}), 0, "", "[\\s\\S]{720}",
+         Output::Starting("/* The digits 0-9", 0, "\nconst uint8_t *const digitstrip_digits[10] = {\n"),
          TenFiles("s-DejaVu Sans", "")},
-        {"assemble -o -", {{"s.bmp", strip}}, {"assemble", "s.bmp", "-o", "-"}, 0, "", "BM[\\s\\S]{188}", {}},
-        {"strip -o -", {{"c.bmp", cell}}, {"strip", "c.bmp", "-o", "-"}, 0, "", "BM[\\s\\S]{348}", {}},
+        {"--bin -", {}, Pinned({"export", "--bin", "-", "--dest", "s-"}), 0, "", Output::Starting("", 720),
+         TenFiles("s-DejaVu Sans", "")},
+        {"assemble -o -", {{"s.bmp", strip}}, {"assemble", "s.bmp", "-o", "-"}, 0, "", Output::Starting("BM", 190),
+         {}},
+        {"strip -o -", {{"c.bmp", cell}}, {"strip", "c.bmp", "-o", "-"}, 0, "", Output::Starting("BM", 350), {}},
         {"--font-file alone draws the file's first face", {},
          {"export", "--font-file", DIGITSTRIP_SERIF_FONT, "--form", "plain"}, 0, "", "",
          TenFiles("DejaVu Serif", "_")},
         {"faces --font-file lists the file's faces with the rest", {}, {"faces", "--font-file", DIGITSTRIP_TEST_FONT},
-         0, "", "([^\n]*\n)*Digitstrip Test Sans\n([^\n]*\n)*", {}},
+         0, "", Output::Starting("", 0, "Digitstrip Test Sans\n"), {}},
     };
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.what);
@@ -419,7 +449,7 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
         const Outcome outcome = Run(rule.args);
         EXPECT_EQ(outcome.status, rule.status);
         EXPECT_TRUE(std::regex_match(outcome.err, std::regex(rule.err))) << outcome.err;
-        EXPECT_TRUE(std::regex_match(outcome.out, std::regex(rule.out))) << outcome.out.substr(0, 200);
+        EXPECT_TRUE(rule.out.Matches(outcome.out)) << outcome.out.substr(0, 200);
         std::set<std::string> expected = rule.added;
         for (const auto& [name, content] : rule.before) {
             expected.insert(name);
