@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -110,6 +111,10 @@ QStringList NameFiltersFromFilterString(const std::string& filter) {
 
 QtDialogs::QtDialogs(QWidget* parent)
     : m_parent(parent), m_title(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())) {
+    // QFileDialog reads and writes its history, last folder and view in the user's "QtProject"
+    // settings. Pointed at a folder that cannot exist, those settings start empty and are never
+    // written, so the program leaves no file behind that the user did not ask for.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 TQuestionAnswer QtDialogs::AskQuestion(const std::string& text) {

@@ -61,11 +61,16 @@ std::string ApplicationTitle(const std::string& programPath);
 QStringList NameFiltersFromFilterString(const std::string& filter);
 
 // The standard dialogs as Qt widgets. The file dialogs are Qt's own (not the desktop's), so that
-// every option applies and they work without a desktop session.
+// every option applies and they work without a desktop session. Each dialog is a child of the parent
+// window: transient for it, blocking it, centred on it (the question on its screen), with no task bar
+// entry of its own. Nothing is kept between runs: the file dialogs' own memory of folders and views,
+// which Qt keeps in the user's settings, is neither read nor written.
 class QtDialogs : public Dialogs {
 public:
-    // parent: the window the dialogs block; the failure box's title comes from the running program.
+    // parent: the window the dialogs belong to; the failure box's title comes from the running program.
     explicit QtDialogs(QWidget* parent = nullptr);
+
+    void SetParent(QWidget* parent) { m_parent = parent; }
 
     TQuestionAnswer AskQuestion(const std::string& text) override;
     void ShowFailure(const std::string& message) override;

@@ -10,6 +10,7 @@
 #include "widgets/directory_edit.h"
 #include "widgets/filename_edit.h"
 #include "widgets/font_combo.h"
+#include "widgets/group_box.h"
 #include "widgets/spin_edit.h"
 
 #include <QCheckBox>
@@ -62,12 +63,19 @@ QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,
     return Place(new QPushButton(text, parent), name, left, top, width, height);
 }
 
-// A read-only field that looks like a label but lets the value be selected and copied.
+// A read-only field that looks like a label but lets the value be selected and copied: no frame, the
+// page showing through, and its text on the same rows as a label's placed at the same top. (A line
+// edit centres its text and keeps a pixel above it; aligned to the top with that pixel taken back, its
+// text starts at its top edge, as a label's does.)
 QLineEdit* PlaceValue(QWidget* parent, const char* name, const QString& text, int left, int top) {
     auto* edit = Place(new QLineEdit(text, parent), name, left, top, 121, 17);
     edit->setReadOnly(true);
     edit->setFrame(false);
-    edit->setStyleSheet("QLineEdit { background: transparent; border: none; }");
+    QPalette clear = edit->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    edit->setPalette(clear);
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    edit->setTextMargins(0, -1, 0, 0);
     edit->setCursorPosition(0);
     return edit;
 }
@@ -126,7 +134,7 @@ void TfMain::BuildLayout() {
 void TfMain::BuildPage1(QWidget* page) {
     AddFont = PlaceButton(page, "AddFont", QString::fromUtf8("выбрать *.ttf"), 347, 5, 89, 39);
 
-    gbStile = Place(new QGroupBox(QString::fromUtf8(" Стиль "), page), "gbStile", 306, 47, 129, 59);
+    gbStile = Place(new TGroupBox(QString::fromUtf8(" Стиль "), page), "gbStile", 306, 47, 129, 59);
     cb1 = Place(new QCheckBox(QString::fromUtf8("Жирный"), gbStile), "cb1", 9, 11, 97, 17);
     cb2 = Place(new QCheckBox(QString::fromUtf8("Курсив"), gbStile), "cb2", 9, 25, 97, 17);
     cb3 = Place(new QCheckBox(QString::fromUtf8("Подчеркнутый"), gbStile), "cb3", 9, 39, 97, 17);

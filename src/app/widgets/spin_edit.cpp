@@ -83,6 +83,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
 
+    connect(m_edit, &QLineEdit::textChanged, this, &TSpinEdit::FitText);
     connect(m_edit, &QLineEdit::textChanged, this, &TSpinEdit::Changed);
     connect(m_repeat, &QTimer::timeout, this, &TSpinEdit::RepeatStep);
 }
@@ -179,6 +180,36 @@ void TSpinEdit::resizeEvent(QResizeEvent* event) {
     const int x = width() - frame - kButtonWidth;
     m_up->setGeometry(x, frame, kButtonWidth, inner / 2);
     m_down->setGeometry(x, frame + inner / 2, kButtonWidth, inner - inner / 2);
+    FitText();
+}
+
+void TSpinEdit::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitText();
+    }
+}
+
+void TSpinEdit::FitText() {
+    // The text's room: inside the frame, left of the arrows, less the line edit's own margin of two
+    // pixels on either side and a pixel for the caret.
+    constexpr int kLineEditMargins = 2 * 2 + 1;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_edit);
+    const int room = width() - 2 * frame - kButtonWidth - kLineEditMargins;
+    QFont fitting = font();
+    const QString text = m_edit->text();
+    if (QFontMetrics(fitting).horizontalAdvance(text) > room) {
+        constexpr int kSmallest = 6;
+        for (int pixels = QFontInfo(fitting).pixelSize() - 1; pixels >= kSmallest; --pixels) {
+            fitting.setPixelSize(pixels);
+            if (QFontMetrics(fitting).horizontalAdvance(text) <= room) {
+                break;
+            }
+        }
+    }
+    if (m_edit->font() != fitting) {
+        m_edit->setFont(fitting);
+    }
 }
 
 } // namespace app

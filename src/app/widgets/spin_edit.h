@@ -25,6 +25,8 @@ std::int32_t SpinTextValue(const QString& text);
 //   (Backspace, Delete, arrows, paste, undo) work as in any line edit.
 // - Changed() fires on every change of the text: each typed or deleted character, each paste, each
 //   step, SetText and SetValue. Setting the text it already has changes nothing and fires nothing.
+// - The whole text stays in view: a text too wide for the field at the field's font is shown a pixel
+//   size smaller, as far as it takes (down to 6 pixels), so that even "-2147483648" shows its sign.
 //
 // Children by objectName: "edit" (the line edit, also the focus proxy), "upButton", "downButton",
 // "repeatTimer".
@@ -49,8 +51,10 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void FitText();
     bool IsTypeable(const QString& text) const;
     void RepeatStep();
 

@@ -1,0 +1,33 @@
+#include "app/program.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+namespace app {
+
+int ScreenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return 96;
+    }
+    const int dpi = static_cast<int>(screen->logicalDotsPerInchY() + 0.5);
+    return dpi > 0 ? dpi : 96;
+}
+
+TProgram::TProgram() : m_renderer(ScreenDpi()), m_window(m_dialogs, m_renderer, m_fontTable) {
+    // Every dialog belongs to the window: transient for it, blocking it, without a task bar entry.
+    m_dialogs.SetParent(&m_window);
+    m_window.setWindowIcon(QIcon(QStringLiteral(":/digitstrip/digitstrip.svg")));
+    m_window.DoCreate();
+}
+
+void TProgram::Show() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        m_window.move(TfMain::CentredPosition(screen->virtualGeometry(), m_window.frameGeometry().size()));
+    }
+    m_window.show();
+}
+
+} // namespace app
