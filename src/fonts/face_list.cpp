@@ -17,6 +17,7 @@ struct Listed {
     std::string name;
     TFaceKind kind;
     bool symbol;
+    bool drawsName;
 };
 
 // Outline before Other before Bitmap: the family is marked by the best face it has.
@@ -60,6 +61,29 @@ const char* LanguageOf(const FcPattern* font, int index) {
     return reinterpret_cast<const char*>(language);
 }
 
+// Whether the font has every character of the UTF-8 text. A font whose character set is unknown is
+// taken to have them.
+bool HasCharacters(const FcPattern* font, const FcChar8* text) {
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch || characters == nullptr) {
+        return true;
+    }
+    int length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(text)));
+    while (length > 0) {
+        FcChar32 character = 0;
+        const int used = FcUtf8ToUcs4(text, &character, length);
+        if (used <= 0) {
+            return false; // not UTF-8: nothing a face could draw
+        }
+        if (!FcCharSetHasChar(characters, character)) {
+            return false;
+        }
+        text += used;
+        length -= used;
+    }
+    return true;
+}
+
 // Adds the font's family names in the language of its first one.
 void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
     const TFaceKind kind = KindOf(font);
@@ -76,7 +100,7 @@ void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
             throw std::bad_alloc();
         }
         out.push_back({reinterpret_cast<const char*>(folded.get()), reinterpret_cast<const char*>(family),
-                       kind, symbol != FcFalse});
+                       kind, symbol != FcFalse, HasCharacters(font, family)});
     }
 }
 
@@ -86,7 +110,7 @@ std::vector<TFaceEntry> ListFaces() {
     detail::PatternHandle all(FcPatternCreate());
     detail::ObjectSetHandle wanted(
         FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, FC_OUTLINE, FC_SCALABLE, FC_SYMBOL,
-                         static_cast<char*>(nullptr)));
+                         FC_CHARSET, static_cast<char*>(nullptr)));
     if (!all || !wanted) {
         throw std::bad_alloc();
     }
@@ -112,13 +136,14 @@ std::vector<TFaceEntry> ListFaces() {
 
     std::vector<TFaceEntry> faces;
     for (std::size_t i = 0; i < listed.size();) {
-        TFaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol};
+        TFaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol, listed[i].drawsName};
         std::size_t j = i + 1;
         for (; j < listed.size() && listed[j].key == listed[i].key; ++j) {
             if (KindRank(listed[j].kind) < KindRank(entry.kind)) {
                 entry.kind = listed[j].kind;
             }
             entry.symbol = entry.symbol || listed[j].symbol;
+            entry.drawsOwnName = entry.drawsOwnName && listed[j].drawsName;
         }
         faces.push_back(std::move(entry));
         i = j;

@@ -16,6 +16,9 @@ struct TFaceEntry {
     std::string name; // a family name as fontconfig gives it (UTF-8)
     TFaceKind kind;
     bool symbol; // drawn through a Microsoft symbol character map, so its letters are not letters
+    // The face has every character of its name, so the name can be shown in the face itself; a dingbat
+    // face without letters (which fontconfig does not count as a symbol face) has not.
+    bool drawsOwnName = true;
 };
 
 // The font families of fontconfig's current configuration, the one the renderer matches faces in,
@@ -33,7 +36,8 @@ struct TFaceEntry {
 // - The list is sorted by the folded names in byte order, which for UTF-8 is code point order.
 // - A family's kind is Outline if any of its fonts has TrueType or CFF outlines, else Other if any
 //   is neither outline nor bitmap, else Bitmap. It is a symbol family if any of its fonts is one
-//   (fontconfig's symbol property: the font has a Microsoft symbol character map).
+//   (fontconfig's symbol property: the font has a Microsoft symbol character map). It draws its own
+//   name if every one of its fonts has every character of the name (fontconfig's character set).
 std::vector<TFaceEntry> ListFaces();
 
 } // namespace fonts

@@ -18,6 +18,7 @@ const std::vector<TFaceEntry> kFaces = {
     {"Alpha", TFaceKind::Outline, false},         {"Beta Symbols", TFaceKind::Outline, true},
     {"Gamma", TFaceKind::Bitmap, false},          {"Delta", TFaceKind::Other, false},
     {"Epsilon, Zeta", TFaceKind::Outline, false}, // a comma that is part of the name
+    {"Dingbats Zapf", TFaceKind::Outline, false, false}, // no letters, though no symbol face either
 };
 
 TEST(FontComboBox, ListsFontconfigsFamiliesInOrderWithNoneSelected) {
@@ -89,7 +90,7 @@ TEST_F(FontComboTest, EachChangeByKeyboardOrWheelRaisesChangedOnce) {
         int changes;
     } steps[] = {
         {Qt::Key_Down, 2, 1}, {Qt::Key_Down, 3, 2}, {Qt::Key_Up, 2, 3},
-        {Qt::Key_End, 4, 4},  {Qt::Key_Down, 4, 4}, // already the last entry: no change
+        {Qt::Key_End, 5, 4},  {Qt::Key_Down, 5, 4}, // already the last entry: no change
         {Qt::Key_Home, 0, 5}, {Qt::Key_Up, 0, 5},
     };
     for (const auto& step : steps) {
@@ -116,7 +117,7 @@ TEST_F(FontComboTest, PickingInTheOpenListRaisesChangedOnlyForAnotherEntry) {
     EXPECT_EQ(m_changed.count(), 1);
 }
 
-TEST_F(FontComboTest, NamesAreDrawnInTheirOwnFaceAtThePickersSizeExceptSymbolFaces) {
+TEST_F(FontComboTest, NamesAreDrawnInTheirOwnFaceAtThePickersSizeExceptWhereTheFaceCannotShowThem) {
     QFont pickerFont = m_box.font();
     pickerFont.setPointSize(20);
     m_box.setFont(pickerFont);
@@ -134,6 +135,7 @@ TEST_F(FontComboTest, NamesAreDrawnInTheirOwnFaceAtThePickersSizeExceptSymbolFac
         {1, pickerFont.families()}, // a symbol face: its letters would not be letters
         {2, {"Gamma"}},
         {4, {"Epsilon, Zeta"}},
+        {5, pickerFont.families()}, // a face without the letters of its name
     };
     for (const auto& c : cases) {
         EXPECT_EQ(nameFont(c.row).families(), c.families) << c.row;

@@ -53,6 +53,7 @@ TEST(ListFaces, MachineFamiliesAreSortedWithoutRegardToCaseAndListedOnce) {
     ASSERT_TRUE(sans);
     EXPECT_EQ(sans->kind, TFaceKind::Outline);
     EXPECT_FALSE(sans->symbol);
+    EXPECT_TRUE(sans->drawsOwnName);
 }
 
 // Registering is for the whole process, so the families are looked for before and after in one test.
@@ -72,22 +73,26 @@ TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
     const std::vector<TFaceEntry> after = ListFaces();
     ExpectSortedAndUnique(after);
 
+    // The test fonts hold the digits 0 and 1 only, so none can draw its own name (DejaVu Sans can,
+    // above).
     const struct {
         const char* name;
         TFaceKind kind;
         bool symbol;
+        bool drawsOwnName;
     } expected[] = {
-        {"Digitstrip Listed Sans", TFaceKind::Outline, false},
-        {"Digitstrip Listed Sans Narrow", TFaceKind::Outline, false},
-        {"Digitstrip Styled Sans", TFaceKind::Outline, false},
-        {"Digitstrip Symbol", TFaceKind::Outline, true},
-        {"Digitstrip Bitmap", TFaceKind::Bitmap, false},
+        {"Digitstrip Listed Sans", TFaceKind::Outline, false, false},
+        {"Digitstrip Listed Sans Narrow", TFaceKind::Outline, false, false},
+        {"Digitstrip Styled Sans", TFaceKind::Outline, false, false},
+        {"Digitstrip Symbol", TFaceKind::Outline, true, false},
+        {"Digitstrip Bitmap", TFaceKind::Bitmap, false, false},
     };
     for (const auto& e : expected) {
         const auto face = Find(after, e.name);
         ASSERT_TRUE(face) << e.name;
         EXPECT_EQ(face->kind, e.kind) << e.name;
         EXPECT_EQ(face->symbol, e.symbol) << e.name;
+        EXPECT_EQ(face->drawsOwnName, e.drawsOwnName) << e.name;
     }
     // A family of several style files is listed once (the count below); the other spelling is merged into
     // the one first in byte order; the translation is not listed.

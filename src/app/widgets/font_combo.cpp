@@ -21,7 +21,7 @@ constexpr int kMarkGap = 4; // between the mark and the name
 struct FaceRow {
     QString name;
     fonts::TFaceKind kind;
-    bool symbol;
+    bool nameInPickerFont;
 };
 
 // The list's entries as they came from fontconfig; the names are turned into QStrings once, at filling.
@@ -50,8 +50,8 @@ public:
             return row.name;
         case TFontComboBox::kKindRole:
             return static_cast<int>(row.kind);
-        case TFontComboBox::kSymbolRole:
-            return row.symbol;
+        case TFontComboBox::kNameInPickerFontRole:
+            return row.nameInPickerFont;
         default:
             return {};
         }
@@ -107,7 +107,7 @@ TFaceRowDelegate::TFaceRowDelegate(TFontComboBox* box) : QStyledItemDelegate(box
 
 QFont TFaceRowDelegate::NameFont(const QModelIndex& index) const {
     QFont font = m_box->font();
-    if (m_box->UseFonts() && !index.data(TFontComboBox::kSymbolRole).toBool()) {
+    if (m_box->UseFonts() && !index.data(TFontComboBox::kNameInPickerFontRole).toBool()) {
         // As one family: QFont's string form would split a name at its commas.
         font.setFamilies({index.data(Qt::DisplayRole).toString()});
     }
@@ -191,7 +191,7 @@ void TFontComboBox::Fill(const std::vector<fonts::TFaceEntry>& faces) {
     std::vector<FaceRow> rows;
     rows.reserve(faces.size());
     for (const fonts::TFaceEntry& face : faces) {
-        rows.push_back({QString::fromStdString(face.name), face.kind, face.symbol});
+        rows.push_back({QString::fromStdString(face.name), face.kind, face.symbol || !face.drawsOwnName});
     }
     const QScopedValueRollback<int> programSelecting(m_programSelecting, m_programSelecting + 1);
     static_cast<FaceListModel*>(m_model)->Reset(std::move(rows));

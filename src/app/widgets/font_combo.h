@@ -15,7 +15,8 @@ class TFontComboBox;
 // Draws the picker's rows, each when it is shown: a mark for the face's kind (an outlined "T" for an
 // outline face, a grid of pixels for a bitmap face, none for other faces; the space is kept so names
 // line up), then the name. With UseFonts the name is drawn in its own face at the picker's font size,
-// except a symbol face's, whose letters would be symbols; without UseFonts every name is drawn in the
+// except where the face cannot show it: a symbol face, whose letters would be symbols, and a face that
+// lacks a character of its name (a dingbat face, say); without UseFonts every name is drawn in the
 // picker's font. A row is as tall as the picker's font needs, so rows grow with the picker's font.
 class TFaceRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -49,9 +50,10 @@ class TFontComboBox : public QComboBox {
     Q_PROPERTY(bool UseFonts READ UseFonts WRITE SetUseFonts)
 public:
     // What each entry carries beside its name (Qt::DisplayRole): its fonts::TFaceKind as an int, and
-    // whether it is a symbol face.
+    // whether its name is shown in the picker's own font (a symbol face, or one without every
+    // character of its name).
     static constexpr int kKindRole = Qt::UserRole;
-    static constexpr int kSymbolRole = Qt::UserRole + 1;
+    static constexpr int kNameInPickerFontRole = Qt::UserRole + 1;
 
     explicit TFontComboBox(QWidget* parent = nullptr);
 
