@@ -332,7 +332,10 @@ std::string ManPage() {
     const Lines about = WithoutHeading(paragraphs.front());
     std::string summary;
     for (const std::string_view line : about) {
-        summary += (summary.empty() ? "" : " ") + std::string(line);
+        if (!summary.empty()) {
+            summary += ' ';
+        }
+        summary += line;
     }
     summary = summary.substr(0, summary.find(". "));
     if (summary.ends_with('.')) {
