@@ -2,10 +2,6 @@
 # their data: the static libraries, tests, benchmarks and fuzz targets stay in the build tree.
 include(GNUInstallDirs)
 
-# The name desktops and software centres know the window by: the desktop file and the AppStream
-# metainfo are named after it, and the metainfo's id is it.
-set(DIGITSTRIP_APP_ID io.github.digitstrip.digitstrip)
-
 install(TARGETS digitstrip-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${DIGITSTRIP_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

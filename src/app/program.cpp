@@ -19,6 +19,8 @@ TProgram::TProgram() : m_renderer(ScreenDpi()), m_window(m_dialogs, m_renderer, 
     // Every dialog belongs to the window: transient for it, blocking it, without a task bar entry.
     m_dialogs.SetParent(&m_window);
     m_window.setWindowIcon(QIcon(QStringLiteral(":/digitstrip/digitstrip.svg")));
+    // Desktops that match windows to desktop files by name (Wayland's application id) find ours.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DIGITSTRIP_APP_ID));
     m_window.DoCreate();
 }
 

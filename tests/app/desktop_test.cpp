@@ -294,7 +294,11 @@ TEST_F(ProgramDialogs, EveryDialogIsAChildOfTheWindow) {
     EXPECT_EQ(m_checked, 5);
 }
 
-TEST_F(ProgramDialogs, TheWindowCarriesTheProgramsIcon) {
+TEST_F(ProgramDialogs, TheWindowCarriesTheProgramsIconAndNamesItsDesktopFile) {
+    const QString desktopFile = QGuiApplication::desktopFileName() + ".desktop";
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(DIGITSTRIP_DATA_DIR "/") + desktopFile))
+        << desktopFile.toStdString();
+
     const QIcon icon = m_program->Window().windowIcon();
     ASSERT_FALSE(icon.isNull());
     const QImage image = icon.pixmap(QSize(32, 32)).toImage();
