@@ -11,6 +11,7 @@
 #include "image/failure.h"
 #include "recording_font_table.h"
 #include "scripted_dialogs.h"
+#include "when_modal.h"
 #include "support/temp_folder.h"
 
 #include <QApplication>
@@ -36,19 +37,7 @@ namespace {
 
 using app::TfMain;
 
-// Runs action on the modal dialog once it is open; the caller then waits in the dialog's own loop.
-void WhenModal(std::function<void(QWidget*)> action) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, action = std::move(action)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            action(modal);
-        }
-    });
-    poll->start();
-}
+using app_test::WhenModal;
 
 // The box around the pixels of an image, inside a rectangle, that stand out from a background colour.
 struct InkBox {

@@ -1,5 +1,6 @@
 #include "app/dialogs.h"
 #include "printers.h"
+#include "when_modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,19 +82,7 @@ TEST(NameFiltersTest, EachPairBecomesOneQtFilter) {
     }
 }
 
-// Runs action on the modal dialog once it is open; the test then waits in the dialog's own loop.
-void WhenModal(std::function<void(QWidget*)> action) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, action = std::move(action)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            action(modal);
-        }
-    });
-    poll->start();
-}
+using app_test::WhenModal;
 
 // Types a mnemonic such as Alt+Y. Mnemonics are window shortcuts and reach only the active window, as
 // for a user; under load the box's activation comes after the box, so the key waits for it rather than
