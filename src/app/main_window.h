@@ -1,12 +1,14 @@
 #pragma once
 
 #include "image/bitmap.h"
+#include "image/failure.h"
 
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -79,13 +81,11 @@ public:
     // True when the handler ran to its end.
     template <class Handler>
     bool Guarded(Handler&& handler) {
-        try {
-            handler();
-            return true;
-        } catch (const std::exception& failure) {
-            ShowFailure(failure.what());
+        const std::optional<image::TFailureReport> failure = image::RunGuarded(std::forward<Handler>(handler));
+        if (failure) {
+            ShowFailure(failure->Text());
         }
-        return false;
+        return !failure;
     }
 
 protected:

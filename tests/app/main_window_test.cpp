@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -400,6 +402,20 @@ TEST(MainWindowFailures, AFailureInFormCreateShowsTheBoxAndTheWindowGoesOn) {
     EXPECT_EQ(dialogs.FailureMessages().size(), 2u);
     window.show();
     EXPECT_TRUE(window.isVisible());
+}
+
+// Whatever else a handler throws, memory running out included, the box shows a fixed text.
+TEST(MainWindowFailures, AnythingThrownShowsAFixedText) {
+    app_test::ScriptedDialogs dialogs;
+    fonts::TextRenderer renderer(96);
+    app_test::RecordingFontTable fontTable;
+    TfMain window(dialogs, renderer, fontTable);
+    EXPECT_FALSE(window.Guarded([] { throw std::bad_alloc(); }));
+    EXPECT_FALSE(window.Guarded([] { throw std::out_of_range("vector::_M_range_check"); }));
+    EXPECT_FALSE(window.Guarded([] { throw 7; }));
+    EXPECT_TRUE(window.Guarded([] {}));
+    EXPECT_EQ(dialogs.FailureMessages(),
+              (std::vector<std::string>{"Out of memory", "Unexpected failure", "Unexpected failure"}));
 }
 
 TEST(MainWindowPlacement, CentresOnTheDesktopAndNeverAboveOrLeftOfIt) {
