@@ -39,8 +39,8 @@ namespace {
 
 constexpr int kClientWidth = 447;
 constexpr int kClientHeight = 163;
-constexpr int kCellWidth = 18;
-constexpr int kCellHeight = 32;
+constexpr int kCellWidth = glyphs::kWindowCell.width;
+constexpr int kCellHeight = glyphs::kWindowCell.height;
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -99,10 +99,27 @@ QString StartDestination() {
     return QDir::homePath() + "/";
 }
 
+// Repaints the cells when it goes, whether the work on their bitmaps ran to its end or failed.
+class TRepaintCells {
+public:
+    explicit TRepaintCells(const std::array<TImage*, glyphs::kDigits.size()>& images) : m_images(images) {}
+    ~TRepaintCells() {
+        for (TImage* image : m_images) {
+            image->Changed();
+        }
+    }
+    TRepaintCells(const TRepaintCells&) = delete;
+    TRepaintCells& operator=(const TRepaintCells&) = delete;
+
+private:
+    const std::array<TImage*, glyphs::kDigits.size()>& m_images;
+};
+
 } // namespace
 
 TfMain::TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, fonts::FontTable& fontTable, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_renderer(renderer), m_fontTable(fontTable) {
+    DrawingState.dpi = renderer.Dpi();
     setObjectName("fMain");
     setWindowTitle("digitstrip");
     BuildLayout();
@@ -169,7 +186,7 @@ void TfMain::BuildPage1(QWidget* page) {
 
     bUp = PlaceButton(page, "bUp", "/\\", 198, 54, 18, 15);
     seFontS = Place(new TSpinEdit(page), "seFontS", 221, 64, 81, 22);
-    seFontS->SetValue(16);
+    seFontS->SetValue(DrawingState.size);
     bDown = PlaceButton(page, "bDown", "\\/", 198, 70, 18, 15);
     bRight = PlaceButton(page, "bRight", "<", 7, 87, 94, 15);
     bLeft = PlaceButton(page, "bLeft", ">", 102, 87, 94, 15);
@@ -364,11 +381,7 @@ void TfMain::FormClose() {
 // otherwise (No, Esc or the close box).
 void TfMain::bCreateClick() {
     const bool strips = m_dialogs.AskQuestion("Трансвормировать изображения ?") == TQuestionAnswer::Yes;
-    glyphs::TCells cells{};
-    for (int n = 0; n < 10; ++n) {
-        auto* image = qobject_cast<TImage*>(FindControl("Image" + QString::number(n)));
-        cells[static_cast<std::size_t>(n)] = &image->Picture().Bitmap();
-    }
+    const glyphs::TCells cells = CellBitmaps();
     const std::string destination = deDestin->Text().toStdString();
     const auto faceName = [this] {
         return FontName();
@@ -378,14 +391,7 @@ void TfMain::bCreateClick() {
         return;
     }
     // The plain form converts the cells in place; they repaint as they now are, also after a failure.
-    struct RepaintCells {
-        TfMain* window;
-        ~RepaintCells() {
-            for (TImage* image : window->Images) {
-                image->Changed();
-            }
-        }
-    } repaint{this};
+    const TRepaintCells repaint(Images);
     glyphs::ExportPlain(cells, destination, faceName);
 }
 
@@ -432,12 +438,18 @@ void TfMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfMain::DrawNumbers() {
-    for (int n = 0; n < 10; ++n) {
-        auto* cell = qobject_cast<TImage*>(FindControl("Image" + QString::number(n)));
-        glyphs::DrawDigitCell(cell->Picture().Bitmap(), n, FontName(), seFontS->Value(), NumStyle, OffsetX,
-                              OffsetY, m_renderer);
-        cell->Changed();
+    const TRepaintCells repaint(Images);
+    DrawingState.face = FontName();
+    DrawingState.size = seFontS->Value();
+    glyphs::DrawCells(DrawingState, CellBitmaps(), m_renderer);
+}
+
+glyphs::TCells TfMain::CellBitmaps() {
+    glyphs::TCells cells;
+    for (TImage* image : Images) {
+        cells.push_back(&image->Picture().Bitmap());
     }
+    return cells;
 }
 
 void TfMain::ShowFailure(const char* message) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
 #include "image/failure.h"
 
@@ -47,10 +48,12 @@ public:
     void DoCreate();
     ~TfMain() override;
 
-    // The drawing state of the digit previews.
-    std::int8_t OffsetX = 0;
-    std::int8_t OffsetY = 0;
-    image::TFontStyles NumStyle = 0;
+    // The drawing state of the digit previews. Its face and size are the picker's and the size field's,
+    // as DrawNumbers last read them; the offsets and the style are kept in it under their own names.
+    glyphs::TDrawingState DrawingState;
+    std::int8_t& OffsetX = DrawingState.offsetX;
+    std::int8_t& OffsetY = DrawingState.offsetY;
+    image::TFontStyles& NumStyle = DrawingState.style;
     // The font picker, created by CreateFontCombo; null until then.
     TFontComboBox* FontCombo = nullptr;
     // The font files registered during the run, in the order of registration.
@@ -103,6 +106,8 @@ private:
     void Wire();
     void CreateFontCombo();
     std::string FontName() const;
+    // The bitmaps of the ten cells' pictures.
+    glyphs::TCells CellBitmaps();
     void ShowFailure(const char* message);
 
     Dialogs& m_dialogs;
@@ -126,7 +131,7 @@ public:
     QCheckBox* cb3 = nullptr;
     QLabel* Label10 = nullptr;
     QWidget* PNum = nullptr;
-    std::array<TImage*, 10> Images{};
+    std::array<TImage*, glyphs::kDigits.size()> Images{};
     QPushButton* bUp = nullptr;
     TSpinEdit* seFontS = nullptr;
     QPushButton* bDown = nullptr;

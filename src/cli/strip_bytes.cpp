@@ -9,7 +9,7 @@ namespace cli {
 
 namespace {
 
-constexpr int kColumns = glyphs::kCellWidth; // columns of one page
+constexpr int kColumns = glyphs::kWindowCell.width; // columns of one page
 constexpr int kPages = kStripBytes / kColumns;
 
 std::string StyleText(image::TFontStyles style) {

@@ -14,9 +14,10 @@ namespace {
 using image::TBitmap;
 using image::TRect;
 
-constexpr int kCellWidth = 18;
-constexpr int kCellHeight = 32;
-constexpr int kBands = 4;
+// The strip holds the window's cell.
+constexpr int kCellWidth = kWindowCell.width;
+constexpr int kCellHeight = kWindowCell.height;
+constexpr int kBands = kWindowCell.Pages();
 constexpr int kBandRows = 8; // cell rows per band, one bit each
 
 // Band p of the turned cell T (32 × 18, T(x, y) = C(y, 31 − x)) holds cell rows 8p … 8p + 7 in its
@@ -112,10 +113,10 @@ std::string ReassembledFileName(const std::string& stripPath) {
 
 void ExportPlain(const TCells& cells, const std::string& destination,
                  const std::function<std::string()>& faceName) {
-    for (int n = 0; n < 10; ++n) {
-        TBitmap& cell = *cells[static_cast<std::size_t>(n)];
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        TBitmap& cell = *cells[n];
         cell.SetPixelFormat(image::TPixelFormat::pf1bit);
-        cell.SaveToFile(PlainFileName(destination, faceName(), n));
+        cell.SaveToFile(PlainFileName(destination, faceName(), static_cast<int>(n)));
     }
 }
 
@@ -123,9 +124,9 @@ void ExportStrips(const TCells& cells, const std::string& destination,
                   const std::function<std::string()>& faceName) {
     TBitmap work;
     TBitmap strip;
-    for (int n = 0; n < 10; ++n) {
-        MakeStrip(*cells[static_cast<std::size_t>(n)], work, strip);
-        strip.SaveToFile(StripFileName(destination, faceName(), n));
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        MakeStrip(*cells[n], work, strip);
+        strip.SaveToFile(StripFileName(destination, faceName(), static_cast<int>(n)));
     }
 }
 

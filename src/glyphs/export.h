@@ -1,8 +1,8 @@
 #pragma once
 
+#include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,7 +16,7 @@ namespace glyphs {
 // bit (strip column 0) the band's bottom cell row and bit 0 its top one. A strip and its cell carry
 // exactly the same pixels.
 inline constexpr int kStripWidth = 8;
-inline constexpr int kStripHeight = 72;
+inline constexpr int kStripHeight = kWindowCell.width * kWindowCell.Pages();
 
 // The face-name part of a file name. A registered font names its own family, so path separators and
 // control characters become "_": no face can place a file outside the destination.
@@ -50,9 +50,8 @@ std::vector<std::uint8_t> DigitFile(const image::TBitmap& digit);
 // The name under which a reassembled digit is saved: beside the strip, "_" before its file name.
 std::string ReassembledFileName(const std::string& stripPath);
 
-// The export of the ten cells. faceName is asked afresh for each file. A failure stops at the failing
-// digit; the files of earlier digits stay.
-using TCells = std::array<image::TBitmap*, 10>;
+// The export of a set of cells, file n from cell n. faceName is asked afresh for each file. A failure
+// stops at the failing cell; the files of earlier cells stay.
 // Each cell is converted to one bit in place and saved as it is.
 void ExportPlain(const TCells& cells, const std::string& destination,
                  const std::function<std::string()>& faceName);

@@ -275,10 +275,13 @@ TEST_F(MainWindow, AnySizeTextRedrawsWithoutFailure) {
 
 // The cells as DrawNumbers would draw them afresh in the face the picker shows.
 bool CellsShowThePickersFace(TfMain& window, const std::vector<image::TBitmap>& cells) {
+    glyphs::TDrawingState state;
+    state.face = window.FontCombo->FontName().toStdString();
+    std::vector<image::TBitmap> drawn(10);
+    fonts::TextRenderer renderer(96);
+    glyphs::DrawCells(state, glyphs::CellsOf(drawn), renderer);
     for (int n = 0; n < 10; ++n) {
-        image::TBitmap expected;
-        fonts::TextRenderer renderer(96);
-        glyphs::DrawDigitCell(expected, n, window.FontCombo->FontName().toStdString(), 16, 0, 0, 0, renderer);
+        const image::TBitmap& expected = drawn[static_cast<std::size_t>(n)];
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 18; ++x) {
                 if (expected.Pixel(x, y) != cells[static_cast<std::size_t>(n)].Pixel(x, y)) {

@@ -107,7 +107,9 @@ TEST(DrawCells, OffsetsBeyondEightBitsDrawAsTheirWrappedValue) {
     table.Register(DIGITSTRIP_PINNED_FONT);
     const auto pixels = [](const char* offset) {
         const cli::Command command = cli::ParseCommandLine({"export", "--offset", offset});
-        const auto cells = cli::DrawCells(command.exportOptions, "DejaVu Sans");
+        glyphs::TDrawingState state = command.exportOptions.state;
+        state.face = "DejaVu Sans";
+        const auto cells = cli::DrawCells(state);
         std::vector<bool> white;
         for (const TBitmap& cell : cells) {
             for (int y = 0; y < cell.Height(); ++y) {
