@@ -1,10 +1,10 @@
 #include "cli/verbs.h"
 
 #include "cli/help.h"
-#include "cli/strip_bytes.h"
 #include "fonts/face_list.h"
 #include "fonts/fontconfig_font_table.h"
 #include "fonts/text_renderer.h"
+#include "glyphs/byte_files.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
@@ -111,21 +111,11 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
         return;
     }
     glyphs::ExportStrips(cells, options.destination, faceName);
-    if (!options.cSource && !options.bin) {
-        return;
-    }
-    std::array<image::TBitmap, 10> strips;
-    image::TBitmap work;
-    for (std::size_t n = 0; n < strips.size(); ++n) {
-        glyphs::MakeStrip(bitmaps[n], work, strips[n]);
-    }
     if (options.cSource) {
-        const SourceHeader header{options.name, state.face,    state.size, state.style,
-                                  state.offsetX, state.offsetY, state.dpi};
-        WriteOutput(*options.cSource, CSource(strips, header), result);
+        WriteOutput(*options.cSource, glyphs::CSource(cells, state, options.name), result);
     }
     if (options.bin) {
-        WriteOutput(*options.bin, BinBytes(strips), result);
+        WriteOutput(*options.bin, glyphs::BinBytes(cells, state.cell), result);
     }
 }
 

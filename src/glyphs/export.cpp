@@ -4,6 +4,7 @@
 #include "image/bmp_writer.h"
 #include "image/file_io.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -82,6 +83,28 @@ void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip) {
     for (int p = 0; p < kBands; ++p) {
         strip.Canvas().CopyRect(StripBand(p), work.Canvas(), TurnedBand(p));
     }
+}
+
+std::vector<std::uint8_t> CellBytes(const TBitmap& cell, const TCellGeometry& geometry, TByteLayout layout) {
+    std::vector<std::uint8_t> bytes;
+    switch (layout) {
+    case TByteLayout::PageLsb:
+        bytes.reserve(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.Pages()));
+        for (int page = 0; page < geometry.Pages(); ++page) {
+            const int rows = std::min(kBandRows, geometry.height - kBandRows * page);
+            for (int column = 0; column < geometry.width; ++column) {
+                unsigned byte = 0;
+                for (int bit = 0; bit < rows; ++bit) {
+                    if (!image::IsWhiteBit(cell.Pixel(column, kBandRows * page + bit))) {
+                        byte |= 1u << bit;
+                    }
+                }
+                bytes.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+        break;
+    }
+    return bytes;
 }
 
 void ReassembleStrip(TBitmap& loaded, TBitmap& digit) {

@@ -35,6 +35,17 @@ std::string StripFileName(const std::string& destination, const std::string& fac
 // reused from digit to digit: every pixel of each is written anew.
 void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip);
 
+// How a display takes a cell's pixels as bytes. PageLsb: page by page (page p holds cell rows
+// 8p … 8p + 7, page 0 on top), column by column, one byte whose bit b is pixel (c, 8p + b), a set bit
+// ink. Byte width · p + c is strip row width · p + c with its bits the other way round (the strip keeps
+// white as 1).
+enum class TByteLayout { PageLsb };
+
+// The bytes of one cell in layout: width × Pages() of them. Rows below the cell's height pad the last
+// page with white; pixels the bitmap lacks are white; ink is what the one-bit conversion makes black.
+std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const TCellGeometry& geometry,
+                                    TByteLayout layout = TByteLayout::PageLsb);
+
 // Turns a loaded strip (which becomes the turned strip, 24 bits) back into the 18 × 32 digit in
 // digit, which keeps its pixel format (a new one comes into being white in the device format). Parts
 // of the bands that lie outside a smaller image come out white.
