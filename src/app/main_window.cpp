@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifndef DIGITSTRIP_CONTACT_ICQ
 #define DIGITSTRIP_CONTACT_ICQ "-"
@@ -243,17 +244,18 @@ void TfMain::SetTabOrder() {
 // Each event runs its handler through the failure guard. The start value of the size is in place
 // before its change event is connected, so building the window redraws nothing by itself.
 void TfMain::Wire() {
-    connect(seFontS, &TSpinEdit::Changed, this, [this] { Guarded([this] { seFontSChange(); }); });
+    ConnectGuarded(seFontS, &TSpinEdit::Changed, &TfMain::seFontSChange);
     for (QCheckBox* box : {cb1, cb2, cb3}) {
-        connect(box, &QCheckBox::clicked, this, [this] { Guarded([this] { cb1Click(); }); });
+        ConnectGuarded(box, &QCheckBox::clicked, &TfMain::cb1Click);
     }
-    connect(bUp, &QPushButton::clicked, this, [this] { Guarded([this] { bUpClick(); }); });
-    connect(bDown, &QPushButton::clicked, this, [this] { Guarded([this] { bDownClick(); }); });
-    connect(bRight, &QPushButton::clicked, this, [this] { Guarded([this] { bRightClick(); }); });
-    connect(bLeft, &QPushButton::clicked, this, [this] { Guarded([this] { bLeftClick(); }); });
-    connect(AddFont, &QPushButton::clicked, this, [this] { Guarded([this] { AddFontClick(); }); });
-    connect(bCreate, &QPushButton::clicked, this, [this] { Guarded([this] { bCreateClick(); }); });
-    connect(saveImg, &QPushButton::clicked, this, [this] { Guarded([this] { saveImgClick(); }); });
+    const std::pair<QPushButton*, void (TfMain::*)()> buttons[] = {
+        {bUp, &TfMain::bUpClick},         {bDown, &TfMain::bDownClick},     {bRight, &TfMain::bRightClick},
+        {bLeft, &TfMain::bLeftClick},     {AddFont, &TfMain::AddFontClick}, {bCreate, &TfMain::bCreateClick},
+        {saveImg, &TfMain::saveImgClick},
+    };
+    for (const auto& [button, handler] : buttons) {
+        ConnectGuarded(button, &QPushButton::clicked, handler);
+    }
     FilenameEdit1->OnAfterDialog = [this](std::string& name, bool& action) {
         return Guarded([&] { FilenameEdit1AfterDialog(name, action); });
     };
@@ -329,7 +331,7 @@ void TfMain::CreateFontCombo() {
     font.setPointSize(20);
     picker->setFont(font);
     picker->SetUseFonts(true);
-    connect(picker, &TFontComboBox::Changed, this, [this] { Guarded([this] { fcbMeChange(); }); });
+    ConnectGuarded(picker, &TFontComboBox::Changed, &TfMain::fcbMeChange);
     picker->SetItemIndex(0);
     setTabOrder(bLeft, picker);
     picker->show();

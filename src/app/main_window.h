@@ -84,7 +84,8 @@ public:
     // True when the handler ran to its end.
     template <class Handler>
     bool Guarded(Handler&& handler) {
-        const std::optional<image::TFailureReport> failure = image::RunGuarded(std::forward<Handler>(handler));
+        const std::optional<image::TFailureReport> failure =
+            image::RunGuarded(std::forward<Handler>(handler));
         if (failure) {
             ShowFailure(failure->Text());
         }
@@ -104,6 +105,11 @@ private:
     void BuildPage3(QWidget* page);
     void SetTabOrder();
     void Wire();
+    // Connects a signal of sender to a handler that runs through the failure guard.
+    template <class Sender, class Signal>
+    void ConnectGuarded(Sender* sender, Signal signal, void (TfMain::*handler)()) {
+        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    }
     void CreateFontCombo();
     std::string FontName() const;
     // The bitmaps of the ten cells' pictures.

@@ -84,10 +84,12 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
     return faces.empty() ? std::string() : faces.front().name;
 }
 
-std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, std::vector<std::string>* warnings) {
+std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state,
+                                      std::vector<std::string>* warnings) {
     fonts::TextRenderer renderer(state.dpi);
     std::vector<image::TBitmap> bitmaps(state.characters.size());
-    const std::vector<glyphs::TCellReport> reports = glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer);
+    const std::vector<glyphs::TCellReport> reports =
+        glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer);
     for (std::size_t n = 0; warnings != nullptr && n < reports.size(); ++n) {
         if (std::string warning = glyphs::LostInkWarning(static_cast<int>(n), reports[n]); !warning.empty()) {
             warnings->push_back(std::move(warning));
@@ -127,7 +129,8 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, TR
 }
 
 void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result) {
-    const image::TBitmap cell = LoadInput(cellPath, glyphs::kWindowCell.width, glyphs::kWindowCell.height, "cell");
+    const image::TBitmap cell =
+        LoadInput(cellPath, glyphs::kWindowCell.width, glyphs::kWindowCell.height, "cell");
     image::TBitmap work;
     image::TBitmap strip;
     glyphs::MakeStrip(cell, work, strip);

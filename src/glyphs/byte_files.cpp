@@ -99,7 +99,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const std::
         const std::vector<std::uint8_t> bytes = CellBytes(*cells[n], cell);
         for (std::size_t start = 0; start < bytes.size(); start += static_cast<std::size_t>(cell.width)) {
             text += "   ";
-            for (const std::uint8_t byte : std::span(bytes).subspan(start, static_cast<std::size_t>(cell.width))) {
+            for (const std::uint8_t byte :
+                 std::span(bytes).subspan(start, static_cast<std::size_t>(cell.width))) {
                 text += ' ';
                 text += Hex(byte);
                 text += ',';

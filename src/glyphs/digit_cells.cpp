@@ -74,7 +74,8 @@ std::int8_t StepOffset(std::int8_t value, int step) {
     return static_cast<std::int8_t>(wrapped);
 }
 
-std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells, fonts::TextRenderer& renderer) {
+std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
+                                   fonts::TextRenderer& renderer) {
     assert(cells.size() == state.characters.size());
     renderer.SetDpi(state.dpi);
     std::vector<TCellReport> reports;

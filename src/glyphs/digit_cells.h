@@ -29,7 +29,8 @@ struct TCellReport {
 // name (an empty one leaves the face; only its first 31 characters count), size, style, then the
 // character with its cell's top-left at the offset (widened with sign), at the state's dpi. Gives
 // each cell's report. cells holds one bitmap per character.
-std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells, fonts::TextRenderer& renderer);
+std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
+                                   fonts::TextRenderer& renderer);
 
 // The warning a cell's report calls for, or "" when nothing was lost, such as
 //   digit 8: 14 pixels fall outside the cell (right 9, bottom 5)

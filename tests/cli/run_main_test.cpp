@@ -61,7 +61,8 @@ TEST(RunMain, AnythingThrownInAVerbIsAFixedTextAndStatus1) {
         const char* message;
     } cases[] = {
         {"bad_alloc", [] { throw std::bad_alloc(); }, "digitstrip-cli: Out of memory\n"},
-        {"Failure", [] { throw image::Failure("Cannot open file f.ttf", std::make_error_code(std::errc::io_error)); },
+        {"Failure",
+         [] { throw image::Failure("Cannot open file f.ttf", std::make_error_code(std::errc::io_error)); },
          "digitstrip-cli: Cannot open file f.ttf: Input/output error\n"},
         {"runtime_error", [] { throw std::runtime_error("vector::_M_realloc_insert"); },
          "digitstrip-cli: Unexpected failure\n"},

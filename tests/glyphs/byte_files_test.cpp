@@ -44,11 +44,11 @@ TEST(CellBytes, ByteIsPageAndColumnBitZeroOnTopOneIsInk) {
 // raw bytes hold what the strip files hold. A cell of no symmetry, with a grey that the one-bit
 // conversion makes black and one it makes white.
 TEST(CellBytes, AreTheStripsRowsInverted) {
+    constexpr image::TColor kShades[] = {image::kBlack, 0x707070, 0x909090, image::kWhite, image::kWhite};
     TBitmap cell = WhiteCell();
     for (int y = 0; y < kWindowCell.height; ++y) {
         for (int x = 0; x < kWindowCell.width; ++x) {
-            const int k = (x * 7 + y * 3 + x * y) % 5;
-            cell.SetPixel(x, y, k == 0 ? image::kBlack : k == 1 ? 0x707070 : k == 2 ? 0x909090 : image::kWhite);
+            cell.SetPixel(x, y, kShades[(x * 7 + y * 3 + x * y) % 5]);
         }
     }
     TBitmap work;
