@@ -16,12 +16,14 @@ namespace {
 
 struct Cells {
     image::TBitmap Digits[10];
+    glyphs::TCells Pointers = glyphs::CellsOf(Digits);
+    glyphs::TDrawingState State;
     fonts::TextRenderer Renderer;
 
     void Draw(std::int32_t size, image::TFontStyles style) {
-        for (int digit = 0; digit < 10; ++digit) {
-            glyphs::DrawDigitCell(Digits[digit], digit, "", size, style, 0, 0, Renderer);
-        }
+        State.size = size;
+        State.style = style;
+        glyphs::DrawCells(State, Pointers, Renderer);
         benchmark::DoNotOptimize(Digits[9].ScanLine(0));
         benchmark::ClobberMemory();
     }

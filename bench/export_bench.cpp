@@ -15,15 +15,14 @@ namespace {
 
 struct Cells {
     image::TBitmap Digits[10];
-    glyphs::TCells Pointers{};
+    glyphs::TCells Pointers = glyphs::CellsOf(Digits);
     fonts::TextRenderer Renderer;
     std::string Dir;
 
     Cells() {
-        for (int n = 0; n < 10; ++n) {
-            glyphs::DrawDigitCell(Digits[n], n, "DejaVu Sans", 16, 0, 0, 0, Renderer);
-            Pointers[static_cast<std::size_t>(n)] = &Digits[n];
-        }
+        glyphs::TDrawingState state;
+        state.face = "DejaVu Sans";
+        glyphs::DrawCells(state, Pointers, Renderer);
         char pattern[] = "/tmp/digitstrip-export-bench-XXXXXX";
         if (::mkdtemp(pattern) != nullptr) {
             Dir = pattern;

@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifndef DIGITSTRIP_CONTACT_ICQ
 #define DIGITSTRIP_CONTACT_ICQ "-"
@@ -39,8 +40,8 @@ namespace {
 
 constexpr int kClientWidth = 447;
 constexpr int kClientHeight = 163;
-constexpr int kCellWidth = 18;
-constexpr int kCellHeight = 32;
+constexpr int kCellWidth = glyphs::kWindowCell.width;
+constexpr int kCellHeight = glyphs::kWindowCell.height;
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -99,10 +100,27 @@ QString StartDestination() {
     return QDir::homePath() + "/";
 }
 
+// Repaints the cells when it goes, whether the work on their bitmaps ran to its end or failed.
+class TRepaintCells {
+public:
+    explicit TRepaintCells(const std::array<TImage*, glyphs::kDigits.size()>& images) : m_images(images) {}
+    ~TRepaintCells() {
+        for (TImage* image : m_images) {
+            image->Changed();
+        }
+    }
+    TRepaintCells(const TRepaintCells&) = delete;
+    TRepaintCells& operator=(const TRepaintCells&) = delete;
+
+private:
+    const std::array<TImage*, glyphs::kDigits.size()>& m_images;
+};
+
 } // namespace
 
 TfMain::TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, fonts::FontTable& fontTable, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_renderer(renderer), m_fontTable(fontTable) {
+    DrawingState.dpi = renderer.Dpi();
     setObjectName("fMain");
     setWindowTitle("digitstrip");
     BuildLayout();
@@ -169,7 +187,7 @@ void TfMain::BuildPage1(QWidget* page) {
 
     bUp = PlaceButton(page, "bUp", "/\\", 198, 54, 18, 15);
     seFontS = Place(new TSpinEdit(page), "seFontS", 221, 64, 81, 22);
-    seFontS->SetValue(16);
+    seFontS->SetValue(DrawingState.size);
     bDown = PlaceButton(page, "bDown", "\\/", 198, 70, 18, 15);
     bRight = PlaceButton(page, "bRight", "<", 7, 87, 94, 15);
     bLeft = PlaceButton(page, "bLeft", ">", 102, 87, 94, 15);
@@ -226,17 +244,18 @@ void TfMain::SetTabOrder() {
 // Each event runs its handler through the failure guard. The start value of the size is in place
 // before its change event is connected, so building the window redraws nothing by itself.
 void TfMain::Wire() {
-    connect(seFontS, &TSpinEdit::Changed, this, [this] { Guarded([this] { seFontSChange(); }); });
+    ConnectGuarded(seFontS, &TSpinEdit::Changed, &TfMain::seFontSChange);
     for (QCheckBox* box : {cb1, cb2, cb3}) {
-        connect(box, &QCheckBox::clicked, this, [this] { Guarded([this] { cb1Click(); }); });
+        ConnectGuarded(box, &QCheckBox::clicked, &TfMain::cb1Click);
     }
-    connect(bUp, &QPushButton::clicked, this, [this] { Guarded([this] { bUpClick(); }); });
-    connect(bDown, &QPushButton::clicked, this, [this] { Guarded([this] { bDownClick(); }); });
-    connect(bRight, &QPushButton::clicked, this, [this] { Guarded([this] { bRightClick(); }); });
-    connect(bLeft, &QPushButton::clicked, this, [this] { Guarded([this] { bLeftClick(); }); });
-    connect(AddFont, &QPushButton::clicked, this, [this] { Guarded([this] { AddFontClick(); }); });
-    connect(bCreate, &QPushButton::clicked, this, [this] { Guarded([this] { bCreateClick(); }); });
-    connect(saveImg, &QPushButton::clicked, this, [this] { Guarded([this] { saveImgClick(); }); });
+    const std::pair<QPushButton*, void (TfMain::*)()> buttons[] = {
+        {bUp, &TfMain::bUpClick},         {bDown, &TfMain::bDownClick},     {bRight, &TfMain::bRightClick},
+        {bLeft, &TfMain::bLeftClick},     {AddFont, &TfMain::AddFontClick}, {bCreate, &TfMain::bCreateClick},
+        {saveImg, &TfMain::saveImgClick},
+    };
+    for (const auto& [button, handler] : buttons) {
+        ConnectGuarded(button, &QPushButton::clicked, handler);
+    }
     FilenameEdit1->OnAfterDialog = [this](std::string& name, bool& action) {
         return Guarded([&] { FilenameEdit1AfterDialog(name, action); });
     };
@@ -312,7 +331,7 @@ void TfMain::CreateFontCombo() {
     font.setPointSize(20);
     picker->setFont(font);
     picker->SetUseFonts(true);
-    connect(picker, &TFontComboBox::Changed, this, [this] { Guarded([this] { fcbMeChange(); }); });
+    ConnectGuarded(picker, &TFontComboBox::Changed, &TfMain::fcbMeChange);
     picker->SetItemIndex(0);
     setTabOrder(bLeft, picker);
     picker->show();
@@ -364,11 +383,7 @@ void TfMain::FormClose() {
 // otherwise (No, Esc or the close box).
 void TfMain::bCreateClick() {
     const bool strips = m_dialogs.AskQuestion("Трансвормировать изображения ?") == TQuestionAnswer::Yes;
-    glyphs::TCells cells{};
-    for (int n = 0; n < 10; ++n) {
-        auto* image = qobject_cast<TImage*>(FindControl("Image" + QString::number(n)));
-        cells[static_cast<std::size_t>(n)] = &image->Picture().Bitmap();
-    }
+    const glyphs::TCells cells = CellBitmaps();
     const std::string destination = deDestin->Text().toStdString();
     const auto faceName = [this] {
         return FontName();
@@ -378,14 +393,7 @@ void TfMain::bCreateClick() {
         return;
     }
     // The plain form converts the cells in place; they repaint as they now are, also after a failure.
-    struct RepaintCells {
-        TfMain* window;
-        ~RepaintCells() {
-            for (TImage* image : window->Images) {
-                image->Changed();
-            }
-        }
-    } repaint{this};
+    const TRepaintCells repaint(Images);
     glyphs::ExportPlain(cells, destination, faceName);
 }
 
@@ -432,12 +440,18 @@ void TfMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfMain::DrawNumbers() {
-    for (int n = 0; n < 10; ++n) {
-        auto* cell = qobject_cast<TImage*>(FindControl("Image" + QString::number(n)));
-        glyphs::DrawDigitCell(cell->Picture().Bitmap(), n, FontName(), seFontS->Value(), NumStyle, OffsetX,
-                              OffsetY, m_renderer);
-        cell->Changed();
+    const TRepaintCells repaint(Images);
+    DrawingState.face = FontName();
+    DrawingState.size = seFontS->Value();
+    glyphs::DrawCells(DrawingState, CellBitmaps(), m_renderer);
+}
+
+glyphs::TCells TfMain::CellBitmaps() {
+    glyphs::TCells cells;
+    for (TImage* image : Images) {
+        cells.push_back(&image->Picture().Bitmap());
     }
+    return cells;
 }
 
 void TfMain::ShowFailure(const char* message) {

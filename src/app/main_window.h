@@ -1,12 +1,15 @@
 #pragma once
 
+#include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
+#include "image/failure.h"
 
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -45,10 +48,12 @@ public:
     void DoCreate();
     ~TfMain() override;
 
-    // The drawing state of the digit previews.
-    std::int8_t OffsetX = 0;
-    std::int8_t OffsetY = 0;
-    image::TFontStyles NumStyle = 0;
+    // The drawing state of the digit previews. Its face and size are the picker's and the size field's,
+    // as DrawNumbers last read them; the offsets and the style are kept in it under their own names.
+    glyphs::TDrawingState DrawingState;
+    std::int8_t& OffsetX = DrawingState.offsetX;
+    std::int8_t& OffsetY = DrawingState.offsetY;
+    image::TFontStyles& NumStyle = DrawingState.style;
     // The font picker, created by CreateFontCombo; null until then.
     TFontComboBox* FontCombo = nullptr;
     // The font files registered during the run, in the order of registration.
@@ -79,13 +84,12 @@ public:
     // True when the handler ran to its end.
     template <class Handler>
     bool Guarded(Handler&& handler) {
-        try {
-            handler();
-            return true;
-        } catch (const std::exception& failure) {
-            ShowFailure(failure.what());
+        const std::optional<image::TFailureReport> failure =
+            image::RunGuarded(std::forward<Handler>(handler));
+        if (failure) {
+            ShowFailure(failure->Text());
         }
-        return false;
+        return !failure;
     }
 
 protected:
@@ -101,8 +105,15 @@ private:
     void BuildPage3(QWidget* page);
     void SetTabOrder();
     void Wire();
+    // Connects a signal of sender to a handler that runs through the failure guard.
+    template <class Sender, class Signal>
+    void ConnectGuarded(Sender* sender, Signal signal, void (TfMain::*handler)()) {
+        connect(sender, signal, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    }
     void CreateFontCombo();
     std::string FontName() const;
+    // The bitmaps of the ten cells' pictures.
+    glyphs::TCells CellBitmaps();
     void ShowFailure(const char* message);
 
     Dialogs& m_dialogs;
@@ -126,7 +137,7 @@ public:
     QCheckBox* cb3 = nullptr;
     QLabel* Label10 = nullptr;
     QWidget* PNum = nullptr;
-    std::array<TImage*, 10> Images{};
+    std::array<TImage*, glyphs::kDigits.size()> Images{};
     QPushButton* bUp = nullptr;
     TSpinEdit* seFontS = nullptr;
     QPushButton* bDown = nullptr;

@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "glyphs/drawing_state.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -9,10 +11,10 @@ namespace app {
 int ScreenDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        return 96;
+        return glyphs::kDefaultDpi;
     }
     const int dpi = static_cast<int>(screen->logicalDotsPerInchY() + 0.5);
-    return dpi > 0 ? dpi : 96;
+    return dpi > 0 ? dpi : glyphs::kDefaultDpi;
 }
 
 TProgram::TProgram() : m_renderer(ScreenDpi()), m_window(m_dialogs, m_renderer, m_fontTable) {

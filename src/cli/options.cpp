@@ -250,21 +250,22 @@ private:
             if (!size) {
                 Fail("invalid size '" + value + "': a whole number of points is expected");
             }
-            o.size = *size;
+            o.state.size = *size;
         } else if (name == "bold") {
-            o.bold = true;
+            o.state.style |= image::fsBold;
         } else if (name == "italic") {
-            o.italic = true;
+            o.state.style |= image::fsItalic;
         } else if (name == "underline") {
-            o.underline = true;
+            o.state.style |= image::fsUnderline;
         } else if (name == "offset") {
             ApplyOffset(value);
         } else if (name == "dpi") {
             const std::optional<std::int32_t> dpi = ParseInt32(value);
             if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
-                Fail("invalid dpi '" + value + "': a whole number from 1 to 9600 is expected");
+                Fail("invalid dpi '" + value + "': a whole number from " + std::to_string(kMinDpi) + " to " +
+                     std::to_string(kMaxDpi) + " is expected");
             }
-            o.dpi = *dpi;
+            o.state.dpi = *dpi;
         } else if (name == "form") {
             if (value == "strip") {
                 o.form = TForm::Strip;
@@ -300,8 +301,8 @@ private:
         if (!x || !y) {
             Fail("invalid offset '" + value + "': X,Y is expected, such as 2,-3");
         }
-        m_command.exportOptions.offsetX = WrapOffset(*x);
-        m_command.exportOptions.offsetY = WrapOffset(*y);
+        m_command.exportOptions.state.offsetX = WrapOffset(*x);
+        m_command.exportOptions.state.offsetY = WrapOffset(*y);
     }
 
     void Finish() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "glyphs/drawing_state.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -29,13 +31,7 @@ struct ExportOptions {
     std::optional<std::string> face; // absent: the first face of the first --font-file, else the first
                                      // face of the list, as the window's picker starts
     std::vector<std::string> fontFiles;
-    std::int32_t size = 16;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    std::int8_t offsetX = 0;
-    std::int8_t offsetY = 0;
-    int dpi = 96;
+    glyphs::TDrawingState state; // as given; its face is the one chosen when the export runs
     TForm form = TForm::Strip;
     std::string destination; // empty: file names without a directory, so the current one
     std::optional<std::string> cSource; // "-": standard output
@@ -57,7 +53,7 @@ struct Command {
 inline constexpr const char* kStandardOutput = "-";
 
 inline constexpr int kMinDpi = 1;
-inline constexpr int kMaxDpi = 9600;
+inline constexpr int kMaxDpi = fonts::TextRenderer::kMaxDpi;
 
 // Parses the arguments after the program name. Options follow GNU conventions: "--name=value" or
 // "--name value", "-o value" or "-ovalue", options and operands in any order, "--" ends the options.

@@ -1,10 +1,10 @@
 #include "cli/verbs.h"
 
 #include "cli/help.h"
-#include "cli/strip_bytes.h"
 #include "fonts/face_list.h"
 #include "fonts/fontconfig_font_table.h"
 #include "fonts/text_renderer.h"
+#include "glyphs/byte_files.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
@@ -66,14 +66,6 @@ image::TBitmap LoadInput(const std::string& path, int width, int height, const c
     return bitmap;
 }
 
-glyphs::TCells CellPointers(std::array<image::TBitmap, 10>& cells) {
-    glyphs::TCells pointers{};
-    for (std::size_t n = 0; n < cells.size(); ++n) {
-        pointers[n] = &cells[n];
-    }
-    return pointers;
-}
-
 } // namespace
 
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace) {
@@ -92,55 +84,40 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
     return faces.empty() ? std::string() : faces.front().name;
 }
 
-std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std::string& face,
-                                         std::vector<std::string>* warnings) {
-    fonts::TextRenderer renderer(options.dpi);
-    const image::TFontStyles style = glyphs::StyleFromBoxes(options.bold, options.italic, options.underline);
-    std::array<image::TBitmap, 10> cells;
-    for (int n = 0; n < 10; ++n) {
-        const glyphs::TCellReport report = glyphs::DrawDigitCell(
-            cells[static_cast<std::size_t>(n)], n, face, options.size, style, options.offsetX, options.offsetY,
-            renderer);
-        if (std::string warning = glyphs::LostInkWarning(n, report); warnings != nullptr && !warning.empty()) {
+std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state,
+                                      std::vector<std::string>* warnings) {
+    fonts::TextRenderer renderer(state.dpi);
+    std::vector<image::TBitmap> bitmaps(state.characters.size());
+    const std::vector<glyphs::TCellReport> reports =
+        glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer);
+    for (std::size_t n = 0; warnings != nullptr && n < reports.size(); ++n) {
+        if (std::string warning = glyphs::LostInkWarning(static_cast<int>(n), reports[n]); !warning.empty()) {
             warnings->push_back(std::move(warning));
         }
     }
-    return cells;
+    return bitmaps;
 }
 
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result) {
-    const std::string face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
-    std::array<image::TBitmap, 10> cells = DrawCells(options, face, &result.warnings);
+    glyphs::TDrawingState state = options.state;
+    state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
+    std::vector<image::TBitmap> bitmaps = DrawCells(state, &result.warnings);
+    const glyphs::TCells cells = glyphs::CellsOf(bitmaps);
     // The files are written all the same, so that what was lost can be looked at.
     result.failed = options.strict && !result.warnings.empty();
-    const auto faceName = [&face] {
-        return face;
+    const auto faceName = [&state] {
+        return state.face;
     };
     if (options.form == TForm::Plain) {
-        glyphs::ExportPlain(CellPointers(cells), options.destination, faceName);
+        glyphs::ExportPlain(cells, options.destination, faceName);
         return;
     }
-    glyphs::ExportStrips(CellPointers(cells), options.destination, faceName);
-    if (!options.cSource && !options.bin) {
-        return;
-    }
-    std::array<image::TBitmap, 10> strips;
-    image::TBitmap work;
-    for (std::size_t n = 0; n < cells.size(); ++n) {
-        glyphs::MakeStrip(cells[n], work, strips[n]);
-    }
+    glyphs::ExportStrips(cells, options.destination, faceName);
     if (options.cSource) {
-        const SourceHeader header{options.name,
-                                  face,
-                                  options.size,
-                                  glyphs::StyleFromBoxes(options.bold, options.italic, options.underline),
-                                  options.offsetX,
-                                  options.offsetY,
-                                  options.dpi};
-        WriteOutput(*options.cSource, CSource(strips, header), result);
+        WriteOutput(*options.cSource, glyphs::CSource(cells, state, options.name), result);
     }
     if (options.bin) {
-        WriteOutput(*options.bin, BinBytes(strips), result);
+        WriteOutput(*options.bin, glyphs::BinBytes(cells, state.cell), result);
     }
 }
 
@@ -152,7 +129,8 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, TR
 }
 
 void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result) {
-    const image::TBitmap cell = LoadInput(cellPath, glyphs::kCellWidth, glyphs::kCellHeight, "cell");
+    const image::TBitmap cell =
+        LoadInput(cellPath, glyphs::kWindowCell.width, glyphs::kWindowCell.height, "cell");
     image::TBitmap work;
     image::TBitmap strip;
     glyphs::MakeStrip(cell, work, strip);

@@ -2,14 +2,11 @@
 
 #include "cli/options.h"
 #include "fonts/font_table.h"
+#include "glyphs/drawing_state.h"
+#include "image/bitmap.h"
 
-#include <array>
 #include <string>
 #include <vector>
-
-namespace image {
-class TBitmap;
-}
 
 namespace cli {
 
@@ -32,9 +29,10 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
 // starts (none at all gives the empty name, as the window's empty picker does).
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);
 
-// The ten cells of DrawNumbers, each a fresh bitmap; the warnings of lost ink go to warnings if given.
-std::array<image::TBitmap, 10> DrawCells(const ExportOptions& options, const std::string& face,
-                                         std::vector<std::string>* warnings = nullptr);
+// The cells of DrawNumbers, each a fresh bitmap, drawn at the state's dpi; the warnings of lost ink go to
+// warnings if given.
+std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state,
+                                      std::vector<std::string>* warnings = nullptr);
 
 // The window's reassembly: the strip loaded, turned back into its digit, saved as a one-bit cell (by
 // default under glyphs::ReassembledFileName). A strip that is not 8 × 72 or whose pixel data ends early

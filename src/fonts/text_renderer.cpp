@@ -976,11 +976,7 @@ void TextRenderer::Impl::AddRasterInk(const PixelBox& part, const Axis& columns,
 }
 
 TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
-    m_impl->Dpi = dpi < 1 ? kDefaultDpi : std::min(dpi, kMaxDpi);
-    m_impl->DefaultHeight = HeightForSize(kDefaultPoints, m_impl->Dpi);
-    if (m_impl->DefaultHeight == 0) {
-        m_impl->DefaultHeight = -1;
-    }
+    SetDpi(dpi);
     if (FT_Init_FreeType(&m_impl->Library) != 0) {
         throw std::bad_alloc();
     }
@@ -1000,6 +996,14 @@ TextRenderer::~TextRenderer() = default;
 
 int TextRenderer::Dpi() const {
     return m_impl->Dpi;
+}
+
+void TextRenderer::SetDpi(int dpi) {
+    m_impl->Dpi = dpi < 1 ? kDefaultDpi : std::min(dpi, kMaxDpi);
+    m_impl->DefaultHeight = HeightForSize(kDefaultPoints, m_impl->Dpi);
+    if (m_impl->DefaultHeight == 0) {
+        m_impl->DefaultHeight = -1;
+    }
 }
 
 std::uint64_t TLostInk::Total() const {

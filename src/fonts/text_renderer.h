@@ -81,6 +81,8 @@ public:
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     int Dpi() const;
+    // Clamped as the constructor's; the faces stay cached.
+    void SetDpi(int dpi);
 
     // Draws ch with canvas.Font() (Name: face name; Size: points; Style: fsBold/fsItalic/fsUnderline;
     // Color) so that the top-left corner of the character cell lies at (x, y) of the canvas's bitmap;

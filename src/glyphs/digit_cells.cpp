@@ -37,6 +37,25 @@ bool IsBlank(const image::TBitmap& cell) {
     return true;
 }
 
+TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingState& state,
+                     fonts::TextRenderer& renderer) {
+    image::TCanvas& canvas = cell.Canvas();
+    canvas.Brush().Color = image::kWhite;
+    // On the empty bitmap of the first redraw this fills nothing; the sizing below brings the white.
+    canvas.FillRect(canvas.ClipRect());
+    cell.SetWidth(state.cell.width);
+    cell.SetHeight(state.cell.height);
+    if (!state.face.empty()) {
+        canvas.Font().Name = fonts::TrimFaceName(state.face);
+    }
+    canvas.Font().Size = state.size;
+    canvas.Font().Style = state.style;
+    TCellReport report;
+    report.lost = renderer.TextOut(canvas, state.offsetX, state.offsetY, character);
+    report.blank = IsBlank(cell);
+    return report;
+}
+
 } // namespace
 
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline) {
@@ -55,24 +74,16 @@ std::int8_t StepOffset(std::int8_t value, int step) {
     return static_cast<std::int8_t>(wrapped);
 }
 
-TCellReport DrawDigitCell(image::TBitmap& cell, int digit, const std::string& faceName, std::int32_t size,
-                          image::TFontStyles style, int offsetX, int offsetY, fonts::TextRenderer& renderer) {
-    assert(digit >= 0 && digit <= 9);
-    image::TCanvas& canvas = cell.Canvas();
-    canvas.Brush().Color = image::kWhite;
-    // On the empty bitmap of the first redraw this fills nothing; the sizing below brings the white.
-    canvas.FillRect(canvas.ClipRect());
-    cell.SetWidth(kCellWidth);
-    cell.SetHeight(kCellHeight);
-    if (!faceName.empty()) {
-        canvas.Font().Name = fonts::TrimFaceName(faceName);
+std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
+                                   fonts::TextRenderer& renderer) {
+    assert(cells.size() == state.characters.size());
+    renderer.SetDpi(state.dpi);
+    std::vector<TCellReport> reports;
+    reports.reserve(cells.size());
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        reports.push_back(DrawCell(*cells[n], state.characters[n], state, renderer));
     }
-    canvas.Font().Size = size;
-    canvas.Font().Style = style;
-    TCellReport report;
-    report.lost = renderer.TextOut(canvas, offsetX, offsetY, static_cast<char32_t>(U'0' + digit));
-    report.blank = IsBlank(cell);
-    return report;
+    return reports;
 }
 
 std::string LostInkWarning(int digit, const TCellReport& report) {

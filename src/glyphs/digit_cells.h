@@ -1,16 +1,14 @@
 #pragma once
 
 #include "fonts/text_renderer.h"
+#include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace glyphs {
-
-// Every digit cell is this size from its first redraw on.
-inline constexpr int kCellWidth = 18;
-inline constexpr int kCellHeight = 32;
 
 // The cb1Click table: the style set of the ticked boxes (cb1 bold, cb2 italic, cb3 underline), by the
 // eight-row table tested in order.
@@ -26,11 +24,13 @@ struct TCellReport {
     bool blank = false;
 };
 
-// One cell of DrawNumbers (steps 1-7): brush white, fill the clip rectangle, width 18 then height 32,
-// face name (empty leaves the face; only its first 31 characters), size in points, style, then the digit's
-// character '0'+digit with its cell's top-left at (offsetX, offsetY) (widened with sign).
-TCellReport DrawDigitCell(image::TBitmap& cell, int digit, const std::string& faceName, std::int32_t size,
-                          image::TFontStyles style, int offsetX, int offsetY, fonts::TextRenderer& renderer);
+// DrawNumbers: each cell drawn afresh, in order, with the state's character of the same index. For
+// each cell: brush white, fill the clip rectangle, width then height of the state's cell, the face
+// name (an empty one leaves the face; only its first 31 characters count), size, style, then the
+// character with its cell's top-left at the offset (widened with sign), at the state's dpi. Gives
+// each cell's report. cells holds one bitmap per character.
+std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
+                                   fonts::TextRenderer& renderer);
 
 // The warning a cell's report calls for, or "" when nothing was lost, such as
 //   digit 8: 14 pixels fall outside the cell (right 9, bottom 5)

@@ -4,6 +4,7 @@
 #include "image/bmp_writer.h"
 #include "image/file_io.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -14,9 +15,10 @@ namespace {
 using image::TBitmap;
 using image::TRect;
 
-constexpr int kCellWidth = 18;
-constexpr int kCellHeight = 32;
-constexpr int kBands = 4;
+// The strip holds the window's cell.
+constexpr int kCellWidth = kWindowCell.width;
+constexpr int kCellHeight = kWindowCell.height;
+constexpr int kBands = kWindowCell.Pages();
 constexpr int kBandRows = 8; // cell rows per band, one bit each
 
 // Band p of the turned cell T (32 × 18, T(x, y) = C(y, 31 − x)) holds cell rows 8p … 8p + 7 in its
@@ -83,6 +85,28 @@ void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip) {
     }
 }
 
+std::vector<std::uint8_t> CellBytes(const TBitmap& cell, const TCellGeometry& geometry, TByteLayout layout) {
+    std::vector<std::uint8_t> bytes;
+    switch (layout) {
+    case TByteLayout::PageLsb:
+        bytes.reserve(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.Pages()));
+        for (int page = 0; page < geometry.Pages(); ++page) {
+            const int rows = std::min(kBandRows, geometry.height - kBandRows * page);
+            for (int column = 0; column < geometry.width; ++column) {
+                unsigned byte = 0;
+                for (int bit = 0; bit < rows; ++bit) {
+                    if (!image::IsWhiteBit(cell.Pixel(column, kBandRows * page + bit))) {
+                        byte |= 1u << bit;
+                    }
+                }
+                bytes.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+        break;
+    }
+    return bytes;
+}
+
 void ReassembleStrip(TBitmap& loaded, TBitmap& digit) {
     RotateBitmap(loaded, image::kWhite, 270);
     digit.SetWidth(kCellWidth);
@@ -112,10 +136,10 @@ std::string ReassembledFileName(const std::string& stripPath) {
 
 void ExportPlain(const TCells& cells, const std::string& destination,
                  const std::function<std::string()>& faceName) {
-    for (int n = 0; n < 10; ++n) {
-        TBitmap& cell = *cells[static_cast<std::size_t>(n)];
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        TBitmap& cell = *cells[n];
         cell.SetPixelFormat(image::TPixelFormat::pf1bit);
-        cell.SaveToFile(PlainFileName(destination, faceName(), n));
+        cell.SaveToFile(PlainFileName(destination, faceName(), static_cast<int>(n)));
     }
 }
 
@@ -123,9 +147,9 @@ void ExportStrips(const TCells& cells, const std::string& destination,
                   const std::function<std::string()>& faceName) {
     TBitmap work;
     TBitmap strip;
-    for (int n = 0; n < 10; ++n) {
-        MakeStrip(*cells[static_cast<std::size_t>(n)], work, strip);
-        strip.SaveToFile(StripFileName(destination, faceName(), n));
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        MakeStrip(*cells[n], work, strip);
+        strip.SaveToFile(StripFileName(destination, faceName(), static_cast<int>(n)));
     }
 }
 

@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -273,10 +275,13 @@ TEST_F(MainWindow, AnySizeTextRedrawsWithoutFailure) {
 
 // The cells as DrawNumbers would draw them afresh in the face the picker shows.
 bool CellsShowThePickersFace(TfMain& window, const std::vector<image::TBitmap>& cells) {
+    glyphs::TDrawingState state;
+    state.face = window.FontCombo->FontName().toStdString();
+    std::vector<image::TBitmap> drawn(10);
+    fonts::TextRenderer renderer(96);
+    glyphs::DrawCells(state, glyphs::CellsOf(drawn), renderer);
     for (int n = 0; n < 10; ++n) {
-        image::TBitmap expected;
-        fonts::TextRenderer renderer(96);
-        glyphs::DrawDigitCell(expected, n, window.FontCombo->FontName().toStdString(), 16, 0, 0, 0, renderer);
+        const image::TBitmap& expected = drawn[static_cast<std::size_t>(n)];
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 18; ++x) {
                 if (expected.Pixel(x, y) != cells[static_cast<std::size_t>(n)].Pixel(x, y)) {
@@ -400,6 +405,20 @@ TEST(MainWindowFailures, AFailureInFormCreateShowsTheBoxAndTheWindowGoesOn) {
     EXPECT_EQ(dialogs.FailureMessages().size(), 2u);
     window.show();
     EXPECT_TRUE(window.isVisible());
+}
+
+// Whatever else a handler throws, memory running out included, the box shows a fixed text.
+TEST(MainWindowFailures, AnythingThrownShowsAFixedText) {
+    app_test::ScriptedDialogs dialogs;
+    fonts::TextRenderer renderer(96);
+    app_test::RecordingFontTable fontTable;
+    TfMain window(dialogs, renderer, fontTable);
+    EXPECT_FALSE(window.Guarded([] { throw std::bad_alloc(); }));
+    EXPECT_FALSE(window.Guarded([] { throw std::out_of_range("vector::_M_range_check"); }));
+    EXPECT_FALSE(window.Guarded([] { throw 7; }));
+    EXPECT_TRUE(window.Guarded([] {}));
+    EXPECT_EQ(dialogs.FailureMessages(),
+              (std::vector<std::string>{"Out of memory", "Unexpected failure", "Unexpected failure"}));
 }
 
 TEST(MainWindowPlacement, CentresOnTheDesktopAndNeverAboveOrLeftOfIt) {

@@ -21,13 +21,11 @@ TEST(ParseCommandLine, ExportTakesTheWindowsStateInEitherSpelling) {
     const cli::ExportOptions& o = c.exportOptions;
     EXPECT_EQ(o.face, "DejaVu Sans");
     EXPECT_EQ(o.fontFiles, (std::vector<std::string>{"a.ttf", "b.ttf"}));
-    EXPECT_EQ(o.size, -7); // the value after an option is its value, even when it starts with "-"
-    EXPECT_TRUE(o.bold);
-    EXPECT_FALSE(o.italic);
-    EXPECT_TRUE(o.underline);
-    EXPECT_EQ(o.offsetX, 3);
-    EXPECT_EQ(o.offsetY, -4);
-    EXPECT_EQ(o.dpi, 120);
+    EXPECT_EQ(o.state.size, -7); // the value after an option is its value, even when it starts with "-"
+    EXPECT_EQ(o.state.style, image::fsBold | image::fsUnderline);
+    EXPECT_EQ(o.state.offsetX, 3);
+    EXPECT_EQ(o.state.offsetY, -4);
+    EXPECT_EQ(o.state.dpi, 120);
     EXPECT_EQ(o.form, TForm::Plain);
     EXPECT_EQ(o.destination, "out/");
 }
@@ -35,10 +33,11 @@ TEST(ParseCommandLine, ExportTakesTheWindowsStateInEitherSpelling) {
 TEST(ParseCommandLine, ExportDefaults) {
     const cli::ExportOptions o = ParseCommandLine({"export"}).exportOptions;
     EXPECT_FALSE(o.face.has_value());
-    EXPECT_EQ(o.size, 16);
-    EXPECT_EQ(o.offsetX, 0);
-    EXPECT_EQ(o.offsetY, 0);
-    EXPECT_EQ(o.dpi, 96);
+    EXPECT_EQ(o.state.size, 16);
+    EXPECT_EQ(o.state.style, 0);
+    EXPECT_EQ(o.state.offsetX, 0);
+    EXPECT_EQ(o.state.offsetY, 0);
+    EXPECT_EQ(o.state.dpi, 96);
     EXPECT_EQ(o.form, TForm::Strip);
     EXPECT_EQ(o.destination, "");
     EXPECT_FALSE(o.cSource.has_value());
@@ -54,8 +53,8 @@ TEST(ParseCommandLine, OffsetsWrapAsEightBitPresses) {
     for (const Case& c : {Case{"200,-129", -56, 127}, Case{"127,-128", 127, -128}, Case{"256,+257", 0, 1},
                           Case{"2147483647,-2147483648", -1, 0}}) {
         const cli::ExportOptions o = ParseCommandLine({"export", "--offset", c.text}).exportOptions;
-        EXPECT_EQ(o.offsetX, c.x) << c.text;
-        EXPECT_EQ(o.offsetY, c.y) << c.text;
+        EXPECT_EQ(o.state.offsetX, c.x) << c.text;
+        EXPECT_EQ(o.state.offsetY, c.y) << c.text;
     }
 }
 

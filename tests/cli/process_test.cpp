@@ -1,6 +1,5 @@
 // Runs the built digitstrip-cli as a script would, and checks its files, output and exit status.
 
-#include "cli/strip_bytes.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"

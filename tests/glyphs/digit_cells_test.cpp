@@ -11,6 +11,9 @@ namespace {
 using image::TBitmap;
 using image::TPixelFormat;
 
+constexpr int kCellWidth = kWindowCell.width;
+constexpr int kCellHeight = kWindowCell.height;
+
 // Pixel pictures need a pinned face: DejaVu Sans from Debian's fonts-dejavu-core, found by family
 // name. Each test that draws checks that the name leads to that file.
 constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -48,10 +51,21 @@ protected:
             << "install fonts-dejavu-core (scripts/install-deps)";
     }
 
-    // DrawNumbers' call for one cell with the pinned face, size 16 unless told.
+    // DrawNumbers for one cell that shows digit, with the pinned face, size 16 unless told.
     TCellReport Draw(TBitmap& cell, int digit, int offsetX = 0, int offsetY = 0, std::int32_t size = 16,
                      image::TFontStyles style = 0) {
-        return DrawDigitCell(cell, digit, kPinnedFamily, size, style, offsetX, offsetY, renderer);
+        return DrawFace(cell, digit, kPinnedFamily, offsetX, offsetY, size, style);
+    }
+    TCellReport DrawFace(TBitmap& cell, int digit, const std::string& face, int offsetX = 0, int offsetY = 0,
+                         std::int32_t size = 16, image::TFontStyles style = 0) {
+        TDrawingState state;
+        state.face = face;
+        state.size = size;
+        state.style = style;
+        state.offsetX = static_cast<std::int8_t>(offsetX);
+        state.offsetY = static_cast<std::int8_t>(offsetY);
+        state.characters = {static_cast<char32_t>(U'0' + digit)};
+        return DrawCells(state, {&cell}, renderer).at(0);
     }
 
     fonts::TextRenderer renderer;
@@ -195,17 +209,40 @@ TEST_F(DigitCells, OffsetsWrapAndTheDigitComesBack) {
 
 TEST_F(DigitCells, EmptyFaceNameKeepsTheFaceAndLongNamesAreCut) {
     TBitmap cell;
-    DrawDigitCell(cell, 3, "DejaVu Serif", 16, 0, 0, 0, renderer);
+    DrawFace(cell, 3, "DejaVu Serif");
     const std::vector<std::string> serif = Picture(cell);
-    DrawDigitCell(cell, 3, "", 16, 0, 0, 0, renderer);
+    DrawFace(cell, 3, "");
     EXPECT_EQ(cell.Canvas().Font().Name, "DejaVu Serif");
     EXPECT_EQ(Picture(cell), serif);
     Draw(cell, 3);
     EXPECT_NE(Picture(cell), serif);
 
     const std::string longName = std::string(31, 'x') + "yz";
-    DrawDigitCell(cell, 3, longName, 16, 0, 0, 0, renderer);
+    DrawFace(cell, 3, longName);
     EXPECT_EQ(cell.Canvas().Font().Name, std::string(31, 'x'));
+}
+
+// Cell n shows character n of the set, drawn at the state's dpi whatever the renderer was made with.
+TEST_F(DigitCells, EachCellShowsItsCharacterAtTheStatesDpi) {
+    TDrawingState state;
+    state.face = kPinnedFamily;
+    state.characters = U"71";
+    state.dpi = 120;
+    std::vector<TBitmap> cells(2);
+    const std::vector<TCellReport> reports = DrawCells(state, CellsOf(cells), renderer);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(renderer.Dpi(), 120);
+    fonts::TextRenderer at120(120);
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        TBitmap expected;
+        TDrawingState one = state;
+        one.characters = state.characters.substr(n, 1);
+        DrawCells(one, {&expected}, at120);
+        EXPECT_EQ(Picture(cells[n]), Picture(expected)) << n;
+        TBitmap at96;
+        Draw(at96, n == 0 ? 7 : 1);
+        EXPECT_NE(Picture(cells[n]), Picture(at96)) << n;
+    }
 }
 
 TEST_F(DigitCells, SizeAndStyleReachTheCanvasFont) {

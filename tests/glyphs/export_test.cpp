@@ -29,6 +29,8 @@ using image::TPixelFormat;
 constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kPinnedFamily = "DejaVu Sans";
 
+constexpr int kCellWidth = kWindowCell.width;
+constexpr int kCellHeight = kWindowCell.height;
 constexpr std::size_t kPixelData = 62;
 constexpr std::size_t kStripFileSize = 350;
 constexpr std::size_t kPlainFileSize = 190;
@@ -89,11 +91,7 @@ TBitmap WhiteImage(TPixelFormat format, int width, int height) {
 
 class Export : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (std::size_t n = 0; n < m_cells.size(); ++n) {
-            m_cellPointers[n] = &m_cells[n];
-        }
-    }
+    void SetUp() override { m_cellPointers = CellsOf(m_cells); }
 
     std::string Path(const std::string& name) const { return m_folder.Path(name); }
     static std::vector<std::string> Entries(const std::string& dir) {
@@ -115,9 +113,11 @@ protected:
         font.Name = kPinnedFamily;
         ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
             << "install fonts-dejavu-core (scripts/install-deps)";
-        for (int n = 0; n < 10; ++n) {
-            DrawDigitCell(m_cells[static_cast<std::size_t>(n)], n, family, size, style, 0, 0, m_renderer);
-        }
+        TDrawingState state;
+        state.face = family;
+        state.size = size;
+        state.style = style;
+        glyphs::DrawCells(state, m_cellPointers, m_renderer);
     }
 
     // Ten white device-format cells, as a first redraw far off the cell leaves them.
@@ -136,7 +136,7 @@ protected:
     test_support::TempFolder m_folder{"export"};
     fonts::TextRenderer m_renderer;
     std::array<TBitmap, 10> m_cells;
-    TCells m_cellPointers{};
+    TCells m_cellPointers;
 };
 
 TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
@@ -330,10 +330,7 @@ TEST_F(Export, AReassembledStripSavesAsThePlainFileOfItsCell) {
         for (const int style : {0, int{image::fsBold}, image::fsItalic | image::fsUnderline}) {
             DrawCells(16, static_cast<image::TFontStyles>(style), family);
             std::array<TBitmap, 10> plainCells = m_cells;
-            TCells plainPointers{};
-            for (std::size_t n = 0; n < plainCells.size(); ++n) {
-                plainPointers[n] = &plainCells[n];
-            }
+            const TCells plainPointers = CellsOf(plainCells);
             ExportPlain(plainPointers, m_folder.Path(), Face("P"));
             ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
             for (int n = 0; n < 10; ++n) {

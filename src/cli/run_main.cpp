@@ -1,0 +1,55 @@
+#include "cli/run_main.h"
+
+#include "cli/help.h"
+#include "cli/options.h"
+#include "cli/verbs.h"
+#include "image/failure.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kProgram = "digitstrip-cli";
+
+// Runs the parsed command and writes what it has to say; the exit status when it ran to its end.
+int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* out, std::FILE* err) {
+    const TRunResult result = Run(command, fontTable);
+    for (const std::string& warning : result.warnings) {
+        std::fprintf(err, "%s: %s\n", kProgram, warning.c_str());
+    }
+    const bool written = std::fwrite(result.out.data(), 1, result.out.size(), out) == result.out.size();
+    if (std::fflush(out) != 0 || !written) {
+        std::fprintf(err, "%s: %s\n", kProgram, image::kStreamWriteError);
+        return 1;
+    }
+    return result.failed ? 1 : 0;
+}
+
+} // namespace
+
+int RunMain(std::span<const char* const> args, fonts::FontTable& fontTable, std::FILE* out, std::FILE* err) {
+    int status = 1;
+    const std::optional<image::TFailureReport> failure = image::RunGuarded([&] {
+        std::optional<Command> command;
+        try {
+            command = ParseCommandLine(std::vector<std::string>(args.begin(), args.end()));
+        } catch (const UsageError& error) {
+            std::fprintf(err, "%s: %s\n%s\n", kProgram, error.what(), UsageHint(error.Verb()).c_str());
+            status = 2;
+            return;
+        }
+        status = RunCommand(*command, fontTable, out, err);
+    });
+    if (failure) {
+        const char* reason = failure->Reason();
+        std::fprintf(err, "%s: %s%s%s\n", kProgram, failure->Text(), *reason == '\0' ? "" : ": ", reason);
+        return 1;
+    }
+    return status;
+}
+
+} // namespace cli
