@@ -497,6 +497,13 @@ struct TextRenderer::Impl {
     // Whether a dropout of the drawing's clipped outline can put a pixel beyond one edge of the canvas
     // (side 0 left, 1 right, 2 top, 3 bottom), when the outline itself stays within half a pixel of it.
     bool DropoutsBeyond(const GlyphInk& glyph, int side, int width, int height);
+    // Rasterizes the glyph whole into the raster, which StartRaster made hold frame, as the drawing would
+    // on a canvas holding frame, the pen at column x and the baseline under row baseline − 1.
+    void RasterizeWhole(const GlyphInk& glyph, const PixelBox& frame, int x, Wide baseline);
+    // The frame around the glyph's outline (fixed point, y down) in which the drawing rasterizes it.
+    static PixelBox Around(const PixelBox& extent, int margin);
+    // The box of the raster's ink pixels; empty when it has none.
+    PixelBox RasterInkBox() const;
     // Counts the glyph rasterized whole into frame, as the drawing would on a canvas holding frame.
     TLostInk CountWhole(const GlyphInk& glyph, const PixelBox& frame, const PixelBox& underline, int x,
                         Wide baseline, int width, int height);
@@ -774,6 +781,53 @@ bool TextRenderer::Impl::DropoutsBeyond(const GlyphInk& glyph, int side, int wid
     return false;
 }
 
+void TextRenderer::Impl::RasterizeWhole(const GlyphInk& glyph, const PixelBox& frame, int x, Wide baseline) {
+    Mapping map = glyph.Map;
+    map.Dx = (Wide{x} - frame.Left) * kFixOne;
+    map.Dy = (frame.Bottom - baseline) * kFixOne;
+    Clipper.Begin(static_cast<int>(frame.Right - frame.Left), static_cast<int>(frame.Bottom - frame.Top));
+    DecomposeTarget target{&map, &Clipper};
+    FT_Outline outline{};
+    if (FT_Outline_Decompose(const_cast<FT_Outline*>(glyph.Outline), &kDecomposeFuncs, &target) == 0 &&
+        Clipper.Finish(outline, glyph.Outline->flags & ~FT_OUTLINE_OWNER)) {
+        RenderRaster(outline);
+    }
+}
+
+PixelBox TextRenderer::Impl::Around(const PixelBox& extent, int margin) {
+    const auto clamp = [](Wide v) {
+        return detail::Clamp(v, -kMaxBoxCoordinate, kMaxBoxCoordinate);
+    };
+    return PixelBox{clamp(ShiftFloor(extent.Left, kFixBits) - margin), clamp(ShiftFloor(extent.Top, kFixBits) - margin),
+                    clamp(ShiftCeil(extent.Right, kFixBits) + margin),
+                    clamp(ShiftCeil(extent.Bottom, kFixBits) + margin)};
+}
+
+PixelBox TextRenderer::Impl::RasterInkBox() const {
+    const int width = static_cast<int>(RasterBox.Right - RasterBox.Left);
+    const int height = static_cast<int>(RasterBox.Bottom - RasterBox.Top);
+    PixelBox box{RasterBox.Right, RasterBox.Bottom, RasterBox.Left, RasterBox.Top};
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* bits = Raster.data() + static_cast<std::ptrdiff_t>(row) * RasterPitch;
+        if (std::all_of(bits, bits + RasterPitch, [](unsigned char b) { return b == 0; })) {
+            continue;
+        }
+        int first = 0;
+        while (first < width && (bits[first >> 3] & (0x80u >> (first & 7))) == 0) {
+            ++first;
+        }
+        int last = width - 1;
+        while (last > first && (bits[last >> 3] & (0x80u >> (last & 7))) == 0) {
+            --last;
+        }
+        box.Left = std::min(box.Left, RasterBox.Left + first);
+        box.Right = std::max(box.Right, RasterBox.Left + last + 1);
+        box.Top = std::min(box.Top, RasterBox.Top + row);
+        box.Bottom = std::max(box.Bottom, RasterBox.Top + row + 1);
+    }
+    return box;
+}
+
 TLostInk TextRenderer::Impl::CountWhole(const GlyphInk& glyph, const PixelBox& frame,
                                         const PixelBox& underline, int x, Wide baseline, int width,
                                         int height) {
@@ -790,16 +844,7 @@ TLostInk TextRenderer::Impl::CountWhole(const GlyphInk& glyph, const PixelBox& f
         RenderRaster(outline);
         FT_Outline_Translate(&outline, -dx, -dy);
     } else {
-        Mapping map = glyph.Map;
-        map.Dx = (Wide{x} - frame.Left) * kFixOne;
-        map.Dy = (frame.Bottom - baseline) * kFixOne;
-        Clipper.Begin(static_cast<int>(frame.Right - frame.Left), static_cast<int>(frame.Bottom - frame.Top));
-        DecomposeTarget target{&map, &Clipper};
-        FT_Outline outline{};
-        if (FT_Outline_Decompose(const_cast<FT_Outline*>(glyph.Outline), &kDecomposeFuncs, &target) == 0 &&
-            Clipper.Finish(outline, glyph.Outline->flags & ~FT_OUTLINE_OWNER)) {
-            RenderRaster(outline);
-        }
+        RasterizeWhole(glyph, frame, x, baseline);
     }
     // The underline adds its pixels beyond the frame, and within it those that are not ink already.
     const PixelBox shared = underline.Intersection(frame);
@@ -1053,6 +1098,52 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
     }
     const PixelBox stroke{x, strokeTop, Wide{x} + advance, strokeTop + thickness};
     return m_impl->CountLost(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
+}
+
+TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+    const FaceChoice& choice = m_impl->Choose(font);
+    if (choice.File == nullptr) {
+        return {};
+    }
+    const FaceFile& file = *choice.File;
+    std::int64_t height = HeightForSize(font.Size, m_impl->Dpi);
+    if (height == 0) {
+        height = m_impl->DefaultHeight;
+    }
+    const Wide em = EmForHeight(file, height);
+    const Wide ascent = RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm);
+    // An empty bitmap: the glyph is loaded and placed, and nothing is drawn.
+    image::TBitmap nowhere;
+    GlyphInk ink;
+    const Wide advance = m_impl->DrawGlyph(nowhere, choice, em, ascent, 0, 0, ch, font.Color, ink);
+    PixelBox box{0, 0, 0, 0};
+    if (ink.Outline != nullptr) {
+        const PixelBox extent{ink.Low.X, ascent * kFixOne - ink.High.Y, ink.High.X, ascent * kFixOne - ink.Low.Y};
+        const PixelBox frame = Impl::Around(extent, kDrawMargin);
+        if (WithinBudget(frame, kMaxCountedPixels) &&
+            (frame.Right - frame.Left + 7) / 8 * (frame.Bottom - frame.Top) <= kMaxRasterBytes) {
+            m_impl->StartRaster(frame);
+            m_impl->RasterizeWhole(ink, frame, 0, ascent);
+            box = m_impl->RasterInkBox();
+        } else {
+            box = Impl::Around(extent, kInkReach);
+        }
+    }
+    if ((font.Style & image::fsUnderline) != 0 && advance > 0) {
+        const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
+        const Wide strokeTop = ascent + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
+        const PixelBox stroke{0, strokeTop, advance, strokeTop + thickness};
+        box = box.Empty() ? stroke
+                          : PixelBox{std::min(box.Left, stroke.Left), std::min(box.Top, stroke.Top),
+                                     std::max(box.Right, stroke.Right), std::max(box.Bottom, stroke.Bottom)};
+    }
+    if (box.Empty()) {
+        box = {};
+    }
+    const auto narrow = [](Wide v) {
+        return detail::Saturate64(v);
+    };
+    return {narrow(box.Left), narrow(box.Top), narrow(box.Right), narrow(box.Bottom), narrow(ascent), narrow(advance)};
 }
 
 void TextRenderer::DropCachedFaces() {

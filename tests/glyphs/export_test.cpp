@@ -504,8 +504,11 @@ TEST_F(Export, AFailureStopsAtTheFailingDigit) {
         std::function<std::string(const std::string&, const std::string&, int)> FileName;
         std::size_t FileSize;
     };
-    const Form forms[] = {{"strips", ExportStrips, StripFileName, kStripFileSize},
-                          {"plain", ExportPlain, PlainFileName, kPlainFileSize}};
+    const Form forms[] = {
+        {"strips", [](const TCells& c, const std::string& d, const auto& f) { ExportStrips(c, d, f); },
+         [](const std::string& d, const std::string& f, int n) { return StripFileName(d, f, n); }, kStripFileSize},
+        {"plain", [](const TCells& c, const std::string& d, const auto& f) { ExportPlain(c, d, f); },
+         [](const std::string& d, const std::string& f, int n) { return PlainFileName(d, f, n); }, kPlainFileSize}};
     for (const Form& f : forms) {
         SCOPED_TRACE(f.Name);
         DrawCells(16, 0);
