@@ -4,7 +4,6 @@
 #include "glyphs/export.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 namespace glyphs {
@@ -36,15 +35,14 @@ std::string CountText(int count) {
     return count >= 0 && count < static_cast<int>(std::size(kWords)) ? kWords[count] : std::to_string(count);
 }
 
+// "0x" and two lower-case hex digits; a C source holds one per byte, too many for printf's parsing.
 std::string Hex(std::uint8_t byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(byte));
-    return text;
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
 }
 
-// The cell, one line of "#" (ink) and "." per row.
-std::string Drawing(const image::TBitmap& cell, const TCellGeometry& geometry) {
-    std::string text;
+// The cell, one line of "#" (ink) and "." per row, added to text.
+void AddDrawing(std::string& text, const image::TBitmap& cell, const TCellGeometry& geometry) {
     for (int y = 0; y < geometry.height; ++y) {
         text += " * ";
         for (int x = 0; x < geometry.width; ++x) {
@@ -52,7 +50,6 @@ std::string Drawing(const image::TBitmap& cell, const TCellGeometry& geometry) {
         }
         text += '\n';
     }
-    return text;
 }
 
 } // namespace
@@ -89,6 +86,9 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const std::
         characters += Utf8(c);
     }
     std::string text;
+    // Room for each cell's drawing and bytes, so that a large set is not copied over and over.
+    text.reserve(2048 + cells.size() * (256 + static_cast<std::size_t>(cell.height) * (cell.width + 4) +
+                                        CellByteCount(cell, layout) * 6));
     text += "/* The " + (theDigits ? std::string("digits 0-9") : "characters \"" + CommentSafe(characters) + "\"") +
             " for a " + (pages ? "page" : "row") + "-addressed monochrome display, made by digitstrip-cli.\n";
     text += " *\n";
@@ -133,7 +133,9 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const std::
         if (!origins.empty()) {
             title += ", offset " + std::to_string(origins[n].X) + "," + std::to_string(origins[n].Y);
         }
-        text += "\n/* " + title + "\n" + Drawing(*cells[n], cell) + " */\n";
+        text += "\n/* " + title + "\n";
+        AddDrawing(text, *cells[n], cell);
+        text += " */\n";
         text += "static const uint8_t " + arrayName(c) + "[" + cellBytes + "] = {\n";
         const std::vector<std::uint8_t> bytes = CellBytes(*cells[n], cell, layout);
         for (std::size_t start = 0; start < bytes.size(); start += lineBytes) {
