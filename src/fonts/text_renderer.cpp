@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace fonts {
@@ -452,6 +453,37 @@ std::string TrimFaceName(std::string_view name) {
     return trimmed;
 }
 
+// A hinted glyph as it is drawn (emboldened and slanted as its face choice asks), kept so that drawing
+// it again skips loading and hinting, which take a good part of a small glyph's time.
+struct HintedGlyph {
+    FT_Library Library = nullptr;
+    FT_Outline Outline{};
+    Wide Advance = 0;
+
+    HintedGlyph() = default;
+    HintedGlyph(const HintedGlyph&) = delete;
+    HintedGlyph& operator=(const HintedGlyph&) = delete;
+    ~HintedGlyph() {
+        if (Library != nullptr) {
+            FT_Outline_Done(Library, &Outline);
+        }
+    }
+};
+
+struct HintedKey {
+    const FaceChoice* Choice;
+    std::int64_t Em;
+    FT_UInt Index;
+    bool operator==(const HintedKey&) const = default;
+};
+
+struct HintedKeyHash {
+    std::size_t operator()(const HintedKey& key) const {
+        const std::size_t choice = std::hash<const void*>()(key.Choice);
+        return choice ^ (std::hash<std::int64_t>()(key.Em) * 31 + key.Index) * 0x9E3779B97F4A7C15u;
+    }
+};
+
 struct TextRenderer::Impl {
     int Dpi = kDefaultDpi;
     std::int64_t DefaultHeight = -1;
@@ -467,12 +499,19 @@ struct TextRenderer::Impl {
     int RasterPitch = 0;
     std::vector<BeyondEdge::Reach> Reaches;
 
+    // Hinted glyphs drawn before, valid for one generation of the face cache (whose choices they point
+    // at); at most kMaxHintedGlyphs, then it starts afresh.
+    static constexpr std::size_t kMaxHintedGlyphs = 512;
+    std::unordered_map<HintedKey, HintedGlyph, HintedKeyHash> Hinted;
+    std::uint64_t HintedGeneration = 0;
+
     // The last lookup, by the canvas font's own name: a row of cells asks for the same face ten times.
     std::string LastName;
     image::TFontStyles LastStyle = 0;
     const FaceChoice* Last = nullptr;
 
     ~Impl() {
+        Hinted.clear(); // their outlines belong to the library
         Faces.reset();
         if (Library != nullptr) {
             FT_Done_FreeType(Library);
@@ -480,6 +519,9 @@ struct TextRenderer::Impl {
     }
 
     const FaceChoice& Choose(const image::TFont& font);
+    // The hinted glyph index at em (at most kMaxHintedEm) as choice draws it; null when FreeType cannot
+    // load it as an outline.
+    const HintedGlyph* FindHinted(const FaceChoice& choice, Wide em, FT_UInt index);
     // Draws the glyph and returns its advance in pixels (0 when it cannot be loaded); ink tells what
     // was drawn.
     Wide DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent, int x, int y,
@@ -542,6 +584,49 @@ const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
     return *Last;
 }
 
+const HintedGlyph* TextRenderer::Impl::FindHinted(const FaceChoice& choice, Wide em, FT_UInt index) {
+    if (HintedGeneration != Faces->Generation() || Hinted.size() >= kMaxHintedGlyphs) {
+        Hinted.clear();
+        HintedGeneration = Faces->Generation();
+    }
+    const HintedKey key{&choice, static_cast<std::int64_t>(em), index};
+    if (const auto found = Hinted.find(key); found != Hinted.end()) {
+        return &found->second;
+    }
+    FaceFile& file = *choice.File;
+    FT_Face face = file.Face;
+    if (file.SizedEm != em) {
+        file.SizedEm = 0;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
+            return nullptr;
+        }
+        file.SizedEm = static_cast<std::int64_t>(em);
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return nullptr;
+    }
+    FT_Outline& outline = face->glyph->outline;
+    // FreeType's synthetic bold: the outline grows by em ÷ 24, and so does the advance.
+    const FT_Pos strength = choice.Embolden ? static_cast<FT_Pos>(em * 64 / 24) : 0;
+    if (strength != 0) {
+        FT_Outline_EmboldenXY(&outline, strength, strength);
+    }
+    if (choice.Slanted) {
+        FT_Outline_Transform(&outline, &choice.Matrix);
+    }
+    FT_Outline copy{};
+    if (FT_Outline_New(Library, static_cast<FT_UInt>(outline.n_points), outline.n_contours, &copy) != 0) {
+        throw std::bad_alloc();
+    }
+    FT_Outline_Copy(&outline, &copy);
+    HintedGlyph& glyph = Hinted[key];
+    glyph.Library = Library;
+    glyph.Outline = copy;
+    glyph.Advance = RoundDiv(Wide{face->glyph->metrics.horiAdvance} + strength, 64);
+    return &glyph;
+}
+
 Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent,
                                    int x, int y, char32_t ch, image::TColor color, GlyphInk& ink) {
     FaceFile& file = *choice.File;
@@ -550,28 +635,13 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     Mapping map;
     Wide advance = 0;
     if (em <= kMaxHintedEm) {
-        if (file.SizedEm != em) {
-            file.SizedEm = 0;
-            if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
-                return 0;
-            }
-            file.SizedEm = static_cast<std::int64_t>(em);
-        }
-        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT) != 0 ||
-            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        const HintedGlyph* glyph = FindHinted(choice, em, index);
+        if (glyph == nullptr) {
             return 0;
         }
-        FT_Outline& outline = face->glyph->outline;
-        // FreeType's synthetic bold: the outline grows by em ÷ 24, and so does the advance.
-        const FT_Pos strength = choice.Embolden ? static_cast<FT_Pos>(em * 64 / 24) : 0;
-        if (strength != 0) {
-            FT_Outline_EmboldenXY(&outline, strength, strength);
-        }
-        if (choice.Slanted) {
-            FT_Outline_Transform(&outline, &choice.Matrix);
-        }
-        advance = RoundDiv(Wide{face->glyph->metrics.horiAdvance} + strength, 64);
         map.Num = kFixOne >> 6;
+        Rasterize(bitmap, glyph->Outline, map, x, y, ascent, color, ink);
+        return glyph->Advance;
     } else {
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
             face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
@@ -1148,6 +1218,7 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
 
 void TextRenderer::DropCachedFaces() {
     m_impl->Last = nullptr;
+    m_impl->Hinted.clear();
     m_impl->Faces->Clear();
 }
 

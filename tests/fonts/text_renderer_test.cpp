@@ -398,6 +398,23 @@ TEST(PinnedFace, MeasureIsWhereTextOutPutsTheInk) {
     }
 }
 
+// Glyphs are kept between draws for the faces they were drawn with; when the face cache starts afresh
+// (here: more names than it keeps, and an explicit drop) they are drawn anew, never from a face gone.
+TEST(PinnedFace, KeptGlyphsFollowTheFaceCache) {
+    TextRenderer reference;
+    const std::vector<std::string> eight = Picture(Drawn(reference, kPinnedFamily, 16, image::fsBold, 2, 3, U'8'));
+    const std::vector<std::string> one = Picture(Drawn(reference, kTestFamily, 15, 0, 0, 0, U'1'));
+    TextRenderer renderer;
+    for (int round = 0; round < 3 * 64; ++round) {
+        ASSERT_EQ(Picture(Drawn(renderer, kPinnedFamily, 16, image::fsBold, 2, 3, U'8')), eight) << round;
+        ASSERT_EQ(Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1')), one) << round;
+        Drawn(renderer, "No Such Face " + std::to_string(round), 16, 0, 0, 0, U'8');
+        if (round % 50 == 0) {
+            renderer.DropCachedFaces();
+        }
+    }
+}
+
 TEST(TestFace, HeightSignConvention) {
     TextRenderer renderer;
     const std::vector<std::string> em20 = Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1'));
