@@ -319,17 +319,19 @@ private:
         } else if (name == "cell") {
             const std::optional<glyphs::TCellGeometry> cell = ParseCell(value);
             if (!cell) {
-                Fail("invalid cell '" + value + "': WxH is expected, each from 1 to " + std::to_string(kMaxCellSide) +
-                     ", such as 32x64");
+                Fail("invalid cell '" + value + "': WxH is expected, each from 1 to " +
+                     std::to_string(kMaxCellSide) + ", such as 32x64");
             }
             o.state.cell = *cell;
         } else if (name == "chars") {
             ApplyCharacters(value);
         } else if (name == "layout") {
-            const auto known = std::find_if(std::begin(kLayouts), std::end(kLayouts),
-                                            [&value](const LayoutName& layout) { return layout.name == value; });
+            const auto known =
+                std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                             [&value](const LayoutName& layout) { return layout.name == value; });
             if (known == std::end(kLayouts)) {
-                Fail("invalid layout '" + value + "': 'page-lsb', 'page-msb', 'row-msb' or 'row-lsb' is expected");
+                Fail("invalid layout '" + value +
+                     "': 'page-lsb', 'page-msb', 'row-msb' or 'row-lsb' is expected");
             }
             o.layout = known->layout;
         } else if (name == "center") {

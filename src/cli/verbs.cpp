@@ -92,7 +92,8 @@ std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, std::v
 }
 
 std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer,
-                                      std::vector<std::string>* warnings, std::span<const image::TPoint> origins) {
+                                      std::vector<std::string>* warnings,
+                                      std::span<const image::TPoint> origins) {
     std::vector<image::TBitmap> bitmaps(state.characters.size());
     const std::vector<glyphs::TCellReport> reports =
         origins.empty() ? glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer)
@@ -129,7 +130,8 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
     }
     glyphs::ExportStrips(cells, options.destination, faceName, state.characters, state.cell);
     if (options.cSource) {
-        WriteOutput(*options.cSource, glyphs::CSource(cells, state, options.name, options.layout, origins), result);
+        WriteOutput(*options.cSource, glyphs::CSource(cells, state, options.name, options.layout, origins),
+                    result);
     }
     if (options.bin) {
         WriteOutput(*options.bin, glyphs::BinBytes(cells, state.cell, options.layout), result);
@@ -194,8 +196,9 @@ TRunResult Run(const Command& command, fonts::FontTable& fontTable) {
         RunExport(command.exportOptions, fontTable, result);
         break;
     case TVerb::Assemble:
-        RunAssemble(command.input, command.output ? *command.output : glyphs::ReassembledFileName(command.input),
-                    result, command.exportOptions.state.cell);
+        RunAssemble(command.input,
+                    command.output ? *command.output : glyphs::ReassembledFileName(command.input), result,
+                    command.exportOptions.state.cell);
         break;
     case TVerb::Strip:
         RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input), result,

@@ -868,7 +868,8 @@ PixelBox TextRenderer::Impl::Around(const PixelBox& extent, int margin) {
     const auto clamp = [](Wide v) {
         return detail::Clamp(v, -kMaxBoxCoordinate, kMaxBoxCoordinate);
     };
-    return PixelBox{clamp(ShiftFloor(extent.Left, kFixBits) - margin), clamp(ShiftFloor(extent.Top, kFixBits) - margin),
+    return PixelBox{clamp(ShiftFloor(extent.Left, kFixBits) - margin),
+                    clamp(ShiftFloor(extent.Top, kFixBits) - margin),
                     clamp(ShiftCeil(extent.Right, kFixBits) + margin),
                     clamp(ShiftCeil(extent.Bottom, kFixBits) + margin)};
 }
@@ -1188,7 +1189,8 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     const Wide advance = m_impl->DrawGlyph(nowhere, choice, em, ascent, 0, 0, ch, font.Color, ink);
     PixelBox box{0, 0, 0, 0};
     if (ink.Outline != nullptr) {
-        const PixelBox extent{ink.Low.X, ascent * kFixOne - ink.High.Y, ink.High.X, ascent * kFixOne - ink.Low.Y};
+        const PixelBox extent{ink.Low.X, ascent * kFixOne - ink.High.Y, ink.High.X,
+                              ascent * kFixOne - ink.Low.Y};
         const PixelBox frame = Impl::Around(extent, kDrawMargin);
         if (WithinBudget(frame, kMaxCountedPixels) &&
             (frame.Right - frame.Left + 7) / 8 * (frame.Bottom - frame.Top) <= kMaxRasterBytes) {
@@ -1200,7 +1202,8 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
         }
     }
     if ((font.Style & image::fsUnderline) != 0 && advance > 0) {
-        const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
+        const Wide thickness =
+            std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
         const Wide strokeTop = ascent + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
         const PixelBox stroke{0, strokeTop, advance, strokeTop + thickness};
         box = box.Empty() ? stroke
@@ -1213,7 +1216,8 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     const auto narrow = [](Wide v) {
         return detail::Saturate64(v);
     };
-    return {narrow(box.Left), narrow(box.Top), narrow(box.Right), narrow(box.Bottom), narrow(ascent), narrow(advance)};
+    return {narrow(box.Left),   narrow(box.Top), narrow(box.Right),
+            narrow(box.Bottom), narrow(ascent),  narrow(advance)};
 }
 
 void TextRenderer::DropCachedFaces() {

@@ -89,7 +89,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const std::
     // Room for each cell's drawing and bytes, so that a large set is not copied over and over.
     text.reserve(2048 + cells.size() * (256 + static_cast<std::size_t>(cell.height) * (cell.width + 4) +
                                         CellByteCount(cell, layout) * 6));
-    text += "/* The " + (theDigits ? std::string("digits 0-9") : "characters \"" + CommentSafe(characters) + "\"") +
+    text += "/* The " +
+            (theDigits ? std::string("digits 0-9") : "characters \"" + CommentSafe(characters) + "\"") +
             " for a " + (pages ? "page" : "row") + "-addressed monochrome display, made by digitstrip-cli.\n";
     text += " *\n";
     text += " * Face:   " + CommentSafe(state.face) + "\n";
@@ -99,7 +100,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const std::
                 ? " * Offset: " + std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) + "\n"
                 : std::string(" * Offset: centred, each " + glyph + "'s own beside its drawing\n");
     text += " *\n";
-    const std::string pixels = " is " + width + " x " + std::to_string(cell.height) + " pixels in " + cellBytes + " bytes: ";
+    const std::string pixels =
+        " is " + width + " x " + std::to_string(cell.height) + " pixels in " + cellBytes + " bytes: ";
     if (pages) {
         text += " * Each " + glyph + pixels + CountText(cell.Pages()) + " pages of " + width +
                 " columns, page 0 on top.\n";
@@ -122,7 +124,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const std::
     text += " */\n\n";
     text += "#include <stdint.h>\n";
     const auto arrayName = [&name](char32_t c) {
-        return c >= U'0' && c <= U'9' ? name + "_digit_" + CharacterTag(c) : name + "_char_" + CharacterTag(c);
+        return c >= U'0' && c <= U'9' ? name + "_digit_" + CharacterTag(c)
+                                      : name + "_char_" + CharacterTag(c);
     };
     for (std::size_t n = 0; n < cells.size(); ++n) {
         const char32_t c = state.characters[n];

@@ -1,7 +1,9 @@
 #include "digit_cells.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace glyphs {
@@ -95,19 +97,28 @@ std::string Utf8(char32_t character) {
 std::optional<TCharacterSet> CharactersOf(std::string_view utf8) {
     TCharacterSet characters;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = 1;
-        std::uint32_t code = lead;
-        std::uint32_t least = 0; // the smallest code point a sequence of this length may hold
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, code = lead & 0x07u, least = 0x10000;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, code = lead & 0x0Fu, least = 0x800;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, code = lead & 0x1Fu, least = 0x80;
-        } else if (lead >= 0x80) {
+        // The lead byte: the sequence's length, its own bits of the code point, and the smallest code
+        // point a sequence of that length may hold (anything less is an overlong form).
+        struct Lead {
+            unsigned char low;
+            unsigned char high;
+            std::size_t length;
+            std::uint32_t bits;
+            std::uint32_t least;
+        };
+        static constexpr Lead kLeads[] = {{0x00, 0x7F, 1, 0x7F, 0},
+                                          {0xC2, 0xDF, 2, 0x1F, 0x80},
+                                          {0xE0, 0xEF, 3, 0x0F, 0x800},
+                                          {0xF0, 0xF4, 4, 0x07, 0x10000}};
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const Lead* lead = std::find_if(std::begin(kLeads), std::end(kLeads),
+                                        [byte](const Lead& l) { return byte >= l.low && byte <= l.high; });
+        if (lead == std::end(kLeads)) {
             return std::nullopt;
         }
+        const std::size_t length = lead->length;
+        const std::uint32_t least = lead->least;
+        std::uint32_t code = byte & lead->bits;
         if (i + length > utf8.size()) {
             return std::nullopt;
         }

@@ -120,7 +120,8 @@ std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout) {
 
 std::size_t CellByteCount(const TCellGeometry& geometry, TByteLayout layout) {
     const bool pages = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
-    return LineByteCount(geometry, layout) * static_cast<std::size_t>(pages ? geometry.Pages() : geometry.height);
+    return LineByteCount(geometry, layout) *
+           static_cast<std::size_t>(pages ? geometry.Pages() : geometry.height);
 }
 
 std::vector<std::uint8_t> CellBytes(const TBitmap& cell, const TCellGeometry& geometry, TByteLayout layout) {

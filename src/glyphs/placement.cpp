@@ -21,7 +21,8 @@ std::int64_t FloorHalf(std::int64_t value) {
 }
 
 // Whether the set, centred at the state's size, keeps all of its ink.
-bool KeepsAllInk(const TDrawingState& state, fonts::TextRenderer& renderer, std::vector<image::TBitmap>& scratch) {
+bool KeepsAllInk(const TDrawingState& state, fonts::TextRenderer& renderer,
+                 std::vector<image::TBitmap>& scratch) {
     const std::vector<image::TPoint> origins = CentredOrigins(state, renderer);
     const std::vector<TCellReport> reports = DrawCells(state, CellsOf(scratch), renderer, origins);
     return std::all_of(reports.begin(), reports.end(),
@@ -51,11 +52,13 @@ std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::Tex
         boxes.push_back(box);
     }
     // Every character's cell top-left lies at one y, so the baselines line up.
-    const std::int64_t y = top > bottom ? 0 : FloorHalf(std::int64_t{state.cell.height} - (bottom - top)) - top;
+    const std::int64_t y =
+        top > bottom ? 0 : FloorHalf(std::int64_t{state.cell.height} - (bottom - top)) - top;
     std::vector<image::TPoint> origins;
     origins.reserve(boxes.size());
     for (const fonts::TGlyphBox& box : boxes) {
-        origins.push_back({ClampedOrigin(FloorHalf(std::int64_t{state.cell.width} - box.advance)), ClampedOrigin(y)});
+        origins.push_back(
+            {ClampedOrigin(FloorHalf(std::int64_t{state.cell.width} - box.advance)), ClampedOrigin(y)});
     }
     return origins;
 }

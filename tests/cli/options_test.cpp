@@ -60,8 +60,10 @@ TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
     EXPECT_EQ(o.layout, glyphs::TByteLayout::RowLsb);
     EXPECT_EQ(o.placement, cli::TPlacement::Centre);
     // --fit centres too, in either order.
-    EXPECT_EQ(ParseCommandLine({"export", "--fit", "--center"}).exportOptions.placement, cli::TPlacement::Fit);
-    EXPECT_EQ(ParseCommandLine({"export", "--center", "--fit"}).exportOptions.placement, cli::TPlacement::Fit);
+    EXPECT_EQ(ParseCommandLine({"export", "--fit", "--center"}).exportOptions.placement,
+              cli::TPlacement::Fit);
+    EXPECT_EQ(ParseCommandLine({"export", "--center", "--fit"}).exportOptions.placement,
+              cli::TPlacement::Fit);
     for (const char* layout : {"page-lsb", "page-msb", "row-msb", "row-lsb"}) {
         EXPECT_NO_THROW(ParseCommandLine({"export", "--layout", layout})) << layout;
     }

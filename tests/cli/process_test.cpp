@@ -278,7 +278,8 @@ TEST_F(CliProcess, AssembleAfterStripGivesBackTheCell) {
 // --center says nothing, and one point more loses ink.
 TEST_F(CliProcess, FitTellsTheSizeItChose) {
     const Outcome fit =
-        Run(Pinned({"export", "--fit", "--cell", "32x64", "--chars", "0123456789:", "--c-source", "-", "--dest", "f-"}));
+        Run(Pinned({"export", "--fit", "--cell", "32x64", "--chars", "0123456789:", "--c-source", "-",
+                    "--dest", "f-"}));
     ASSERT_EQ(fit.status, 0) << fit.err;
     EXPECT_EQ(fit.err, "");
     std::smatch size;
@@ -286,8 +287,8 @@ TEST_F(CliProcess, FitTellsTheSizeItChose) {
     const int points = std::stoi(size[1]);
     EXPECT_GT(points, 16);
     const auto centred = [&](int at) {
-        return Run(Pinned({"export", "--center", "--strict", "--size", std::to_string(at), "--cell", "32x64", "--chars",
-                           "0123456789:", "--c-source", "-", "--dest", "c-"}));
+        return Run(Pinned({"export", "--center", "--strict", "--size", std::to_string(at), "--cell", "32x64",
+                           "--chars", "0123456789:", "--c-source", "-", "--dest", "c-"}));
     };
     const Outcome same = centred(points);
     EXPECT_EQ(same.status, 0) << same.err;
@@ -464,18 +465,19 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          "digitstrip-cli: invalid cell '0x5': WxH is expected, each from 1 to 256, such as 32x64\n"
          "Try 'digitstrip-cli export --help'\\.\n",
          "", {}},
-        {"export: --cell 257x1", {}, Pinned({"export", "--cell=257x1"}), 2, "digitstrip-cli: invalid cell '257x1'.*\n.*\n",
-         "", {}},
-        {"export: --cell 18X32", {}, Pinned({"export", "--cell", "18X32"}), 2, "digitstrip-cli: invalid cell '18X32'.*\n.*\n",
-         "", {}},
-        {"export: --cell 18x", {}, Pinned({"export", "--cell", "18x"}), 2, "digitstrip-cli: invalid cell '18x'.*\n.*\n", "",
-         {}},
+        {"export: --cell 257x1", {}, Pinned({"export", "--cell=257x1"}), 2,
+         "digitstrip-cli: invalid cell '257x1'.*\n.*\n", "", {}},
+        {"export: --cell 18X32", {}, Pinned({"export", "--cell", "18X32"}), 2,
+         "digitstrip-cli: invalid cell '18X32'.*\n.*\n", "", {}},
+        {"export: --cell 18x", {}, Pinned({"export", "--cell", "18x"}), 2,
+         "digitstrip-cli: invalid cell '18x'.*\n.*\n", "", {}},
         {"strip: --cell -1x8", {{"c.bmp", cell}}, {"strip", "c.bmp", "--cell", "-1x8"}, 2,
          "digitstrip-cli: invalid cell '-1x8'.*\nTry 'digitstrip-cli strip --help'\\.\n", "", {}},
         {"export: --chars empty", {}, Pinned({"export", "--chars", ""}), 2,
          "digitstrip-cli: invalid characters: '--chars' names none\n.*\n", "", {}},
         {"export: --chars repeats a character", {}, Pinned({"export", "--chars", "0:1:"}), 2,
-         "digitstrip-cli: invalid characters '0:1:': character \":\" \\(U\\+003A\\) is given twice\n.*\n", "", {}},
+         "digitstrip-cli: invalid characters '0:1:': character \":\" \\(U\\+003A\\) is given twice\n.*\n", "",
+         {}},
         {"export: --chars repeats a digit", {}, Pinned({"export", "--chars", "1231"}), 2,
          "digitstrip-cli: invalid characters '1231': digit 1 is given twice\n.*\n", "", {}},
         {"export: --chars not UTF-8", {}, Pinned({"export", "--chars", "0\xC0\xAF"}), 2,
@@ -485,7 +487,8 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          "expected\n.*\n",
          "", {}},
         {"export: --fit with --size", {}, Pinned({"export", "--size", "12", "--fit"}), 2,
-         "digitstrip-cli: '--fit' and '--size' cannot be given together: '--fit' chooses the size\n.*\n", "", {}},
+         "digitstrip-cli: '--fit' and '--size' cannot be given together: '--fit' chooses the size\n.*\n", "",
+         {}},
         {"export: --center with --offset", {}, Pinned({"export", "--offset", "1,1", "--center"}), 2,
          "digitstrip-cli: '--center' and '--offset' cannot be given together\n.*\n", "", {}},
         {"export: --fit with --offset", {}, Pinned({"export", "--fit", "--offset=0,0"}), 2,
@@ -502,8 +505,9 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          Pinned({"export", "--cell", "9x9", "--layout", "row-lsb", "--bin", "-", "--dest", "s-"}), 0,
          "(digitstrip-cli: digit [0-9]: [^\n]+\n){10}",
          Output::Starting("", 180), TenFiles("s-DejaVu Sans", "")},
-        {"export: --cell 256x256", {}, Pinned({"export", "--cell", "256x256", "--chars", "8", "--bin", "-", "--dest", "s-"}),
-         0, "", Output::Starting("", 256 * 32), {"s-DejaVu Sans8.bmp"}},
+        {"export: --cell 256x256", {},
+         Pinned({"export", "--cell", "256x256", "--chars", "8", "--bin", "-", "--dest", "s-"}), 0, "",
+         Output::Starting("", 256 * 32), {"s-DejaVu Sans8.bmp"}},
         {"export: characters other than digits", {},
          Pinned({"export", "--chars", ":-\xC3\xA9", "--form", "plain", "--dest", "p-"}), 0, "", "",
          {"p-DejaVu Sans_u003A.bmp", "p-DejaVu Sans_u002D.bmp", "p-DejaVu Sans_u00E9.bmp"}},
@@ -511,12 +515,15 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          {"export", "--font-file", DIGITSTRIP_TEST_FONT, "--chars", "1:", "--dest", "t-"}, 0,
          "digitstrip-cli: character \":\" \\(U\\+003A\\): the cell is blank\n", "",
          {"t-Digitstrip Test Sans1.bmp", "t-Digitstrip Test Sansu003A.bmp"}},
-        {"export: --center --c-source", {}, Pinned({"export", "--center", "--c-source", "-", "--dest", "s-"}), 0, "",
-         Output::Starting("/* The digits 0-9", 0, " * Offset: centred, each digit's own beside its drawing\n"),
+        {"export: --center --c-source", {},
+         Pinned({"export", "--center", "--c-source", "-", "--dest", "s-"}), 0, "",
+         Output::Starting("/* The digits 0-9", 0,
+                          " * Offset: centred, each digit's own beside its drawing\n"),
          TenFiles("s-DejaVu Sans", "")},
-        {"assemble: --cell 5x11", {{"s.bmp", BmpOf(8, 10)}}, {"assemble", "--cell", "5x11", "s.bmp", "-o", "-"}, 0, "",
-         Output::Starting("BM", 62 + 4 * 11), {}},
-        {"assemble: --cell 5x11 refuses 8 x 72", {{"s.bmp", strip}}, {"assemble", "--cell", "5x11", "s.bmp"}, 1,
+        {"assemble: --cell 5x11", {{"s.bmp", BmpOf(8, 10)}},
+         {"assemble", "--cell", "5x11", "s.bmp", "-o", "-"}, 0, "", Output::Starting("BM", 62 + 4 * 11), {}},
+        {"assemble: --cell 5x11 refuses 8 x 72", {{"s.bmp", strip}}, {"assemble", "--cell", "5x11", "s.bmp"},
+         1,
          "digitstrip-cli: The strip must be 8 × 10 pixels, not 8 × 72\n", "", {}},
         {"strip: --cell 5x11", {{"c.bmp", BmpOf(5, 11)}}, {"strip", "c.bmp", "--cell=5x11", "-o", "-"}, 0, "",
          Output::Starting("BM", 62 + 4 * 10), {}},

@@ -364,9 +364,9 @@ TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
     for (const auto& c : cases) {
         font.Style = c.style;
         const TGlyphBox box = renderer.Measure(font, c.ch);
-        EXPECT_EQ(box, c.box) << static_cast<char>(c.ch) << " style " << int{c.style} << ": " << box.left << ","
-                              << box.top << "," << box.right << "," << box.bottom << " baseline " << box.baseline
-                              << " advance " << box.advance;
+        EXPECT_EQ(box, c.box) << static_cast<char>(c.ch) << " style " << int{c.style} << ": " << box.left
+                              << "," << box.top << "," << box.right << "," << box.bottom << " baseline "
+                              << box.baseline << " advance " << box.advance;
     }
 }
 
@@ -382,14 +382,13 @@ TEST(PinnedFace, MeasureIsWhereTextOutPutsTheInk) {
                 if (ch == 0) {
                     continue;
                 }
-                const Drawing drawing = DrawnReporting(renderer, kPinnedFamily, size, style, kMargin, kMargin + 1, ch,
-                                                       240, 240);
+                const Drawing drawing =
+                    DrawnReporting(renderer, kPinnedFamily, size, style, kMargin, kMargin + 1, ch, 240, 240);
                 ASSERT_EQ(drawing.Lost.Total(), 0u);
                 const TGlyphBox box = renderer.Measure(drawing.Cell.Canvas().Font(), ch);
-                const std::vector<int> expected = {static_cast<int>(box.top) + kMargin + 1,
-                                                   static_cast<int>(box.bottom) + kMargin,
-                                                   static_cast<int>(box.left) + kMargin,
-                                                   static_cast<int>(box.right) + kMargin - 1};
+                const std::vector<int> expected = {
+                    static_cast<int>(box.top) + kMargin + 1, static_cast<int>(box.bottom) + kMargin,
+                    static_cast<int>(box.left) + kMargin, static_cast<int>(box.right) + kMargin - 1};
                 EXPECT_EQ(InkBounds(drawing.Cell), expected)
                     << "size " << size << " style " << int{style} << " " << static_cast<char>(ch);
                 EXPECT_GT(box.advance, 0);
@@ -402,7 +401,8 @@ TEST(PinnedFace, MeasureIsWhereTextOutPutsTheInk) {
 // (here: more names than it keeps, and an explicit drop) they are drawn anew, never from a face gone.
 TEST(PinnedFace, KeptGlyphsFollowTheFaceCache) {
     TextRenderer reference;
-    const std::vector<std::string> eight = Picture(Drawn(reference, kPinnedFamily, 16, image::fsBold, 2, 3, U'8'));
+    const std::vector<std::string> eight =
+        Picture(Drawn(reference, kPinnedFamily, 16, image::fsBold, 2, 3, U'8'));
     const std::vector<std::string> one = Picture(Drawn(reference, kTestFamily, 15, 0, 0, 0, U'1'));
     TextRenderer renderer;
     for (int round = 0; round < 3 * 64; ++round) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,8 +161,9 @@ TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
                "int main(void) {\n"
                "    for (int n = 0; n < 3; ++n) fwrite(clock_glyphs[n], 1, "
             << CellByteCount(state.cell, layout) << ", stdout);\n    return 0;\n}\n";
-        const std::string build = "cd '" + folder.Path() + "' && " + DIGITSTRIP_CC +
-                                  " -std=c99 -Wall -Wextra -Wpedantic -Werror -o dump dump.c glyphs.c && ./dump > dumped";
+        const std::string build =
+            "cd '" + folder.Path() + "' && " + DIGITSTRIP_CC +
+            " -std=c99 -Wall -Wextra -Wpedantic -Werror -o dump dump.c glyphs.c && ./dump > dumped";
         ASSERT_EQ(std::system(build.c_str()), 0);
         std::ifstream dumped(folder.Path("dumped"), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(dumped), {}};

@@ -176,9 +176,10 @@ TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
         char32_t Character;
         const char* Tag;
     };
-    const Row rows[] = {{U'0', "0"},           {U'9', "9"},         {U':', "u003A"},       {U'A', "u0041"},
-                        {U'/', "u002F"},       {U' ', "u0020"},     {U'\n', "u000A"},      {U'\u00E9', "u00E9"},
-                        {U'\u20AC', "u20AC"}, {U'\uFFFD', "uFFFD"}, {U'\U0001F600', "u1F600"}, {U'\U0010FFFF', "u10FFFF"}};
+    const Row rows[] = {
+        {U'0', "0"},          {U'9', "9"},          {U':', "u003A"},           {U'A', "u0041"},
+        {U'/', "u002F"},      {U' ', "u0020"},      {U'\n', "u000A"},          {U'\u00E9', "u00E9"},
+        {U'\u20AC', "u20AC"}, {U'\uFFFD', "uFFFD"}, {U'\U0001F600', "u1F600"}, {U'\U0010FFFF', "u10FFFF"}};
     for (const Row& r : rows) {
         EXPECT_EQ(CharacterTag(r.Character), r.Tag) << static_cast<unsigned>(r.Character);
     }
@@ -192,16 +193,17 @@ TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
     const TCells two(m_cellPointers.begin(), m_cellPointers.begin() + 2);
     ExportStrips(two, Path("out"), Face("F"), U"-\u00E9");
     ExportPlain(two, Path("out"), Face("F"), U"-\u00E9");
-    EXPECT_EQ(Entries(Path("out")), (std::vector<std::string>{"F_u002D.bmp", "F_u00E9.bmp", "Fu002D.bmp", "Fu00E9.bmp"}));
+    EXPECT_EQ(Entries(Path("out")),
+              (std::vector<std::string>{"F_u002D.bmp", "F_u00E9.bmp", "Fu002D.bmp", "Fu00E9.bmp"}));
 }
 
 // A strip of any cell is 8 wide and width × pages tall; strip row W·p + c is column c of page p, the
 // page's bottom row in the most significant bit (strip column 0); rows below the cell are white. The
 // strip turns back into the same cell. Heights that leave a part page are the ones that can go wrong.
 TEST_F(Export, StripsOfAnyCellTurnBackIntoTheCell) {
-    for (const TCellGeometry g : {TCellGeometry{1, 1}, TCellGeometry{3, 10}, TCellGeometry{5, 7},
-                                  TCellGeometry{8, 8}, TCellGeometry{9, 9}, TCellGeometry{18, 33},
-                                  TCellGeometry{32, 64}, TCellGeometry{256, 255}}) {
+    for (const TCellGeometry g :
+         {TCellGeometry{1, 1}, TCellGeometry{3, 10}, TCellGeometry{5, 7}, TCellGeometry{8, 8},
+          TCellGeometry{9, 9}, TCellGeometry{18, 33}, TCellGeometry{32, 64}, TCellGeometry{256, 255}}) {
         SCOPED_TRACE(std::to_string(g.width) + "x" + std::to_string(g.height));
         TBitmap cell = WhiteImage(TPixelFormat::pf24bit, g.width, g.height);
         for (int y = 0; y < g.height; ++y) {
@@ -574,9 +576,11 @@ TEST_F(Export, AFailureStopsAtTheFailingDigit) {
     };
     const Form forms[] = {
         {"strips", [](const TCells& c, const std::string& d, const auto& f) { ExportStrips(c, d, f); },
-         [](const std::string& d, const std::string& f, int n) { return StripFileName(d, f, n); }, kStripFileSize},
+         [](const std::string& d, const std::string& f, int n) { return StripFileName(d, f, n); },
+         kStripFileSize},
         {"plain", [](const TCells& c, const std::string& d, const auto& f) { ExportPlain(c, d, f); },
-         [](const std::string& d, const std::string& f, int n) { return PlainFileName(d, f, n); }, kPlainFileSize}};
+         [](const std::string& d, const std::string& f, int n) { return PlainFileName(d, f, n); },
+         kPlainFileSize}};
     for (const Form& f : forms) {
         SCOPED_TRACE(f.Name);
         DrawCells(16, 0);

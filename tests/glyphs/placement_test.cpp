@@ -37,7 +37,8 @@ protected:
     void SetUp() override {
         image::TFont font;
         font.Name = kPinnedFamily;
-        ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile) << "install fonts-dejavu-core (scripts/install-deps)";
+        ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
+            << "install fonts-dejavu-core (scripts/install-deps)";
     }
 
     static TDrawingState State(const Case& c) {
