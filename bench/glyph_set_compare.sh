@@ -29,17 +29,8 @@ ascii_run=("$cli" export --face "$face" --cell 32x64 --chars "$ascii" --size 32 
 fit_run=("$cli" export --face "$face" --cell 32x64 --chars "$ascii" --fit --dest "$work/fit/"
          --c-source "$work/fit.c" --bin "$work/fit.bin")
 
-# Wall time from bash's own clock (a date process on either side would add milliseconds to programs
-# that run for a few); peak memory from a separate run under /usr/bin/time.
-measure() { # command... → "seconds kilobytes"
-    local start end
-    start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    end=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1
-    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(cat "$work/peak")"
-}
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh" # measure, median
 
 # Warm the page cache and fontconfig's, and check that each run wrote what it should.
 "${digits_run[@]}" 2>/dev/null; "${ascii_run[@]}" 2>/dev/null; "${fit_run[@]}" 2>/dev/null

@@ -519,6 +519,15 @@ struct TextRenderer::Impl {
     }
 
     const FaceChoice& Choose(const image::TFont& font);
+    // The em and the ascent in pixels at which file draws a size in points (0: the default height).
+    struct Scale {
+        Wide Em;
+        Wide Ascent;
+    };
+    Scale ScaleOf(const FaceFile& file, std::int32_t size) const;
+    // The underline's pixels under a glyph of that advance, the pen at column x and the baseline under
+    // row baseline − 1: the face's position and thickness, at least one pixel.
+    static PixelBox UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline, Wide advance);
     // The hinted glyph index at em (at most kMaxHintedEm) as choice draws it; null when FreeType cannot
     // load it as an outline.
     const HintedGlyph* FindHinted(const FaceChoice& choice, Wide em, FT_UInt index);
@@ -582,6 +591,21 @@ const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
         LastStyle = style;
     }
     return *Last;
+}
+
+TextRenderer::Impl::Scale TextRenderer::Impl::ScaleOf(const FaceFile& file, std::int32_t size) const {
+    std::int64_t height = HeightForSize(size, Dpi);
+    if (height == 0) {
+        height = DefaultHeight;
+    }
+    const Wide em = EmForHeight(file, height);
+    return {em, RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm)};
+}
+
+PixelBox TextRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline, Wide advance) {
+    const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
+    const Wide top = baseline + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
+    return {x, top, x + advance, top + thickness};
 }
 
 const HintedGlyph* TextRenderer::Impl::FindHinted(const FaceChoice& choice, Wide em, FT_UInt index) {
@@ -1143,12 +1167,7 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
         return {};
     }
     const FaceFile& file = *choice.File;
-    std::int64_t height = HeightForSize(font.Size, m_impl->Dpi);
-    if (height == 0) {
-        height = m_impl->DefaultHeight;
-    }
-    const Wide em = EmForHeight(file, height);
-    const Wide ascent = RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm);
+    const auto [em, ascent] = m_impl->ScaleOf(file, font.Size);
     GlyphInk ink;
     const Wide advance = m_impl->DrawGlyph(bitmap, choice, em, ascent, x, y, ch, font.Color, ink);
     const Wide baseline = Wide{y} + ascent;
@@ -1156,18 +1175,16 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
     if ((font.Style & image::fsUnderline) == 0 || advance <= 0) {
         return m_impl->CountLost(ink, PixelBox{}, x, baseline, bitmap.Width(), bitmap.Height());
     }
-    const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
-    const Wide strokeTop = Wide{y} + ascent + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
-    const Wide top = std::max<Wide>(strokeTop, 0);
-    const Wide bottom = std::min<Wide>(strokeTop + thickness, bitmap.Height());
+    const PixelBox stroke = Impl::UnderlineStroke(file, em, x, baseline, advance);
+    const Wide top = std::max<Wide>(stroke.Top, 0);
+    const Wide bottom = std::min<Wide>(stroke.Bottom, bitmap.Height());
     const Wide left = std::max<Wide>(x, 0);
-    const Wide right = std::min<Wide>(Wide{x} + advance, bitmap.Width());
+    const Wide right = std::min<Wide>(stroke.Right, bitmap.Width());
     for (Wide row = top; row < bottom; ++row) {
         for (Wide column = left; column < right; ++column) {
             bitmap.SetPixel(static_cast<int>(column), static_cast<int>(row), font.Color);
         }
     }
-    const PixelBox stroke{x, strokeTop, Wide{x} + advance, strokeTop + thickness};
     return m_impl->CountLost(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
 }
 
@@ -1177,12 +1194,7 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
         return {};
     }
     const FaceFile& file = *choice.File;
-    std::int64_t height = HeightForSize(font.Size, m_impl->Dpi);
-    if (height == 0) {
-        height = m_impl->DefaultHeight;
-    }
-    const Wide em = EmForHeight(file, height);
-    const Wide ascent = RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm);
+    const auto [em, ascent] = m_impl->ScaleOf(file, font.Size);
     // An empty bitmap: the glyph is loaded and placed, and nothing is drawn.
     image::TBitmap nowhere;
     GlyphInk ink;
@@ -1202,10 +1214,7 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
         }
     }
     if ((font.Style & image::fsUnderline) != 0 && advance > 0) {
-        const Wide thickness =
-            std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
-        const Wide strokeTop = ascent + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
-        const PixelBox stroke{0, strokeTop, advance, strokeTop + thickness};
+        const PixelBox stroke = Impl::UnderlineStroke(file, em, 0, ascent, advance);
         box = box.Empty() ? stroke
                           : PixelBox{std::min(box.Left, stroke.Left), std::min(box.Top, stroke.Top),
                                      std::max(box.Right, stroke.Right), std::max(box.Bottom, stroke.Bottom)};
