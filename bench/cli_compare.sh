@@ -32,18 +32,8 @@ pillow_run=(/usr/bin/python3 "$pillow" "$font" "$em" "$work/pillow/$face")
 minimal_run=("$minimal" "$font" "$em" "$work/minimal/$face")
 minimal_fc_run=("$minimal_fc" "$face" "$em" "$work/minimal_fc/$face")
 
-# Wall time from bash's own clock: on a slow fork a date process on either side would add
-# milliseconds to programs that run for a few. Peak memory comes from a separate run under
-# /usr/bin/time, whose own start-up would likewise blur the time.
-measure() { # command... → "seconds kilobytes"
-    local start end
-    start=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    end=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1
-    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(cat "$work/peak")"
-}
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh" # measure, median
 
 # Warm the page cache and fontconfig's, and check that the three did the same job.
 "${cli_run[@]}" >/dev/null; "${pillow_run[@]}" >/dev/null; "${minimal_run[@]}" >/dev/null; "${minimal_fc_run[@]}" >/dev/null

@@ -53,6 +53,20 @@ Drawing:
                          -56, -129 is 127, any 32-bit whole number counts modulo 256
       --dpi N            pixels per inch that turn points into pixels, 1 to 9600
                          (default 96)
+      --cell WxH         the cell's width and height in pixels, each 1 to 256 (default
+                         18x32); it takes ceil(H / 8) pages of eight rows, the rows
+                         below H in the last page white
+      --chars TEXT       the characters to draw, in this order, as UTF-8, each at most
+                         once (default 0123456789); a digit names its files as above,
+                         any other character by "u" and its code point in four or more
+                         upper-case hex digits ("out/DejaVu Sansu003A.bmp" for ":")
+      --center           place the characters without --offset: all on one baseline,
+                         each centred across the cell by its advance, the ink of the
+                         whole set centred down the cell (an odd pixel goes right and
+                         down); not with --offset
+      --fit              as --center, at the largest whole size in points at which no
+                         character loses a pixel (up to the size whose em is four times
+                         the cell's larger side); not with --size or --offset
 
 Output:
       --form strip|plain page strips (default) or plain cells
@@ -64,9 +78,19 @@ Output:
                          static const uint8_t arrays NAME_digit_0 ... NAME_digit_9 of 72
                          bytes (18 columns for each of four pages, page 0 on top; each
                          byte 8 vertical pixels, bit 0 on top, 1 = ink) and a table
-                         NAME_digits; only with --form strip
-      --bin FILE         also write the same 720 bytes raw, digit 0 first ("-": standard
-                         output); only with --form strip
+                         NAME_digits; other characters' arrays are NAME_char_u003A and
+                         so on, their table NAME_glyphs; the header tells the size and
+                         offsets used; only with --form strip
+      --bin FILE         also write the same bytes raw (720 by default), one character
+                         after the other in --chars order ("-": standard output); only
+                         with --form strip
+      --layout L         the bytes of --c-source and --bin, 1 = ink (default page-lsb):
+                         page-lsb  for each page p, for each column c, one byte whose
+                                   bit b is pixel (c, 8p + b)
+                         page-msb  the same with bit 7 - b
+                         row-msb   for each row y, ceil(W / 8) bytes, bit 7 - k of
+                                   byte j pixel (8j + k, y), padding bits 0
+                         row-lsb   the same with bit k
       --name NAME        the start of the C source's names, a C identifier (default
                          digitstrip), so that several sources link into one program
       --strict           fail (status 1) when ink was lost; the files are still written
@@ -75,6 +99,7 @@ Output:
 A digit whose ink falls partly outside its cell, or whose cell stays blank, is named in
 a warning on standard error, such as
   digitstrip-cli: digit 8: 14 pixels fall outside the cell (right 9, bottom 5)
+  digitstrip-cli: character ":" (U+003A): the cell is blank
 
 Every file is written whole or not at all; a file that cannot be written fails with
 "Cannot create file NAME", and files of earlier digits stay.
@@ -83,6 +108,7 @@ Examples:
   digitstrip-cli export --face "DejaVu Sans" --size 20 --bold --dest out/
   digitstrip-cli export --font-file MyFont.ttf --name clock --c-source clock.c --strict
   digitstrip-cli export --face "DejaVu Sans" --c-source - | cc -x c -c -o digits.o -
+  digitstrip-cli export --cell 32x64 --chars "0123456789:" --fit --layout row-msb --bin clock.bin
 )";
 
 constexpr const char* kAssembleHelp = R"(Usage: digitstrip-cli assemble [OPTION]... STRIP.bmp
@@ -93,6 +119,8 @@ that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes noth
 
   -o, --output FILE   where to write the digit ("-": standard output; default: beside
                       the strip, "_" before its file name)
+      --cell WxH      the cell the strip holds, each side 1 to 256 (default 18x32);
+                      the strip is then 8 x (W * ceil(H / 8)) pixels
   -h, --help          show this help
 
 Example:
@@ -107,6 +135,8 @@ pixel data ends early fails too; neither writes anything.
 
   -o, --output FILE   where to write the strip ("-": standard output; default: beside
                       the cell, its ".bmp" replaced by "-strip.bmp")
+      --cell WxH      the size the cell must have, each side 1 to 256 (default 18x32);
+                      its strip is 8 x (W * ceil(H / 8)), the rows below H white
   -h, --help          show this help
 
 Example:

@@ -2,9 +2,11 @@
 
 #include "glyphs/digit_cells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -73,9 +75,36 @@ constexpr OptionDefinition kExportOptions[] = {
     {"help", 'h', false}, {"face", 0, true},    {"font-file", 0, true},  {"size", 0, true},
     {"bold", 0, false},   {"italic", 0, false}, {"underline", 0, false}, {"offset", 0, true},
     {"dpi", 0, true},     {"form", 0, true},    {"dest", 0, true},       {"c-source", 0, true},
-    {"bin", 0, true},     {"name", 0, true},    {"strict", 0, false},
+    {"bin", 0, true},     {"name", 0, true},    {"strict", 0, false},    {"cell", 0, true},
+    {"chars", 0, true},   {"layout", 0, true},  {"center", 0, false},    {"fit", 0, false},
 };
-constexpr OptionDefinition kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}};
+constexpr OptionDefinition kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}, {"cell", 0, true}};
+
+struct LayoutName {
+    std::string_view name;
+    glyphs::TByteLayout layout;
+};
+constexpr LayoutName kLayouts[] = {{"page-lsb", glyphs::TByteLayout::PageLsb},
+                                   {"page-msb", glyphs::TByteLayout::PageMsb},
+                                   {"row-msb", glyphs::TByteLayout::RowMsb},
+                                   {"row-lsb", glyphs::TByteLayout::RowLsb}};
+
+// WxH, each side a whole number from 1 to kMaxCellSide.
+std::optional<glyphs::TCellGeometry> ParseCell(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<std::int32_t> width = ParseInt32(text.substr(0, x));
+    const std::optional<std::int32_t> height = ParseInt32(text.substr(x + 1));
+    const auto within = [](const std::optional<std::int32_t>& side) {
+        return side && *side >= 1 && *side <= kMaxCellSide;
+    };
+    if (!within(width) || !within(height)) {
+        return std::nullopt;
+    }
+    return glyphs::TCellGeometry{*width, *height};
+}
 constexpr OptionDefinition kFacesOptions[] = {{"help", 'h', false}, {"font-file", 0, true}};
 constexpr OptionDefinition kToolOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
@@ -287,7 +316,53 @@ private:
             o.name = value;
         } else if (name == "strict") {
             o.strict = true;
+        } else if (name == "cell") {
+            const std::optional<glyphs::TCellGeometry> cell = ParseCell(value);
+            if (!cell) {
+                Fail("invalid cell '" + value + "': WxH is expected, each from 1 to " +
+                     std::to_string(kMaxCellSide) + ", such as 32x64");
+            }
+            o.state.cell = *cell;
+        } else if (name == "chars") {
+            ApplyCharacters(value);
+        } else if (name == "layout") {
+            const auto known =
+                std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                             [&value](const LayoutName& layout) { return layout.name == value; });
+            if (known == std::end(kLayouts)) {
+                Fail("invalid layout '" + value +
+                     "': 'page-lsb', 'page-msb', 'row-msb' or 'row-lsb' is expected");
+            }
+            o.layout = known->layout;
+        } else if (name == "center") {
+            o.placement = o.placement == TPlacement::Fit ? TPlacement::Fit : TPlacement::Centre;
+        } else if (name == "fit") {
+            o.placement = TPlacement::Fit;
         }
+        if (name == "size" || name == "offset" || name == "center" || name == "fit") {
+            m_given.push_back(std::string(name));
+        }
+    }
+
+    void ApplyCharacters(const std::string& value) {
+        const std::optional<glyphs::TCharacterSet> characters = glyphs::CharactersOf(value);
+        if (!characters) {
+            Fail("invalid characters: the text of '--chars' is not valid UTF-8");
+        }
+        if (characters->empty()) {
+            Fail("invalid characters: '--chars' names none");
+        }
+        for (std::size_t n = 0; n < characters->size(); ++n) {
+            if (characters->find((*characters)[n]) != n) {
+                Fail("invalid characters '" + value + "': " + glyphs::CharacterDescription((*characters)[n]) +
+                     " is given twice");
+            }
+        }
+        m_command.exportOptions.state.characters = *characters;
+    }
+
+    bool Given(std::string_view option) const {
+        return std::find(m_given.begin(), m_given.end(), option) != m_given.end();
     }
 
     void ApplyOffset(const std::string& value) {
@@ -315,6 +390,14 @@ private:
             }
             if (o.form != TForm::Strip && o.bin) {
                 Fail("option '--bin' needs '--form strip'");
+            }
+            for (const char* placed : {"center", "fit"}) {
+                if (Given(placed) && Given("offset")) {
+                    Fail(std::string("'--") + placed + "' and '--offset' cannot be given together");
+                }
+            }
+            if (Given("fit") && Given("size")) {
+                Fail("'--fit' and '--size' cannot be given together: '--fit' chooses the size");
             }
             if (o.cSource && o.bin && SameOutput(*o.cSource, *o.bin)) {
                 Fail(*o.cSource == kStandardOutput ? std::string("'--c-source' and '--bin' both write to standard output")
@@ -352,6 +435,7 @@ private:
     std::size_t m_next = 0;
     Command m_command;
     std::vector<std::string> m_operands;
+    std::vector<std::string> m_given; // the options whose combinations are checked at the end
 };
 
 } // namespace

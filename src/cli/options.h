@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glyphs/drawing_state.h"
+#include "glyphs/export.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,13 +26,19 @@ private:
 
 enum class TVerb { None, Export, Assemble, Strip, Faces };
 enum class TForm { Strip, Plain };
+// Where the characters stand in their cells: at the offset, centred, or centred at the largest size
+// that loses no ink.
+enum class TPlacement { Offset, Centre, Fit };
 
 // The window's drawing state and export choice as options.
 struct ExportOptions {
     std::optional<std::string> face; // absent: the first face of the first --font-file, else the first
                                      // face of the list, as the window's picker starts
     std::vector<std::string> fontFiles;
-    glyphs::TDrawingState state; // as given; its face is the one chosen when the export runs
+    glyphs::TDrawingState state; // as given; its face is the one chosen when the export runs; assemble
+                                 // and strip take its cell
+    TPlacement placement = TPlacement::Offset;
+    glyphs::TByteLayout layout = glyphs::TByteLayout::PageLsb; // of the C source and the raw bytes
     TForm form = TForm::Strip;
     std::string destination; // empty: file names without a directory, so the current one
     std::optional<std::string> cSource; // "-": standard output
@@ -53,6 +60,7 @@ struct Command {
 inline constexpr const char* kStandardOutput = "-";
 
 inline constexpr int kMinDpi = 1;
+inline constexpr int kMaxCellSide = 256; // pixels, either side of --cell
 inline constexpr int kMaxDpi = fonts::TextRenderer::kMaxDpi;
 
 // Parses the arguments after the program name. Options follow GNU conventions: "--name=value" or

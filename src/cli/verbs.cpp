@@ -7,6 +7,7 @@
 #include "glyphs/byte_files.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
+#include "glyphs/placement.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
 #include "image/failure.h"
@@ -84,14 +85,21 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
     return faces.empty() ? std::string() : faces.front().name;
 }
 
-std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state,
-                                      std::vector<std::string>* warnings) {
+std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, std::vector<std::string>* warnings,
+                                      std::span<const image::TPoint> origins) {
     fonts::TextRenderer renderer(state.dpi);
+    return DrawCells(state, renderer, warnings, origins);
+}
+
+std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer,
+                                      std::vector<std::string>* warnings,
+                                      std::span<const image::TPoint> origins) {
     std::vector<image::TBitmap> bitmaps(state.characters.size());
     const std::vector<glyphs::TCellReport> reports =
-        glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer);
+        origins.empty() ? glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer)
+                        : glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer, origins);
     for (std::size_t n = 0; warnings != nullptr && n < reports.size(); ++n) {
-        if (std::string warning = glyphs::LostInkWarning(static_cast<int>(n), reports[n]); !warning.empty()) {
+        if (std::string warning = glyphs::LostInkWarning(state.characters[n], reports[n]); !warning.empty()) {
             warnings->push_back(std::move(warning));
         }
     }
@@ -101,7 +109,15 @@ std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state,
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result) {
     glyphs::TDrawingState state = options.state;
     state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
-    std::vector<image::TBitmap> bitmaps = DrawCells(state, &result.warnings);
+    fonts::TextRenderer renderer(state.dpi);
+    std::vector<image::TPoint> origins;
+    if (options.placement == TPlacement::Fit) {
+        state.size = glyphs::FittingSize(state, renderer);
+    }
+    if (options.placement != TPlacement::Offset) {
+        origins = glyphs::CentredOrigins(state, renderer);
+    }
+    std::vector<image::TBitmap> bitmaps = DrawCells(state, renderer, &result.warnings, origins);
     const glyphs::TCells cells = glyphs::CellsOf(bitmaps);
     // The files are written all the same, so that what was lost can be looked at.
     result.failed = options.strict && !result.warnings.empty();
@@ -109,31 +125,33 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
         return state.face;
     };
     if (options.form == TForm::Plain) {
-        glyphs::ExportPlain(cells, options.destination, faceName);
+        glyphs::ExportPlain(cells, options.destination, faceName, state.characters);
         return;
     }
-    glyphs::ExportStrips(cells, options.destination, faceName);
+    glyphs::ExportStrips(cells, options.destination, faceName, state.characters, state.cell);
     if (options.cSource) {
-        WriteOutput(*options.cSource, glyphs::CSource(cells, state, options.name), result);
+        WriteOutput(*options.cSource, glyphs::CSource(cells, state, options.name, options.layout, origins),
+                    result);
     }
     if (options.bin) {
-        WriteOutput(*options.bin, glyphs::BinBytes(cells, state.cell), result);
+        WriteOutput(*options.bin, glyphs::BinBytes(cells, state.cell, options.layout), result);
     }
 }
 
-void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result) {
-    image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::kStripHeight, "strip");
+void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,
+                 const glyphs::TCellGeometry& cell) {
+    image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::StripHeight(cell), "strip");
     image::TBitmap digit;
-    glyphs::ReassembleStrip(loaded, digit);
+    glyphs::ReassembleStrip(loaded, digit, cell);
     WriteOutput(outputPath, glyphs::DigitFile(digit), result);
 }
 
-void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result) {
-    const image::TBitmap cell =
-        LoadInput(cellPath, glyphs::kWindowCell.width, glyphs::kWindowCell.height, "cell");
+void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result,
+              const glyphs::TCellGeometry& geometry) {
+    const image::TBitmap cell = LoadInput(cellPath, geometry.width, geometry.height, "cell");
     image::TBitmap work;
     image::TBitmap strip;
-    glyphs::MakeStrip(cell, work, strip);
+    glyphs::MakeStrip(cell, work, strip, geometry);
     WriteOutput(outputPath, image::EncodeBmp(strip), result);
 }
 
@@ -178,11 +196,13 @@ TRunResult Run(const Command& command, fonts::FontTable& fontTable) {
         RunExport(command.exportOptions, fontTable, result);
         break;
     case TVerb::Assemble:
-        RunAssemble(command.input, command.output ? *command.output : glyphs::ReassembledFileName(command.input),
-                    result);
+        RunAssemble(command.input,
+                    command.output ? *command.output : glyphs::ReassembledFileName(command.input), result,
+                    command.exportOptions.state.cell);
         break;
     case TVerb::Strip:
-        RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input), result);
+        RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input), result,
+                 command.exportOptions.state.cell);
         break;
     case TVerb::Faces:
         result.out = FacesText(command.exportOptions.fontFiles, fontTable);

@@ -2,9 +2,11 @@
 
 #include "cli/options.h"
 #include "fonts/font_table.h"
+#include "fonts/text_renderer.h"
 #include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,9 @@ struct TRunResult {
     bool failed = false;
 };
 
-// Registers the font files (each checked first), then draws the ten cells as the window's DrawNumbers
-// does and writes them as the window's export does; then the C source and the raw bytes if asked for.
+// Registers the font files (each checked first), then draws the cells as the window's DrawNumbers
+// does (centred, at the fitting size, when asked) and writes them as the window's export does; then the
+// C source and the raw bytes in the chosen layout if asked for.
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result);
 
 // The face the export draws with: --face, refused when no face has that family ("No face named ...");
@@ -29,19 +32,25 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
 // starts (none at all gives the empty name, as the window's empty picker does).
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);
 
-// The cells of DrawNumbers, each a fresh bitmap, drawn at the state's dpi; the warnings of lost ink go to
-// warnings if given.
+// The cells of DrawNumbers, each a fresh bitmap, drawn at the state's dpi (each at its own origin when
+// origins are given); the warnings of lost ink go to warnings if given.
 std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state,
-                                      std::vector<std::string>* warnings = nullptr);
+                                      std::vector<std::string>* warnings = nullptr,
+                                      std::span<const image::TPoint> origins = {});
+std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer,
+                                      std::vector<std::string>* warnings = nullptr,
+                                      std::span<const image::TPoint> origins = {});
 
-// The window's reassembly: the strip loaded, turned back into its digit, saved as a one-bit cell (by
-// default under glyphs::ReassembledFileName). A strip that is not 8 × 72 or whose pixel data ends early
-// is refused before anything is written.
-void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result);
+// The window's reassembly: the strip loaded, turned back into its cell, saved as a one-bit cell (by
+// default under glyphs::ReassembledFileName). A strip that is not 8 × (width × pages) (8 × 72 for the
+// window's cell) or whose pixel data ends early is refused before anything is written.
+void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,
+                 const glyphs::TCellGeometry& cell = glyphs::kWindowCell);
 
-// A hand-drawn 18 × 32 cell, any BMP the reader takes, made into its page strip; other sizes and cut
-// files are refused.
-void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result);
+// A hand-drawn cell of the given size (by default 18 × 32), any BMP the reader takes, made into its page
+// strip; other sizes and cut files are refused.
+void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result,
+              const glyphs::TCellGeometry& cell = glyphs::kWindowCell);
 
 // Where strip writes without -o: beside the cell, "-strip.bmp" in place of a final ".bmp" (any case),
 // else after the whole name.

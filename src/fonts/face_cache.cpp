@@ -85,6 +85,7 @@ FaceCache::~FaceCache() {
 }
 
 void FaceCache::Clear() {
+    ++m_generation;
     m_choices.clear();
     for (auto& [key, file] : m_files) {
         if (file && file->Face != nullptr) {
@@ -100,6 +101,7 @@ const FaceChoice& FaceCache::Find(std::string_view family, bool bold, bool itali
         return it->second;
     }
     if (m_choices.size() >= kMaxChoices) {
+        ++m_generation;
         m_choices.clear();
     }
     if (m_files.size() >= kMaxFiles) {

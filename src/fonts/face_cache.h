@@ -47,6 +47,9 @@ public:
     // family is a trimmed face name; empty asks fontconfig for its default family.
     const FaceChoice& Find(std::string_view family, bool bold, bool italic);
     void Clear();
+    // Counts the times the cache started afresh: what was kept about its choices and files before
+    // belongs to an earlier generation.
+    std::uint64_t Generation() const { return m_generation; }
 
 private:
     FaceChoice Match(std::string_view family, bool bold, bool italic);
@@ -55,6 +58,7 @@ private:
     FT_Library m_library;
     std::unordered_map<std::string, FaceChoice> m_choices;
     std::unordered_map<std::string, std::unique_ptr<FaceFile>> m_files;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace fonts::detail

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace fonts {
@@ -452,6 +453,37 @@ std::string TrimFaceName(std::string_view name) {
     return trimmed;
 }
 
+// A hinted glyph as it is drawn (emboldened and slanted as its face choice asks), kept so that drawing
+// it again skips loading and hinting, which take a good part of a small glyph's time.
+struct HintedGlyph {
+    FT_Library Library = nullptr;
+    FT_Outline Outline{};
+    Wide Advance = 0;
+
+    HintedGlyph() = default;
+    HintedGlyph(const HintedGlyph&) = delete;
+    HintedGlyph& operator=(const HintedGlyph&) = delete;
+    ~HintedGlyph() {
+        if (Library != nullptr) {
+            FT_Outline_Done(Library, &Outline);
+        }
+    }
+};
+
+struct HintedKey {
+    const FaceChoice* Choice;
+    std::int64_t Em;
+    FT_UInt Index;
+    bool operator==(const HintedKey&) const = default;
+};
+
+struct HintedKeyHash {
+    std::size_t operator()(const HintedKey& key) const {
+        const std::size_t choice = std::hash<const void*>()(key.Choice);
+        return choice ^ (std::hash<std::int64_t>()(key.Em) * 31 + key.Index) * 0x9E3779B97F4A7C15u;
+    }
+};
+
 struct TextRenderer::Impl {
     int Dpi = kDefaultDpi;
     std::int64_t DefaultHeight = -1;
@@ -467,12 +499,19 @@ struct TextRenderer::Impl {
     int RasterPitch = 0;
     std::vector<BeyondEdge::Reach> Reaches;
 
+    // Hinted glyphs drawn before, valid for one generation of the face cache (whose choices they point
+    // at); at most kMaxHintedGlyphs, then it starts afresh.
+    static constexpr std::size_t kMaxHintedGlyphs = 512;
+    std::unordered_map<HintedKey, HintedGlyph, HintedKeyHash> Hinted;
+    std::uint64_t HintedGeneration = 0;
+
     // The last lookup, by the canvas font's own name: a row of cells asks for the same face ten times.
     std::string LastName;
     image::TFontStyles LastStyle = 0;
     const FaceChoice* Last = nullptr;
 
     ~Impl() {
+        Hinted.clear(); // their outlines belong to the library
         Faces.reset();
         if (Library != nullptr) {
             FT_Done_FreeType(Library);
@@ -480,6 +519,18 @@ struct TextRenderer::Impl {
     }
 
     const FaceChoice& Choose(const image::TFont& font);
+    // The em and the ascent in pixels at which file draws a size in points (0: the default height).
+    struct Scale {
+        Wide Em;
+        Wide Ascent;
+    };
+    Scale ScaleOf(const FaceFile& file, std::int32_t size) const;
+    // The underline's pixels under a glyph of that advance, the pen at column x and the baseline under
+    // row baseline − 1: the face's position and thickness, at least one pixel.
+    static PixelBox UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline, Wide advance);
+    // The hinted glyph index at em (at most kMaxHintedEm) as choice draws it; null when FreeType cannot
+    // load it as an outline.
+    const HintedGlyph* FindHinted(const FaceChoice& choice, Wide em, FT_UInt index);
     // Draws the glyph and returns its advance in pixels (0 when it cannot be loaded); ink tells what
     // was drawn.
     Wide DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent, int x, int y,
@@ -497,6 +548,13 @@ struct TextRenderer::Impl {
     // Whether a dropout of the drawing's clipped outline can put a pixel beyond one edge of the canvas
     // (side 0 left, 1 right, 2 top, 3 bottom), when the outline itself stays within half a pixel of it.
     bool DropoutsBeyond(const GlyphInk& glyph, int side, int width, int height);
+    // Rasterizes the glyph whole into the raster, which StartRaster made hold frame, as the drawing would
+    // on a canvas holding frame, the pen at column x and the baseline under row baseline − 1.
+    void RasterizeWhole(const GlyphInk& glyph, const PixelBox& frame, int x, Wide baseline);
+    // The frame around the glyph's outline (fixed point, y down) in which the drawing rasterizes it.
+    static PixelBox Around(const PixelBox& extent, int margin);
+    // The box of the raster's ink pixels; empty when it has none.
+    PixelBox RasterInkBox() const;
     // Counts the glyph rasterized whole into frame, as the drawing would on a canvas holding frame.
     TLostInk CountWhole(const GlyphInk& glyph, const PixelBox& frame, const PixelBox& underline, int x,
                         Wide baseline, int width, int height);
@@ -535,6 +593,64 @@ const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
     return *Last;
 }
 
+TextRenderer::Impl::Scale TextRenderer::Impl::ScaleOf(const FaceFile& file, std::int32_t size) const {
+    std::int64_t height = HeightForSize(size, Dpi);
+    if (height == 0) {
+        height = DefaultHeight;
+    }
+    const Wide em = EmForHeight(file, height);
+    return {em, RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm)};
+}
+
+PixelBox TextRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline, Wide advance) {
+    const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
+    const Wide top = baseline + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
+    return {x, top, x + advance, top + thickness};
+}
+
+const HintedGlyph* TextRenderer::Impl::FindHinted(const FaceChoice& choice, Wide em, FT_UInt index) {
+    if (HintedGeneration != Faces->Generation() || Hinted.size() >= kMaxHintedGlyphs) {
+        Hinted.clear();
+        HintedGeneration = Faces->Generation();
+    }
+    const HintedKey key{&choice, static_cast<std::int64_t>(em), index};
+    if (const auto found = Hinted.find(key); found != Hinted.end()) {
+        return &found->second;
+    }
+    FaceFile& file = *choice.File;
+    FT_Face face = file.Face;
+    if (file.SizedEm != em) {
+        file.SizedEm = 0;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
+            return nullptr;
+        }
+        file.SizedEm = static_cast<std::int64_t>(em);
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return nullptr;
+    }
+    FT_Outline& outline = face->glyph->outline;
+    // FreeType's synthetic bold: the outline grows by em ÷ 24, and so does the advance.
+    const FT_Pos strength = choice.Embolden ? static_cast<FT_Pos>(em * 64 / 24) : 0;
+    if (strength != 0) {
+        FT_Outline_EmboldenXY(&outline, strength, strength);
+    }
+    if (choice.Slanted) {
+        FT_Outline_Transform(&outline, &choice.Matrix);
+    }
+    FT_Outline copy{};
+    if (FT_Outline_New(Library, static_cast<FT_UInt>(outline.n_points), outline.n_contours, &copy) != 0) {
+        throw std::bad_alloc();
+    }
+    FT_Outline_Copy(&outline, &copy);
+    HintedGlyph& glyph = Hinted[key];
+    glyph.Library = Library;
+    glyph.Outline = copy;
+    glyph.Advance = RoundDiv(Wide{face->glyph->metrics.horiAdvance} + strength, 64);
+    return &glyph;
+}
+
 Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent,
                                    int x, int y, char32_t ch, image::TColor color, GlyphInk& ink) {
     FaceFile& file = *choice.File;
@@ -543,28 +659,13 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     Mapping map;
     Wide advance = 0;
     if (em <= kMaxHintedEm) {
-        if (file.SizedEm != em) {
-            file.SizedEm = 0;
-            if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
-                return 0;
-            }
-            file.SizedEm = static_cast<std::int64_t>(em);
-        }
-        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT) != 0 ||
-            face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        const HintedGlyph* glyph = FindHinted(choice, em, index);
+        if (glyph == nullptr) {
             return 0;
         }
-        FT_Outline& outline = face->glyph->outline;
-        // FreeType's synthetic bold: the outline grows by em ÷ 24, and so does the advance.
-        const FT_Pos strength = choice.Embolden ? static_cast<FT_Pos>(em * 64 / 24) : 0;
-        if (strength != 0) {
-            FT_Outline_EmboldenXY(&outline, strength, strength);
-        }
-        if (choice.Slanted) {
-            FT_Outline_Transform(&outline, &choice.Matrix);
-        }
-        advance = RoundDiv(Wide{face->glyph->metrics.horiAdvance} + strength, 64);
         map.Num = kFixOne >> 6;
+        Rasterize(bitmap, glyph->Outline, map, x, y, ascent, color, ink);
+        return glyph->Advance;
     } else {
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
             face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
@@ -774,6 +875,54 @@ bool TextRenderer::Impl::DropoutsBeyond(const GlyphInk& glyph, int side, int wid
     return false;
 }
 
+void TextRenderer::Impl::RasterizeWhole(const GlyphInk& glyph, const PixelBox& frame, int x, Wide baseline) {
+    Mapping map = glyph.Map;
+    map.Dx = (Wide{x} - frame.Left) * kFixOne;
+    map.Dy = (frame.Bottom - baseline) * kFixOne;
+    Clipper.Begin(static_cast<int>(frame.Right - frame.Left), static_cast<int>(frame.Bottom - frame.Top));
+    DecomposeTarget target{&map, &Clipper};
+    FT_Outline outline{};
+    if (FT_Outline_Decompose(const_cast<FT_Outline*>(glyph.Outline), &kDecomposeFuncs, &target) == 0 &&
+        Clipper.Finish(outline, glyph.Outline->flags & ~FT_OUTLINE_OWNER)) {
+        RenderRaster(outline);
+    }
+}
+
+PixelBox TextRenderer::Impl::Around(const PixelBox& extent, int margin) {
+    const auto clamp = [](Wide v) {
+        return detail::Clamp(v, -kMaxBoxCoordinate, kMaxBoxCoordinate);
+    };
+    return PixelBox{clamp(ShiftFloor(extent.Left, kFixBits) - margin),
+                    clamp(ShiftFloor(extent.Top, kFixBits) - margin),
+                    clamp(ShiftCeil(extent.Right, kFixBits) + margin),
+                    clamp(ShiftCeil(extent.Bottom, kFixBits) + margin)};
+}
+
+PixelBox TextRenderer::Impl::RasterInkBox() const {
+    const int width = static_cast<int>(RasterBox.Right - RasterBox.Left);
+    const int height = static_cast<int>(RasterBox.Bottom - RasterBox.Top);
+    PixelBox box{RasterBox.Right, RasterBox.Bottom, RasterBox.Left, RasterBox.Top};
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* bits = Raster.data() + static_cast<std::ptrdiff_t>(row) * RasterPitch;
+        if (std::all_of(bits, bits + RasterPitch, [](unsigned char b) { return b == 0; })) {
+            continue;
+        }
+        int first = 0;
+        while (first < width && (bits[first >> 3] & (0x80u >> (first & 7))) == 0) {
+            ++first;
+        }
+        int last = width - 1;
+        while (last > first && (bits[last >> 3] & (0x80u >> (last & 7))) == 0) {
+            --last;
+        }
+        box.Left = std::min(box.Left, RasterBox.Left + first);
+        box.Right = std::max(box.Right, RasterBox.Left + last + 1);
+        box.Top = std::min(box.Top, RasterBox.Top + row);
+        box.Bottom = std::max(box.Bottom, RasterBox.Top + row + 1);
+    }
+    return box;
+}
+
 TLostInk TextRenderer::Impl::CountWhole(const GlyphInk& glyph, const PixelBox& frame,
                                         const PixelBox& underline, int x, Wide baseline, int width,
                                         int height) {
@@ -790,16 +939,7 @@ TLostInk TextRenderer::Impl::CountWhole(const GlyphInk& glyph, const PixelBox& f
         RenderRaster(outline);
         FT_Outline_Translate(&outline, -dx, -dy);
     } else {
-        Mapping map = glyph.Map;
-        map.Dx = (Wide{x} - frame.Left) * kFixOne;
-        map.Dy = (frame.Bottom - baseline) * kFixOne;
-        Clipper.Begin(static_cast<int>(frame.Right - frame.Left), static_cast<int>(frame.Bottom - frame.Top));
-        DecomposeTarget target{&map, &Clipper};
-        FT_Outline outline{};
-        if (FT_Outline_Decompose(const_cast<FT_Outline*>(glyph.Outline), &kDecomposeFuncs, &target) == 0 &&
-            Clipper.Finish(outline, glyph.Outline->flags & ~FT_OUTLINE_OWNER)) {
-            RenderRaster(outline);
-        }
+        RasterizeWhole(glyph, frame, x, baseline);
     }
     // The underline adds its pixels beyond the frame, and within it those that are not ink already.
     const PixelBox shared = underline.Intersection(frame);
@@ -1027,12 +1167,7 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
         return {};
     }
     const FaceFile& file = *choice.File;
-    std::int64_t height = HeightForSize(font.Size, m_impl->Dpi);
-    if (height == 0) {
-        height = m_impl->DefaultHeight;
-    }
-    const Wide em = EmForHeight(file, height);
-    const Wide ascent = RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm);
+    const auto [em, ascent] = m_impl->ScaleOf(file, font.Size);
     GlyphInk ink;
     const Wide advance = m_impl->DrawGlyph(bitmap, choice, em, ascent, x, y, ch, font.Color, ink);
     const Wide baseline = Wide{y} + ascent;
@@ -1040,23 +1175,63 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
     if ((font.Style & image::fsUnderline) == 0 || advance <= 0) {
         return m_impl->CountLost(ink, PixelBox{}, x, baseline, bitmap.Width(), bitmap.Height());
     }
-    const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
-    const Wide strokeTop = Wide{y} + ascent + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
-    const Wide top = std::max<Wide>(strokeTop, 0);
-    const Wide bottom = std::min<Wide>(strokeTop + thickness, bitmap.Height());
+    const PixelBox stroke = Impl::UnderlineStroke(file, em, x, baseline, advance);
+    const Wide top = std::max<Wide>(stroke.Top, 0);
+    const Wide bottom = std::min<Wide>(stroke.Bottom, bitmap.Height());
     const Wide left = std::max<Wide>(x, 0);
-    const Wide right = std::min<Wide>(Wide{x} + advance, bitmap.Width());
+    const Wide right = std::min<Wide>(stroke.Right, bitmap.Width());
     for (Wide row = top; row < bottom; ++row) {
         for (Wide column = left; column < right; ++column) {
             bitmap.SetPixel(static_cast<int>(column), static_cast<int>(row), font.Color);
         }
     }
-    const PixelBox stroke{x, strokeTop, Wide{x} + advance, strokeTop + thickness};
     return m_impl->CountLost(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
+}
+
+TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+    const FaceChoice& choice = m_impl->Choose(font);
+    if (choice.File == nullptr) {
+        return {};
+    }
+    const FaceFile& file = *choice.File;
+    const auto [em, ascent] = m_impl->ScaleOf(file, font.Size);
+    // An empty bitmap: the glyph is loaded and placed, and nothing is drawn.
+    image::TBitmap nowhere;
+    GlyphInk ink;
+    const Wide advance = m_impl->DrawGlyph(nowhere, choice, em, ascent, 0, 0, ch, font.Color, ink);
+    PixelBox box{0, 0, 0, 0};
+    if (ink.Outline != nullptr) {
+        const PixelBox extent{ink.Low.X, ascent * kFixOne - ink.High.Y, ink.High.X,
+                              ascent * kFixOne - ink.Low.Y};
+        const PixelBox frame = Impl::Around(extent, kDrawMargin);
+        if (WithinBudget(frame, kMaxCountedPixels) &&
+            (frame.Right - frame.Left + 7) / 8 * (frame.Bottom - frame.Top) <= kMaxRasterBytes) {
+            m_impl->StartRaster(frame);
+            m_impl->RasterizeWhole(ink, frame, 0, ascent);
+            box = m_impl->RasterInkBox();
+        } else {
+            box = Impl::Around(extent, kInkReach);
+        }
+    }
+    if ((font.Style & image::fsUnderline) != 0 && advance > 0) {
+        const PixelBox stroke = Impl::UnderlineStroke(file, em, 0, ascent, advance);
+        box = box.Empty() ? stroke
+                          : PixelBox{std::min(box.Left, stroke.Left), std::min(box.Top, stroke.Top),
+                                     std::max(box.Right, stroke.Right), std::max(box.Bottom, stroke.Bottom)};
+    }
+    if (box.Empty()) {
+        box = {};
+    }
+    const auto narrow = [](Wide v) {
+        return detail::Saturate64(v);
+    };
+    return {narrow(box.Left),   narrow(box.Top), narrow(box.Right),
+            narrow(box.Bottom), narrow(ascent),  narrow(advance)};
 }
 
 void TextRenderer::DropCachedFaces() {
     m_impl->Last = nullptr;
+    m_impl->Hinted.clear();
     m_impl->Faces->Clear();
 }
 

@@ -36,6 +36,22 @@ struct TLostInk {
     bool operator==(const TLostInk&) const = default;
 };
 
+// Where a character's ink lies when TextOut draws it with the character cell's top-left corner at
+// (0, 0) of a canvas large enough for all of it: the box of its ink pixels, glyph and underline
+// (columns left … right − 1, rows top … bottom − 1; empty when it has no ink), the baseline's row (the
+// first row below it) and its advance, in pixels. Drawn at (x, y), the ink lies at the box moved by
+// (x, y).
+struct TGlyphBox {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+    std::int64_t baseline = 0;
+    std::int64_t advance = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+    bool operator==(const TGlyphBox&) const = default;
+};
+
 // Draws single characters into canvases with FreeType, the face chosen through fontconfig.
 //
 // The font is the canvas's: Name is a face name, Size a size in points, turned into a height by
@@ -92,6 +108,11 @@ public:
     // the glyph's box (about a million), estimated beyond it; nothing when nothing is drawn (an empty
     // bitmap, no face, a glyph that cannot be loaded).
     TLostInk TextOut(image::TCanvas& canvas, int x, int y, char32_t ch);
+
+    // Where TextOut would put ch's ink with canvas font font. Exact while the glyph's box holds no more
+    // than about a million pixels (it is rasterized as TextOut rasterizes it); beyond that the box of its
+    // outline, rounded outward and grown by the pixel a dropout can add.
+    TGlyphBox Measure(const image::TFont& font, char32_t ch);
 
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();

@@ -1,6 +1,9 @@
 #include "digit_cells.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace glyphs {
@@ -38,7 +41,7 @@ bool IsBlank(const image::TBitmap& cell) {
 }
 
 TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingState& state,
-                     fonts::TextRenderer& renderer) {
+                     image::TPoint origin, fonts::TextRenderer& renderer) {
     image::TCanvas& canvas = cell.Canvas();
     canvas.Brush().Color = image::kWhite;
     // On the empty bitmap of the first redraw this fills nothing; the sizing below brings the white.
@@ -51,12 +54,89 @@ TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingSta
     canvas.Font().Size = state.size;
     canvas.Font().Style = state.style;
     TCellReport report;
-    report.lost = renderer.TextOut(canvas, state.offsetX, state.offsetY, character);
+    report.lost = renderer.TextOut(canvas, origin.X, origin.Y, character);
     report.blank = IsBlank(cell);
     return report;
 }
 
 } // namespace
+
+std::string CharacterDescription(char32_t character) {
+    if (character >= U'0' && character <= U'9') {
+        return "digit " + std::string(1, static_cast<char>(character));
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+        return std::string("character ") + code;
+    }
+    return "character \"" + Utf8(character) + "\" (" + code + ")";
+}
+
+std::string Utf8(char32_t character) {
+    std::string text;
+    const auto c = static_cast<std::uint32_t>(character);
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+}
+
+std::optional<TCharacterSet> CharactersOf(std::string_view utf8) {
+    TCharacterSet characters;
+    for (std::size_t i = 0; i < utf8.size();) {
+        // The lead byte: the sequence's length, its own bits of the code point, and the smallest code
+        // point a sequence of that length may hold (anything less is an overlong form).
+        struct Lead {
+            unsigned char low;
+            unsigned char high;
+            std::size_t length;
+            std::uint32_t bits;
+            std::uint32_t least;
+        };
+        static constexpr Lead kLeads[] = {{0x00, 0x7F, 1, 0x7F, 0},
+                                          {0xC2, 0xDF, 2, 0x1F, 0x80},
+                                          {0xE0, 0xEF, 3, 0x0F, 0x800},
+                                          {0xF0, 0xF4, 4, 0x07, 0x10000}};
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const Lead* lead = std::find_if(std::begin(kLeads), std::end(kLeads),
+                                        [byte](const Lead& l) { return byte >= l.low && byte <= l.high; });
+        if (lead == std::end(kLeads)) {
+            return std::nullopt;
+        }
+        const std::size_t length = lead->length;
+        const std::uint32_t least = lead->least;
+        std::uint32_t code = byte & lead->bits;
+        if (i + length > utf8.size()) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        characters += static_cast<char32_t>(code);
+        i += length;
+    }
+    return characters;
+}
 
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline) {
     for (const StyleRow& row : kStyleRows) {
@@ -81,18 +161,35 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
     std::vector<TCellReport> reports;
     reports.reserve(cells.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        reports.push_back(DrawCell(*cells[n], state.characters[n], state, renderer));
+        reports.push_back(
+            DrawCell(*cells[n], state.characters[n], state, {state.offsetX, state.offsetY}, renderer));
+    }
+    return reports;
+}
+
+std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
+                                   fonts::TextRenderer& renderer, std::span<const image::TPoint> origins) {
+    assert(cells.size() == state.characters.size() && origins.size() == cells.size());
+    renderer.SetDpi(state.dpi);
+    std::vector<TCellReport> reports;
+    reports.reserve(cells.size());
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        reports.push_back(DrawCell(*cells[n], state.characters[n], state, origins[n], renderer));
     }
     return reports;
 }
 
 std::string LostInkWarning(int digit, const TCellReport& report) {
+    return LostInkWarning(static_cast<char32_t>(U'0' + digit), report);
+}
+
+std::string LostInkWarning(char32_t character, const TCellReport& report) {
     const fonts::TLostInk& lost = report.lost;
     const std::uint64_t total = lost.Total();
     if (total == 0 && !report.blank) {
         return {};
     }
-    std::string text = "digit " + std::to_string(digit) + ": ";
+    std::string text = CharacterDescription(character) + ": ";
     if (report.blank) {
         text += "the cell is blank";
         if (total == 0) {

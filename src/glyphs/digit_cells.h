@@ -5,7 +5,10 @@
 #include "image/bitmap.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphs {
@@ -13,6 +16,14 @@ namespace glyphs {
 // The cb1Click table: the style set of the ticked boxes (cb1 bold, cb2 italic, cb3 underline), by the
 // eight-row table tested in order.
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline);
+
+// A character as UTF-8, and a text as the characters it spells: nothing when it is not valid UTF-8
+// (overlong forms, surrogates and code points beyond U+10FFFF included).
+std::string Utf8(char32_t character);
+std::optional<TCharacterSet> CharactersOf(std::string_view utf8);
+// How messages name a character: "digit 8", "character ":" (U+003A)", a control character by its
+// code point alone ("character U+000A").
+std::string CharacterDescription(char32_t character);
 
 // One step of an 8-bit offset, wrapping within −128 … 127.
 std::int8_t StepOffset(std::int8_t value, int step);
@@ -31,11 +42,19 @@ struct TCellReport {
 // each cell's report. cells holds one bitmap per character.
 std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
                                    fonts::TextRenderer& renderer);
+// The same with each cell's own offset: character n's cell top-left at origins[n] (any int, not
+// wrapped), in place of the state's offset. origins holds one point per character.
+std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
+                                   fonts::TextRenderer& renderer, std::span<const image::TPoint> origins);
 
 // The warning a cell's report calls for, or "" when nothing was lost, such as
 //   digit 8: 14 pixels fall outside the cell (right 9, bottom 5)
 //   digit 1: the cell is blank; about 5200000 pixels fall outside it (left 5200000)
 //   digit 7: the cell is blank
 std::string LostInkWarning(int digit, const TCellReport& report);
+// The same for any character: a digit as above, any other character by itself and its code point,
+//   character ":" (U+003A): the cell is blank
+// (a control character by its code point alone).
+std::string LostInkWarning(char32_t character, const TCellReport& report);
 
 } // namespace glyphs

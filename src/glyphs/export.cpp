@@ -5,6 +5,8 @@
 #include "image/file_io.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -15,27 +17,29 @@ namespace {
 using image::TBitmap;
 using image::TRect;
 
-// The strip holds the window's cell.
-constexpr int kCellWidth = kWindowCell.width;
-constexpr int kCellHeight = kWindowCell.height;
-constexpr int kBands = kWindowCell.Pages();
 constexpr int kBandRows = 8; // cell rows per band, one bit each
 
-// Band p of the turned cell T (32 × 18, T(x, y) = C(y, 31 − x)) holds cell rows 8p … 8p + 7 in its
-// columns 31 − 8p − 7 … 31 − 8p; in the strip it stands unscaled at rows 18p … 18p + 17.
-TRect TurnedBand(int p) {
-    const int left = kCellHeight - kBandRows * (p + 1);
-    return {left, 0, left + kBandRows, kCellWidth};
+// Band p of the turned cell T (H × W, T(x, y) = C(y, H − 1 − x)) holds cell rows 8p … 8p + 7 in its
+// columns H − 8p − 8 … H − 8p − 1 (those left of T, rows below the cell, read white); in the strip it
+// stands unscaled at rows W·p … W·p + W − 1.
+TRect TurnedBand(const TCellGeometry& cell, int p) {
+    const int left = cell.height - kBandRows * (p + 1);
+    return {left, 0, left + kBandRows, cell.width};
 }
-TRect StripBand(int p) {
-    return {0, kCellWidth * p, kStripWidth, kCellWidth * (p + 1)};
+TRect StripBand(const TCellGeometry& cell, int p) {
+    return {0, cell.width * p, kStripWidth, cell.width * (p + 1)};
 }
-// The turned strip Q (72 × 8, Q(x, y) = S(7 − y, x)) and the digit's rows 8p … 8p + 7.
-TRect TurnedStripBand(int p) {
-    return {kCellWidth * p, 0, kCellWidth * (p + 1), kBandRows};
+// The turned strip Q (W·pages × 8, Q(x, y) = S(7 − y, x)) and the cell's rows 8p … 8p + 7 (those below
+// the cell are clipped).
+TRect TurnedStripBand(const TCellGeometry& cell, int p) {
+    return {cell.width * p, 0, cell.width * (p + 1), kBandRows};
 }
-TRect DigitBand(int p) {
-    return {0, kBandRows * p, kCellWidth, kBandRows * (p + 1)};
+TRect DigitBand(const TCellGeometry& cell, int p) {
+    return {0, kBandRows * p, cell.width, kBandRows * (p + 1)};
+}
+
+bool IsInk(const TBitmap& cell, int x, int y) {
+    return !image::IsWhiteBit(cell.Pixel(x, y));
 }
 
 } // namespace
@@ -67,11 +71,28 @@ std::string StripFileName(const std::string& destination, const std::string& fac
     return DestinationPrefix(destination) + SafeFaceName(faceName) + std::to_string(digit) + ".bmp";
 }
 
-void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip) {
-    const TRect whole{0, 0, kCellWidth, kCellHeight};
+std::string CharacterTag(char32_t character) {
+    if (character >= U'0' && character <= U'9') {
+        return std::string(1, static_cast<char>(character));
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "u%04X", static_cast<unsigned>(character));
+    return text;
+}
+
+std::string PlainFileName(const std::string& destination, const std::string& faceName, char32_t character) {
+    return DestinationPrefix(destination) + SafeFaceName(faceName) + "_" + CharacterTag(character) + ".bmp";
+}
+
+std::string StripFileName(const std::string& destination, const std::string& faceName, char32_t character) {
+    return DestinationPrefix(destination) + SafeFaceName(faceName) + CharacterTag(character) + ".bmp";
+}
+
+void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip, const TCellGeometry& geometry) {
+    const TRect whole{0, 0, geometry.width, geometry.height};
     work.Canvas().Brush().Color = image::kWhite;
-    work.SetWidth(kCellWidth);
-    work.SetHeight(kCellHeight);
+    work.SetWidth(geometry.width);
+    work.SetHeight(geometry.height);
     work.Canvas().CopyRect(whole, cell.Canvas(), whole);
     RotateBitmap(work, image::kWhite, 90);
 
@@ -79,25 +100,60 @@ void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip) {
     strip.Canvas().FillRect(strip.Canvas().ClipRect());
     strip.SetPixelFormat(image::TPixelFormat::pf1bit);
     strip.SetWidth(kStripWidth);
-    strip.SetHeight(kStripHeight);
-    for (int p = 0; p < kBands; ++p) {
-        strip.Canvas().CopyRect(StripBand(p), work.Canvas(), TurnedBand(p));
+    strip.SetHeight(StripHeight(geometry));
+    for (int p = 0; p < geometry.Pages(); ++p) {
+        strip.Canvas().CopyRect(StripBand(geometry, p), work.Canvas(), TurnedBand(geometry, p));
     }
+}
+
+std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout) {
+    switch (layout) {
+    case TByteLayout::PageLsb:
+    case TByteLayout::PageMsb:
+        return static_cast<std::size_t>(geometry.width);
+    case TByteLayout::RowMsb:
+    case TByteLayout::RowLsb:
+        break;
+    }
+    return static_cast<std::size_t>((geometry.width + 7) / 8);
+}
+
+std::size_t CellByteCount(const TCellGeometry& geometry, TByteLayout layout) {
+    const bool pages = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
+    return LineByteCount(geometry, layout) *
+           static_cast<std::size_t>(pages ? geometry.Pages() : geometry.height);
 }
 
 std::vector<std::uint8_t> CellBytes(const TBitmap& cell, const TCellGeometry& geometry, TByteLayout layout) {
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(CellByteCount(geometry, layout));
+    // Bit k of a byte's eight pixels: the first pixel in bit 0 or in bit 7.
+    const bool lsbFirst = layout == TByteLayout::PageLsb || layout == TByteLayout::RowLsb;
+    const auto bit = [lsbFirst](int k) {
+        return lsbFirst ? 1u << k : 0x80u >> k;
+    };
     switch (layout) {
     case TByteLayout::PageLsb:
-        bytes.reserve(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.Pages()));
+    case TByteLayout::PageMsb:
         for (int page = 0; page < geometry.Pages(); ++page) {
             const int rows = std::min(kBandRows, geometry.height - kBandRows * page);
             for (int column = 0; column < geometry.width; ++column) {
                 unsigned byte = 0;
-                for (int bit = 0; bit < rows; ++bit) {
-                    if (!image::IsWhiteBit(cell.Pixel(column, kBandRows * page + bit))) {
-                        byte |= 1u << bit;
-                    }
+                for (int k = 0; k < rows; ++k) {
+                    byte |= IsInk(cell, column, kBandRows * page + k) ? bit(k) : 0u;
+                }
+                bytes.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+        break;
+    case TByteLayout::RowMsb:
+    case TByteLayout::RowLsb:
+        for (int y = 0; y < geometry.height; ++y) {
+            for (int start = 0; start < geometry.width; start += 8) {
+                const int columns = std::min(8, geometry.width - start);
+                unsigned byte = 0;
+                for (int k = 0; k < columns; ++k) {
+                    byte |= IsInk(cell, start + k, y) ? bit(k) : 0u;
                 }
                 bytes.push_back(static_cast<std::uint8_t>(byte));
             }
@@ -107,12 +163,12 @@ std::vector<std::uint8_t> CellBytes(const TBitmap& cell, const TCellGeometry& ge
     return bytes;
 }
 
-void ReassembleStrip(TBitmap& loaded, TBitmap& digit) {
+void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const TCellGeometry& geometry) {
     RotateBitmap(loaded, image::kWhite, 270);
-    digit.SetWidth(kCellWidth);
-    digit.SetHeight(kCellHeight);
-    for (int p = 0; p < kBands; ++p) {
-        digit.Canvas().CopyRect(DigitBand(p), loaded.Canvas(), TurnedStripBand(p));
+    digit.SetWidth(geometry.width);
+    digit.SetHeight(geometry.height);
+    for (int p = 0; p < geometry.Pages(); ++p) {
+        digit.Canvas().CopyRect(DigitBand(geometry, p), loaded.Canvas(), TurnedStripBand(geometry, p));
     }
 }
 
@@ -135,21 +191,24 @@ std::string ReassembledFileName(const std::string& stripPath) {
 }
 
 void ExportPlain(const TCells& cells, const std::string& destination,
-                 const std::function<std::string()>& faceName) {
+                 const std::function<std::string()>& faceName, std::u32string_view characters) {
+    assert(cells.size() <= characters.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
         TBitmap& cell = *cells[n];
         cell.SetPixelFormat(image::TPixelFormat::pf1bit);
-        cell.SaveToFile(PlainFileName(destination, faceName(), static_cast<int>(n)));
+        cell.SaveToFile(PlainFileName(destination, faceName(), characters[n]));
     }
 }
 
 void ExportStrips(const TCells& cells, const std::string& destination,
-                  const std::function<std::string()>& faceName) {
+                  const std::function<std::string()>& faceName, std::u32string_view characters,
+                  const TCellGeometry& geometry) {
+    assert(cells.size() <= characters.size());
     TBitmap work;
     TBitmap strip;
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        MakeStrip(*cells[n], work, strip);
-        strip.SaveToFile(StripFileName(destination, faceName(), static_cast<int>(n)));
+        MakeStrip(*cells[n], work, strip, geometry);
+        strip.SaveToFile(StripFileName(destination, faceName(), characters[n]));
     }
 }
 

@@ -3,9 +3,11 @@
 #include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphs {
@@ -14,9 +16,13 @@ namespace glyphs {
 // eight vertical pixels of one glyph column. The strip holds the cell in four bands of eight cell
 // rows: strip row 18·p + c is cell column c of band p (cell rows 8p … 8p + 7), its most significant
 // bit (strip column 0) the band's bottom cell row and bit 0 its top one. A strip and its cell carry
-// exactly the same pixels.
+// exactly the same pixels. Any cell makes a strip the same way: 8 wide, width × Pages() tall, the rows
+// below the cell's height white.
 inline constexpr int kStripWidth = 8;
 inline constexpr int kStripHeight = kWindowCell.width * kWindowCell.Pages();
+constexpr int StripHeight(const TCellGeometry& cell) {
+    return cell.width * cell.Pages();
+}
 
 // The face-name part of a file name. A registered font names its own family, so path separators and
 // control characters become "_": no face can place a file outside the destination.
@@ -31,25 +37,43 @@ std::string DestinationPrefix(const std::string& destination);
 std::string PlainFileName(const std::string& destination, const std::string& faceName, int digit);
 std::string StripFileName(const std::string& destination, const std::string& faceName, int digit);
 
-// Makes the page strip of cell in strip, using work for the turned cell. Both work images may be
-// reused from digit to digit: every pixel of each is written anew.
-void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip);
+// What stands for a character in its file names: a digit itself, any other character "u" and its code
+// point in at least four upper-case hex digits (":" is "u003A"), so no name holds a separator, a
+// control character or anything a shell would take apart.
+std::string CharacterTag(char32_t character);
+// The file names above for any character: destination + face + "_" + tag + ".bmp", and
+// destination + face + tag + ".bmp".
+std::string PlainFileName(const std::string& destination, const std::string& faceName, char32_t character);
+std::string StripFileName(const std::string& destination, const std::string& faceName, char32_t character);
 
-// How a display takes a cell's pixels as bytes. PageLsb: page by page (page p holds cell rows
-// 8p … 8p + 7, page 0 on top), column by column, one byte whose bit b is pixel (c, 8p + b), a set bit
-// ink. Byte width · p + c is strip row width · p + c with its bits the other way round (the strip keeps
-// white as 1).
-enum class TByteLayout { PageLsb };
+// Makes the page strip of cell (of the given geometry) in strip, using work for the turned cell. Both
+// work images may be reused from glyph to glyph: every pixel of each is written anew.
+void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip,
+               const TCellGeometry& geometry = kWindowCell);
 
-// The bytes of one cell in layout: width × Pages() of them. Rows below the cell's height pad the last
-// page with white; pixels the bitmap lacks are white; ink is what the one-bit conversion makes black.
+// How a display takes a cell's pixels as bytes, a set bit ink; pixels below the cell's height and
+// padding bits are 0.
+//  PageLsb: page by page (page p holds cell rows 8p … 8p + 7, page 0 on top), column by column, one
+//    byte whose bit b is pixel (c, 8p + b). Byte width · p + c is strip row width · p + c with its
+//    bits the other way round (the strip keeps white as 1).
+//  PageMsb: the same with bit 7 − b.
+//  RowMsb: row by row, top first, (width + 7) ÷ 8 bytes each; bit 7 − k of byte j is pixel (8j + k, y).
+//  RowLsb: the same with bit k.
+enum class TByteLayout { PageLsb, PageMsb, RowMsb, RowLsb };
+
+// The bytes of one cell in layout: width × Pages() of them in a page layout, height × ⌈width ÷ 8⌉ in a
+// row layout. Pixels the bitmap lacks are white; ink is what the one-bit conversion makes black.
 std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const TCellGeometry& geometry,
                                     TByteLayout layout = TByteLayout::PageLsb);
+// How many bytes CellBytes gives for a cell, and how many of them make one page or one row.
+std::size_t CellByteCount(const TCellGeometry& geometry, TByteLayout layout);
+std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout);
 
-// Turns a loaded strip (which becomes the turned strip, 24 bits) back into the 18 × 32 digit in
-// digit, which keeps its pixel format (a new one comes into being white in the device format). Parts
-// of the bands that lie outside a smaller image come out white.
-void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit);
+// Turns a loaded strip (which becomes the turned strip, 24 bits) back into the cell of the given
+// geometry (by default the 18 × 32 digit) in digit, which keeps its pixel format (a new one comes into
+// being white in the device format). Parts of the bands that lie outside a smaller image come out white.
+void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit,
+                     const TCellGeometry& geometry = kWindowCell);
 
 // Saves a digit, such as one reassembled from its strip, as the one-bit cell file that the plain export
 // writes (colours other than black and white become one bit by the same rule), so a strip made from a
@@ -61,13 +85,15 @@ std::vector<std::uint8_t> DigitFile(const image::TBitmap& digit);
 // The name under which a reassembled digit is saved: beside the strip, "_" before its file name.
 std::string ReassembledFileName(const std::string& stripPath);
 
-// The export of a set of cells, file n from cell n. faceName is asked afresh for each file. A failure
-// stops at the failing cell; the files of earlier cells stay.
+// The export of a set of cells, file n from cell n, named after character n of characters (by
+// default the digits, so cell n is digit n). faceName is asked afresh for each file. A failure stops
+// at the failing cell; the files of earlier cells stay.
 // Each cell is converted to one bit in place and saved as it is.
 void ExportPlain(const TCells& cells, const std::string& destination,
-                 const std::function<std::string()>& faceName);
-// Each cell is saved as its page strip; the cells are not changed.
+                 const std::function<std::string()>& faceName, std::u32string_view characters = kDigits);
+// Each cell (of the given geometry) is saved as its page strip; the cells are not changed.
 void ExportStrips(const TCells& cells, const std::string& destination,
-                  const std::function<std::string()>& faceName);
+                  const std::function<std::string()>& faceName, std::u32string_view characters = kDigits,
+                  const TCellGeometry& geometry = kWindowCell);
 
 } // namespace glyphs

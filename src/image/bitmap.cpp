@@ -42,8 +42,11 @@ void FillRow(TPixelFormat format, std::uint8_t* row, int x0, int x1, TColor c) {
             std::memset(p, pixel[0], static_cast<std::size_t>(x1 - x0) * bytes);
             return;
         }
-        for (int x = x0; x < x1; ++x, p += bytes) {
-            std::memcpy(p, pixel, static_cast<std::size_t>(bytes));
+        // One pixel, then the filled part copied onto the rest, doubling each time.
+        const std::size_t total = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(bytes);
+        std::memcpy(p, pixel, static_cast<std::size_t>(bytes));
+        for (std::size_t done = static_cast<std::size_t>(bytes); done < total; done *= 2) {
+            std::memcpy(p + done, p, std::min(done, total - done));
         }
         return;
     }

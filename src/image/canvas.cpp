@@ -66,6 +66,25 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
     const TPixelFormat srcFormat = source->PixelFormat();
     const TPixelFormat destFormat = m_bitmap->PixelFormat();
 
+    if (srcWidth == destWidth && srcHeight == destHeight) {
+        // Unscaled, as every copy the program makes: each destination pixel takes the source pixel under
+        // it, white where that lies outside the source.
+        for (std::int64_t y = y0; y < y1; ++y) {
+            const std::int64_t sy = y - dest.Top + src.Top;
+            const std::uint8_t* srcRow =
+                sy >= 0 && sy < source->Height() ? source->ScanLine(static_cast<int>(sy)) : nullptr;
+            std::uint8_t* destRow = m_bitmap->ScanLine(static_cast<int>(y));
+            for (std::int64_t x = x0; x < x1; ++x) {
+                const std::int64_t sx = x - dest.Left + src.Left;
+                const bool inside = srcRow != nullptr && sx >= 0 && sx < source->Width();
+                detail::WritePixel(destFormat, destRow, static_cast<int>(x),
+                                   inside ? detail::ReadPixel(srcFormat, srcRow, static_cast<int>(sx))
+                                          : kWhite);
+            }
+        }
+        return;
+    }
+
     for (std::int64_t y = y0; y < y1; ++y) {
         SourceSpan rows = SpanOf(y - dest.Top, srcHeight, destHeight);
         rows.First = std::max<std::int64_t>(rows.First + src.Top, 0);

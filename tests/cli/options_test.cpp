@@ -44,6 +44,35 @@ TEST(ParseCommandLine, ExportDefaults) {
     EXPECT_FALSE(o.bin.has_value());
 }
 
+// The general engine's options; without them the state is the window's (ten digits, 18 × 32).
+TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
+    const cli::ExportOptions defaults = ParseCommandLine({"export"}).exportOptions;
+    EXPECT_EQ(defaults.state.cell, glyphs::kWindowCell);
+    EXPECT_EQ(defaults.state.characters, glyphs::kDigits);
+    EXPECT_EQ(defaults.layout, glyphs::TByteLayout::PageLsb);
+    EXPECT_EQ(defaults.placement, cli::TPlacement::Offset);
+
+    const cli::ExportOptions o = ParseCommandLine({"export", "--cell", "1x256", "--chars=9:\xE2\x82\xAC",
+                                                   "--layout", "row-lsb", "--center"})
+                                     .exportOptions;
+    EXPECT_EQ(o.state.cell, (glyphs::TCellGeometry{1, 256}));
+    EXPECT_EQ(o.state.characters, U"9:\u20AC");
+    EXPECT_EQ(o.layout, glyphs::TByteLayout::RowLsb);
+    EXPECT_EQ(o.placement, cli::TPlacement::Centre);
+    // --fit centres too, in either order.
+    EXPECT_EQ(ParseCommandLine({"export", "--fit", "--center"}).exportOptions.placement,
+              cli::TPlacement::Fit);
+    EXPECT_EQ(ParseCommandLine({"export", "--center", "--fit"}).exportOptions.placement,
+              cli::TPlacement::Fit);
+    for (const char* layout : {"page-lsb", "page-msb", "row-msb", "row-lsb"}) {
+        EXPECT_NO_THROW(ParseCommandLine({"export", "--layout", layout})) << layout;
+    }
+    EXPECT_EQ(ParseCommandLine({"assemble", "--cell", "5x11", "s.bmp"}).exportOptions.state.cell,
+              (glyphs::TCellGeometry{5, 11}));
+    EXPECT_EQ(ParseCommandLine({"strip", "c.bmp", "--cell=256x1"}).exportOptions.state.cell,
+              (glyphs::TCellGeometry{256, 1}));
+}
+
 TEST(ParseCommandLine, OffsetsWrapAsEightBitPresses) {
     struct Case {
         const char* text;

@@ -274,6 +274,48 @@ TEST_F(CliProcess, AssembleAfterStripGivesBackTheCell) {
     }
 }
 
+// --fit draws at the largest size that loses nothing: the header tells it, the run at that size with
+// --center says nothing, and one point more loses ink.
+TEST_F(CliProcess, FitTellsTheSizeItChose) {
+    const Outcome fit =
+        Run(Pinned({"export", "--fit", "--cell", "32x64", "--chars", "0123456789:", "--c-source", "-",
+                    "--dest", "f-"}));
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    EXPECT_EQ(fit.err, "");
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(fit.out, size, std::regex(" \\* Size:   ([0-9]+) points at 96 dpi\n")));
+    const int points = std::stoi(size[1]);
+    EXPECT_GT(points, 16);
+    const auto centred = [&](int at) {
+        return Run(Pinned({"export", "--center", "--strict", "--size", std::to_string(at), "--cell", "32x64",
+                           "--chars", "0123456789:", "--c-source", "-", "--dest", "c-"}));
+    };
+    const Outcome same = centred(points);
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, fit.out);
+    EXPECT_EQ(centred(points + 1).status, 1);
+}
+
+// A hand-drawn cell of an odd height goes to its strip and back unchanged.
+TEST_F(CliProcess, StripAndAssembleRoundTripAnyCell) {
+    image::TBitmap cell;
+    cell.SetPixelFormat(image::TPixelFormat::pf1bit);
+    cell.SetSize(7, 13);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            cell.SetPixel(x, y, (x * 3 + y * y) % 5 < 2 ? image::kBlack : image::kWhite);
+        }
+    }
+    cell.SaveToFile((m_work / "c.bmp").string());
+    ASSERT_EQ(Run({"strip", "--cell", "7x13", "c.bmp"}).status, 0);
+    image::TBitmap strip;
+    strip.LoadFromFile((m_work / "c-strip.bmp").string());
+    EXPECT_EQ(strip.Width(), 8);
+    EXPECT_EQ(strip.Height(), 14);
+    ASSERT_EQ(Run({"assemble", "--cell", "7x13", "c-strip.bmp", "-o", "back.bmp"}).status, 0);
+    EXPECT_EQ(ReadText(m_work / "back.bmp"), ReadText(m_work / "c.bmp"));
+}
+
 TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
     image::TBitmap cell;
     cell.SetSize(17, 32);
@@ -419,6 +461,74 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          "digitstrip-cli: '--c-source' and '--bin' both write to standard output\n.*\n", "", {}},
         {"export: --name not a C identifier", {}, Pinned({"export", "--name", "7up"}), 2,
          "digitstrip-cli: invalid name '7up': a C identifier is expected, such as clock_digits\n.*\n", "", {}},
+        {"export: --cell 0x5", {}, Pinned({"export", "--cell", "0x5"}), 2,
+         "digitstrip-cli: invalid cell '0x5': WxH is expected, each from 1 to 256, such as 32x64\n"
+         "Try 'digitstrip-cli export --help'\\.\n",
+         "", {}},
+        {"export: --cell 257x1", {}, Pinned({"export", "--cell=257x1"}), 2,
+         "digitstrip-cli: invalid cell '257x1'.*\n.*\n", "", {}},
+        {"export: --cell 18X32", {}, Pinned({"export", "--cell", "18X32"}), 2,
+         "digitstrip-cli: invalid cell '18X32'.*\n.*\n", "", {}},
+        {"export: --cell 18x", {}, Pinned({"export", "--cell", "18x"}), 2,
+         "digitstrip-cli: invalid cell '18x'.*\n.*\n", "", {}},
+        {"strip: --cell -1x8", {{"c.bmp", cell}}, {"strip", "c.bmp", "--cell", "-1x8"}, 2,
+         "digitstrip-cli: invalid cell '-1x8'.*\nTry 'digitstrip-cli strip --help'\\.\n", "", {}},
+        {"export: --chars empty", {}, Pinned({"export", "--chars", ""}), 2,
+         "digitstrip-cli: invalid characters: '--chars' names none\n.*\n", "", {}},
+        {"export: --chars repeats a character", {}, Pinned({"export", "--chars", "0:1:"}), 2,
+         "digitstrip-cli: invalid characters '0:1:': character \":\" \\(U\\+003A\\) is given twice\n.*\n", "",
+         {}},
+        {"export: --chars repeats a digit", {}, Pinned({"export", "--chars", "1231"}), 2,
+         "digitstrip-cli: invalid characters '1231': digit 1 is given twice\n.*\n", "", {}},
+        {"export: --chars not UTF-8", {}, Pinned({"export", "--chars", "0\xC0\xAF"}), 2,
+         "digitstrip-cli: invalid characters: the text of '--chars' is not valid UTF-8\n.*\n", "", {}},
+        {"export: --layout unknown", {}, Pinned({"export", "--layout", "column-lsb"}), 2,
+         "digitstrip-cli: invalid layout 'column-lsb': 'page-lsb', 'page-msb', 'row-msb' or 'row-lsb' is "
+         "expected\n.*\n",
+         "", {}},
+        {"export: --fit with --size", {}, Pinned({"export", "--size", "12", "--fit"}), 2,
+         "digitstrip-cli: '--fit' and '--size' cannot be given together: '--fit' chooses the size\n.*\n", "",
+         {}},
+        {"export: --center with --offset", {}, Pinned({"export", "--offset", "1,1", "--center"}), 2,
+         "digitstrip-cli: '--center' and '--offset' cannot be given together\n.*\n", "", {}},
+        {"export: --fit with --offset", {}, Pinned({"export", "--fit", "--offset=0,0"}), 2,
+         "digitstrip-cli: '--fit' and '--offset' cannot be given together\n.*\n", "", {}},
+        // Any cell and any characters.
+        {"export: --cell 1x1", {}, Pinned({"export", "--cell", "1x1", "--bin", "-", "--dest", "s-"}), 0,
+         "(digitstrip-cli: digit [0-9]: [^\n]+\n){10}",
+         Output::Starting("", 10), TenFiles("s-DejaVu Sans", "")},
+        {"export: --cell 8x8 row-msb", {},
+         Pinned({"export", "--cell", "8x8", "--layout", "row-msb", "--bin", "-", "--dest", "s-"}), 0,
+         "(digitstrip-cli: digit [0-9]: [^\n]+\n){10}",
+         Output::Starting("", 80), TenFiles("s-DejaVu Sans", "")},
+        {"export: --cell 9x9 row-lsb", {},
+         Pinned({"export", "--cell", "9x9", "--layout", "row-lsb", "--bin", "-", "--dest", "s-"}), 0,
+         "(digitstrip-cli: digit [0-9]: [^\n]+\n){10}",
+         Output::Starting("", 180), TenFiles("s-DejaVu Sans", "")},
+        {"export: --cell 256x256", {},
+         Pinned({"export", "--cell", "256x256", "--chars", "8", "--bin", "-", "--dest", "s-"}), 0, "",
+         Output::Starting("", 256 * 32), {"s-DejaVu Sans8.bmp"}},
+        {"export: characters other than digits", {},
+         Pinned({"export", "--chars", ":-\xC3\xA9", "--form", "plain", "--dest", "p-"}), 0, "", "",
+         {"p-DejaVu Sans_u003A.bmp", "p-DejaVu Sans_u002D.bmp", "p-DejaVu Sans_u00E9.bmp"}},
+        {"export: a character the face lacks is named", {},
+         {"export", "--font-file", DIGITSTRIP_TEST_FONT, "--chars", "1:", "--dest", "t-"}, 0,
+         "digitstrip-cli: character \":\" \\(U\\+003A\\): the cell is blank\n", "",
+         {"t-Digitstrip Test Sans1.bmp", "t-Digitstrip Test Sansu003A.bmp"}},
+        {"export: --center --c-source", {},
+         Pinned({"export", "--center", "--c-source", "-", "--dest", "s-"}), 0, "",
+         Output::Starting("/* The digits 0-9", 0,
+                          " * Offset: centred, each digit's own beside its drawing\n"),
+         TenFiles("s-DejaVu Sans", "")},
+        {"assemble: --cell 5x11", {{"s.bmp", BmpOf(8, 10)}},
+         {"assemble", "--cell", "5x11", "s.bmp", "-o", "-"}, 0, "", Output::Starting("BM", 62 + 4 * 11), {}},
+        {"assemble: --cell 5x11 refuses 8 x 72", {{"s.bmp", strip}}, {"assemble", "--cell", "5x11", "s.bmp"},
+         1,
+         "digitstrip-cli: The strip must be 8 × 10 pixels, not 8 × 72\n", "", {}},
+        {"strip: --cell 5x11", {{"c.bmp", BmpOf(5, 11)}}, {"strip", "c.bmp", "--cell=5x11", "-o", "-"}, 0, "",
+         Output::Starting("BM", 62 + 4 * 10), {}},
+        {"strip: --cell 5x11 refuses 18 x 32", {{"c.bmp", cell}}, {"strip", "c.bmp", "--cell=5x11"}, 1,
+         "digitstrip-cli: The cell must be 5 × 11 pixels, not 18 × 32\n", "", {}},
         // Conventions.
         {"--version", {}, {"--version"}, 0, "", "digitstrip-cli [0-9]+\\.[0-9]+\\.[0-9]+\n", {}},
         {"-V", {}, {"-V"}, 0, "", "digitstrip-cli [0-9]+\\.[0-9]+\\.[0-9]+\n", {}},

@@ -341,6 +341,80 @@ TEST(TestFace, OneIsItsRectangleOnThePixelGrid) {
               PictureOf({{2, 4, 8, 6}, {2, 6, 4, 16}, {6, 6, 8, 16}, {2, 16, 8, 18}}));
 }
 
+// At 15 points (an em of 20 pixels, 50 units a pixel) every box is worked out from the face's rectangles:
+// "1" x 100..300, "0" x 100..400, both y 0..700 above a baseline 18 rows down; the advance is 500
+// units; the underline is rows 21-22 across it. The face has no "2": its empty .notdef has no ink.
+TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
+    TextRenderer renderer;
+    image::TFont font;
+    font.Name = kTestFamily;
+    font.Size = 15;
+    ASSERT_EQ(renderer.MatchedFile(font), kTestFile);
+    const struct {
+        char32_t ch;
+        TFontStyles style;
+        TGlyphBox box;
+    } cases[] = {
+        {U'1', 0, {2, 4, 6, 18, 18, 10}},
+        {U'0', 0, {2, 4, 8, 18, 18, 10}},
+        {U'1', image::fsUnderline, {0, 4, 10, 23, 18, 10}},
+        {U'2', 0, {0, 0, 0, 0, 18, 10}},
+        {U'2', image::fsUnderline, {0, 21, 10, 23, 18, 10}},
+    };
+    for (const auto& c : cases) {
+        font.Style = c.style;
+        const TGlyphBox box = renderer.Measure(font, c.ch);
+        EXPECT_EQ(box, c.box) << static_cast<char>(c.ch) << " style " << int{c.style} << ": " << box.left
+                              << "," << box.top << "," << box.right << "," << box.bottom << " baseline "
+                              << box.baseline << " advance " << box.advance;
+    }
+}
+
+// The box is where TextOut puts the ink, pixel for pixel, for hinted glyphs of any shape and style:
+// drawn at (x, y) on a canvas that holds all of it, the ink's bounds are the box moved by (x, y).
+TEST(PinnedFace, MeasureIsWhereTextOutPutsTheInk) {
+    TextRenderer renderer;
+    constexpr int kMargin = 40;
+    for (const std::int32_t size : {5, 16, 30, 61}) {
+        for (const TFontStyles style : {TFontStyles{0}, TFontStyles{image::fsBold | image::fsItalic},
+                                        TFontStyles{image::fsUnderline}}) {
+            for (const char32_t ch : U"0178:AgjQ%|_.") {
+                if (ch == 0) {
+                    continue;
+                }
+                const Drawing drawing =
+                    DrawnReporting(renderer, kPinnedFamily, size, style, kMargin, kMargin + 1, ch, 240, 240);
+                ASSERT_EQ(drawing.Lost.Total(), 0u);
+                const TGlyphBox box = renderer.Measure(drawing.Cell.Canvas().Font(), ch);
+                const std::vector<int> expected = {
+                    static_cast<int>(box.top) + kMargin + 1, static_cast<int>(box.bottom) + kMargin,
+                    static_cast<int>(box.left) + kMargin, static_cast<int>(box.right) + kMargin - 1};
+                EXPECT_EQ(InkBounds(drawing.Cell), expected)
+                    << "size " << size << " style " << int{style} << " " << static_cast<char>(ch);
+                EXPECT_GT(box.advance, 0);
+            }
+        }
+    }
+}
+
+// Glyphs are kept between draws for the faces they were drawn with; when the face cache starts afresh
+// (here: more names than it keeps, and an explicit drop) they are drawn anew, never from a face gone.
+TEST(PinnedFace, KeptGlyphsFollowTheFaceCache) {
+    TextRenderer reference;
+    const std::vector<std::string> eight =
+        Picture(Drawn(reference, kPinnedFamily, 16, image::fsBold, 2, 3, U'8'));
+    const std::vector<std::string> one = Picture(Drawn(reference, kTestFamily, 15, 0, 0, 0, U'1'));
+    TextRenderer renderer;
+    for (int round = 0; round < 3 * 64; ++round) {
+        ASSERT_EQ(Picture(Drawn(renderer, kPinnedFamily, 16, image::fsBold, 2, 3, U'8')), eight) << round;
+        ASSERT_EQ(Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1')), one) << round;
+        Drawn(renderer, "No Such Face " + std::to_string(round), 16, 0, 0, 0, U'8');
+        if (round % 50 == 0) {
+            renderer.DropCachedFaces();
+        }
+    }
+}
+
 TEST(TestFace, HeightSignConvention) {
     TextRenderer renderer;
     const std::vector<std::string> em20 = Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1'));

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyphs {
@@ -59,6 +61,113 @@ TEST(CellBytes, AreTheStripsRowsInverted) {
     for (int row = 0; row < kStripHeight; ++row) {
         EXPECT_EQ(bytes[static_cast<std::size_t>(row)], static_cast<std::uint8_t>(~strip.ScanLine(row)[0]))
             << "row " << row;
+    }
+}
+
+// A 3 × 10 cell, two pages (the second one two rows deep) and rows of one byte, with no symmetry that
+// would hide a bit order or a page order the wrong way round.
+TBitmap HandWorkedCell() {
+    const char* const rows[] = {"#..", ".#.", "..#", "###", "...", "#.#", "...", ".#.", "#..", "..#"};
+    TBitmap cell;
+    cell.SetSize(3, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            cell.SetPixel(x, y, rows[y][x] == '#' ? image::kBlack : image::kWhite);
+        }
+    }
+    return cell;
+}
+
+// Every layout's bytes of the hand-worked cell, worked out by hand.
+TEST(CellBytes, EveryLayoutOfAHandWorkedCell) {
+    struct Case {
+        TByteLayout layout;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        // Columns 0, 1, 2 of page 0 (rows 0-7), then of page 1 (rows 8-9, bits 0-1 or 7-6).
+        {TByteLayout::PageLsb, {0x29, 0x8A, 0x2C, 0x01, 0x00, 0x02}},
+        {TByteLayout::PageMsb, {0x94, 0x51, 0x34, 0x80, 0x00, 0x40}},
+        // Rows 0-9, one byte each; the five bits right of column 2 are padding.
+        {TByteLayout::RowMsb, {0x80, 0x40, 0x20, 0xE0, 0x00, 0xA0, 0x00, 0x40, 0x80, 0x20}},
+        {TByteLayout::RowLsb, {0x01, 0x02, 0x04, 0x07, 0x00, 0x05, 0x00, 0x02, 0x01, 0x04}},
+    };
+    const TCellGeometry geometry{3, 10};
+    const TBitmap cell = HandWorkedCell();
+    for (const Case& c : cases) {
+        EXPECT_EQ(CellBytes(cell, geometry, c.layout), c.bytes) << static_cast<int>(c.layout);
+        EXPECT_EQ(CellByteCount(geometry, c.layout), c.bytes.size());
+    }
+}
+
+// The cell sizes at the ends of what --cell takes and either side of one byte: the far corner pixel
+// lands in the last byte of every layout, on its bit, and nothing else is set.
+TEST(CellBytes, EdgeSizesPutTheLastPixelInTheLastByte) {
+    struct Case {
+        TCellGeometry geometry;
+        std::size_t pageBytes;
+        std::size_t rowBytes;
+        std::uint8_t pageLsb; // the last byte in each layout
+        std::uint8_t pageMsb;
+        std::uint8_t rowMsb;
+        std::uint8_t rowLsb;
+    };
+    const Case cases[] = {
+        {{1, 1}, 1, 1, 0x01, 0x80, 0x80, 0x01},
+        {{8, 8}, 8, 8, 0x80, 0x01, 0x01, 0x80},
+        {{9, 9}, 18, 18, 0x01, 0x80, 0x80, 0x01},
+        {{256, 256}, 256 * 32, 256 * 32, 0x80, 0x01, 0x01, 0x80},
+    };
+    for (const Case& c : cases) {
+        const TCellGeometry& g = c.geometry;
+        SCOPED_TRACE(std::to_string(g.width) + "x" + std::to_string(g.height));
+        TBitmap cell;
+        cell.SetSize(g.width, g.height);
+        cell.SetPixel(g.width - 1, g.height - 1, image::kBlack);
+        const std::pair<TByteLayout, std::uint8_t> layouts[] = {{TByteLayout::PageLsb, c.pageLsb},
+                                                                {TByteLayout::PageMsb, c.pageMsb},
+                                                                {TByteLayout::RowMsb, c.rowMsb},
+                                                                {TByteLayout::RowLsb, c.rowLsb}};
+        for (const auto& [layout, last] : layouts) {
+            const bool page = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
+            std::vector<std::uint8_t> expected(page ? c.pageBytes : c.rowBytes);
+            expected.back() = last;
+            EXPECT_EQ(CellBytes(cell, g, layout), expected) << static_cast<int>(layout);
+        }
+    }
+}
+
+// The C source of any cell, characters and layout compiles, and its table holds what --bin holds.
+TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
+    std::vector<TBitmap> cells{HandWorkedCell(), HandWorkedCell(), TBitmap()};
+    cells[1].SetPixel(2, 9, image::kWhite);
+    cells[2].SetSize(3, 10);
+    TDrawingState state;
+    state.face = "F";
+    state.cell = {3, 10};
+    state.characters = U":0\u00E9";
+    test_support::TempFolder folder("c-source-layouts");
+    for (const TByteLayout layout :
+         {TByteLayout::PageLsb, TByteLayout::PageMsb, TByteLayout::RowMsb, TByteLayout::RowLsb}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        const std::string source = CSource(CellsOf(cells), state, "clock", layout);
+        EXPECT_NE(source.find("static const uint8_t clock_char_u003A["), std::string::npos);
+        EXPECT_NE(source.find("static const uint8_t clock_digit_0["), std::string::npos);
+        EXPECT_NE(source.find("/* \"\u00E9\" U+00E9\n"), std::string::npos);
+        std::ofstream(folder.Path("glyphs.c")) << source;
+        std::ofstream(folder.Path("dump.c"))
+            << "#include <stdint.h>\n#include <stdio.h>\n"
+               "extern const uint8_t *const clock_glyphs[3];\n"
+               "int main(void) {\n"
+               "    for (int n = 0; n < 3; ++n) fwrite(clock_glyphs[n], 1, "
+            << CellByteCount(state.cell, layout) << ", stdout);\n    return 0;\n}\n";
+        const std::string build =
+            "cd '" + folder.Path() + "' && " + DIGITSTRIP_CC +
+            " -std=c99 -Wall -Wextra -Wpedantic -Werror -o dump dump.c glyphs.c && ./dump > dumped";
+        ASSERT_EQ(std::system(build.c_str()), 0);
+        std::ifstream dumped(folder.Path("dumped"), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(dumped), {}};
+        EXPECT_EQ(bytes, BinBytes(CellsOf(cells), state.cell, layout));
     }
 }
 

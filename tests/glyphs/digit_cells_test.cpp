@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,52 @@ TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LostInkWarning(8, c.report), c.warning);
+    }
+}
+
+// Other characters are named by themselves and their code points, control characters by the code
+// point alone, so a warning never carries a line break or an escape into the terminal.
+TEST(LostInkWarning, NamesAnyCharacter) {
+    const TCellReport blank{{}, true};
+    const TCellReport cut{{0, 0, 3, 0, false}, false};
+    const struct {
+        char32_t character;
+        const TCellReport& report;
+        const char* warning;
+    } cases[] = {
+        {U'8', blank, "digit 8: the cell is blank"},
+        {U':', blank, "character \":\" (U+003A): the cell is blank"},
+        {U'\u00E9', cut, "character \"\u00E9\" (U+00E9): 3 pixels fall outside the cell (right 3)"},
+        {U'\U0001F600', blank, "character \"\U0001F600\" (U+1F600): the cell is blank"},
+        {U'\n', blank, "character U+000A: the cell is blank"},
+        {U'\u0085', blank, "character U+0085: the cell is blank"},
+        {U'x', {{}, false}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LostInkWarning(c.character, c.report), c.warning);
+    }
+}
+
+// --chars is UTF-8: every valid sequence is one character, and anything else is refused whole.
+TEST(CharactersOf, TakesValidUtf8Only) {
+    const struct {
+        const char* text;
+        std::optional<TCharacterSet> characters;
+    } cases[] = {
+        {"0123456789", U"0123456789"},
+        {"", U""},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", U"\u00E9\u20AC\U0001F600\U0010FFFF"},
+        {"a\xFF", std::nullopt},            // not a lead byte
+        {"\xC3", std::nullopt},             // cut short
+        {"\xC3(", std::nullopt},            // not a continuation
+        {"\xC0\xAF", std::nullopt},         // overlong "/"
+        {"\xE0\x80\xAF", std::nullopt},     // overlong "/" in three bytes
+        {"\xED\xA0\x80", std::nullopt},     // a surrogate
+        {"\xF4\x90\x80\x80", std::nullopt}, // beyond U+10FFFF
+        {"\x80", std::nullopt},             // a lone continuation
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharactersOf(c.text), c.characters) << c.text;
     }
 }
 

@@ -169,6 +169,76 @@ TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
     EXPECT_EQ(StripFileName(Path("dir"), "F", 0), Path("dir/F0.bmp"));
 }
 
+// A digit keeps its own name; any other character is "u" and at least four upper-case hex digits, so
+// no character can put a separator, a control character or a space into a file name.
+TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
+    struct Row {
+        char32_t Character;
+        const char* Tag;
+    };
+    const Row rows[] = {
+        {U'0', "0"},          {U'9', "9"},          {U':', "u003A"},           {U'A', "u0041"},
+        {U'/', "u002F"},      {U' ', "u0020"},      {U'\n', "u000A"},          {U'\u00E9', "u00E9"},
+        {U'\u20AC', "u20AC"}, {U'\uFFFD', "uFFFD"}, {U'\U0001F600', "u1F600"}, {U'\U0010FFFF', "u10FFFF"}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(CharacterTag(r.Character), r.Tag) << static_cast<unsigned>(r.Character);
+    }
+    ASSERT_EQ(::mkdir(Path("out").c_str(), 0755), 0);
+    EXPECT_EQ(StripFileName(Path("out"), "DejaVu Sans", U':'), Path("out/DejaVu Sansu003A.bmp"));
+    EXPECT_EQ(PlainFileName(Path("out"), "DejaVu Sans", U':'), Path("out/DejaVu Sans_u003A.bmp"));
+    EXPECT_EQ(StripFileName(Path("out"), "DejaVu Sans", U'7'), StripFileName(Path("out"), "DejaVu Sans", 7));
+    EXPECT_EQ(PlainFileName(Path("out"), "DejaVu Sans", U'7'), PlainFileName(Path("out"), "DejaVu Sans", 7));
+
+    WhiteCells();
+    const TCells two(m_cellPointers.begin(), m_cellPointers.begin() + 2);
+    ExportStrips(two, Path("out"), Face("F"), U"-\u00E9");
+    ExportPlain(two, Path("out"), Face("F"), U"-\u00E9");
+    EXPECT_EQ(Entries(Path("out")),
+              (std::vector<std::string>{"F_u002D.bmp", "F_u00E9.bmp", "Fu002D.bmp", "Fu00E9.bmp"}));
+}
+
+// A strip of any cell is 8 wide and width × pages tall; strip row W·p + c is column c of page p, the
+// page's bottom row in the most significant bit (strip column 0); rows below the cell are white. The
+// strip turns back into the same cell. Heights that leave a part page are the ones that can go wrong.
+TEST_F(Export, StripsOfAnyCellTurnBackIntoTheCell) {
+    for (const TCellGeometry g :
+         {TCellGeometry{1, 1}, TCellGeometry{3, 10}, TCellGeometry{5, 7}, TCellGeometry{8, 8},
+          TCellGeometry{9, 9}, TCellGeometry{18, 33}, TCellGeometry{32, 64}, TCellGeometry{256, 255}}) {
+        SCOPED_TRACE(std::to_string(g.width) + "x" + std::to_string(g.height));
+        TBitmap cell = WhiteImage(TPixelFormat::pf24bit, g.width, g.height);
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                cell.SetPixel(x, y, (x * 5 + y * 3 + x * y) % 7 < 3 ? kBlack : kWhite);
+            }
+        }
+        cell.SetPixel(g.width - 1, g.height - 1, kBlack);
+        TBitmap work;
+        TBitmap strip;
+        MakeStrip(cell, work, strip, g);
+        ASSERT_EQ(strip.Width(), kStripWidth);
+        ASSERT_EQ(strip.Height(), StripHeight(g));
+        ASSERT_EQ(StripHeight(g), g.width * ((g.height + 7) / 8));
+        ASSERT_EQ(strip.PixelFormat(), TPixelFormat::pf1bit);
+        for (int row = 0; row < strip.Height(); ++row) {
+            for (int sx = 0; sx < kStripWidth; ++sx) {
+                const int p = row / g.width;
+                const int y = 8 * p + 7 - sx;
+                const TColor expected = y < g.height ? cell.Pixel(row % g.width, y) : kWhite;
+                ASSERT_EQ(strip.Pixel(sx, row), expected) << "strip " << sx << "," << row;
+            }
+        }
+        TBitmap back;
+        ReassembleStrip(strip, back, g);
+        ASSERT_EQ(back.Width(), g.width);
+        ASSERT_EQ(back.Height(), g.height);
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                ASSERT_EQ(back.Pixel(x, y), cell.Pixel(x, y)) << "cell " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(Export, ReassembledDigitsAreSavedBesideTheStrip) {
     EXPECT_EQ(ReassembledFileName("/home/u/strips/Arial7.bmp"), "/home/u/strips/_Arial7.bmp");
     EXPECT_EQ(ReassembledFileName("/Arial7.bmp"), "/_Arial7.bmp");
@@ -504,8 +574,13 @@ TEST_F(Export, AFailureStopsAtTheFailingDigit) {
         std::function<std::string(const std::string&, const std::string&, int)> FileName;
         std::size_t FileSize;
     };
-    const Form forms[] = {{"strips", ExportStrips, StripFileName, kStripFileSize},
-                          {"plain", ExportPlain, PlainFileName, kPlainFileSize}};
+    const Form forms[] = {
+        {"strips", [](const TCells& c, const std::string& d, const auto& f) { ExportStrips(c, d, f); },
+         [](const std::string& d, const std::string& f, int n) { return StripFileName(d, f, n); },
+         kStripFileSize},
+        {"plain", [](const TCells& c, const std::string& d, const auto& f) { ExportPlain(c, d, f); },
+         [](const std::string& d, const std::string& f, int n) { return PlainFileName(d, f, n); },
+         kPlainFileSize}};
     for (const Form& f : forms) {
         SCOPED_TRACE(f.Name);
         DrawCells(16, 0);

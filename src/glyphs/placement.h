@@ -1,0 +1,27 @@
+#pragma once
+
+#include "fonts/text_renderer.h"
+#include "glyphs/drawing_state.h"
+#include "image/types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace glyphs {
+
+// Placing a set of characters without the offset's nudging.
+
+// Where each character's cell top-left goes (one point per character of the state, in its order) so
+// that the set stands centred in its cells at the state's size: every character on one common
+// baseline, each centred across the cell by its advance, and the set's ink taken together centred down
+// the cell. An odd pixel left over goes below and to the right. A set without ink stands at the top.
+std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer);
+
+// The largest whole size in points at which the centred set loses no pixel of any character (by the
+// lost-ink count of the drawing): a size that keeps everything, with one point more losing something.
+// Sizes are tried up to the one whose em is four times the cell's larger side, which is the answer for a
+// set that loses nothing even there (a set of spaces); 1 when every size loses ink. The search halves
+// the range, as ink only spreads as the size grows.
+std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& renderer);
+
+} // namespace glyphs
