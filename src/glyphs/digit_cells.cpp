@@ -183,14 +183,22 @@ std::string LostInkWarning(int digit, const TCellReport& report) {
     return LostInkWarning(static_cast<char32_t>(U'0' + digit), report);
 }
 
+bool IsSpaceCharacter(char32_t character) {
+    return character == U' ' || character == U'\u00A0' || character == U'\u1680' ||
+           (character >= U'\u2000' && character <= U'\u200A') || character == U'\u202F' ||
+           character == U'\u205F' || character == U'\u3000';
+}
+
 std::string LostInkWarning(char32_t character, const TCellReport& report) {
     const fonts::TLostInk& lost = report.lost;
     const std::uint64_t total = lost.Total();
-    if (total == 0 && !report.blank) {
+    // A space is meant to leave its cell blank.
+    const bool blank = report.blank && !IsSpaceCharacter(character);
+    if (total == 0 && !blank) {
         return {};
     }
     std::string text = CharacterDescription(character) + ": ";
-    if (report.blank) {
+    if (blank) {
         text += "the cell is blank";
         if (total == 0) {
             return text;
@@ -199,7 +207,7 @@ std::string LostInkWarning(char32_t character, const TCellReport& report) {
     }
     text += lost.estimated ? "about " : "";
     text += std::to_string(total) + (total == 1 ? " pixel falls" : " pixels fall");
-    text += report.blank ? " outside it (" : " outside the cell (";
+    text += blank ? " outside it (" : " outside the cell (";
     const std::pair<const char*, std::uint64_t> sides[] = {
         {"left", lost.left}, {"top", lost.top}, {"right", lost.right}, {"bottom", lost.bottom}};
     const char* separator = "";

@@ -54,7 +54,11 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
 std::string LostInkWarning(int digit, const TCellReport& report);
 // The same for any character: a digit as above, any other character by itself and its code point,
 //   character ":" (U+003A): the cell is blank
-// (a control character by its code point alone).
+// (a control character by its code point alone). A space character (U+0020, U+00A0, U+3000 and the
+// other Unicode space separators) is meant to be blank: only ink it lost is worth a warning.
 std::string LostInkWarning(char32_t character, const TCellReport& report);
+
+// Whether the character is one of Unicode's space separators.
+bool IsSpaceCharacter(char32_t character);
 
 } // namespace glyphs

@@ -164,6 +164,7 @@ TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
 TEST(LostInkWarning, NamesAnyCharacter) {
     const TCellReport blank{{}, true};
     const TCellReport cut{{0, 0, 3, 0, false}, false};
+    const TCellReport blankCut{{0, 0, 3, 0, false}, true};
     const struct {
         char32_t character;
         const TCellReport& report;
@@ -175,6 +176,10 @@ TEST(LostInkWarning, NamesAnyCharacter) {
         {U'\U0001F600', blank, "character \"\U0001F600\" (U+1F600): the cell is blank"},
         {U'\n', blank, "character U+000A: the cell is blank"},
         {U'\u0085', blank, "character U+0085: the cell is blank"},
+        // A space is meant to be blank; what it loses (an underline, say) is still reported.
+        {U' ', blank, ""},
+        {U'\u3000', blank, ""},
+        {U' ', blankCut, "character \" \" (U+0020): 3 pixels fall outside the cell (right 3)"},
         {U'x', {{}, false}, ""},
     };
     for (const auto& c : cases) {
