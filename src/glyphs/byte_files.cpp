@@ -129,9 +129,18 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const std::
     };
     for (std::size_t n = 0; n < cells.size(); ++n) {
         const char32_t c = state.characters[n];
-        std::string title = c >= U'0' && c <= U'9' ? CharacterTag(c) : "U+" + CharacterTag(c).substr(1);
-        if (c >= 0x20 && c != 0x7F && !(c >= U'0' && c <= U'9')) {
-            title = "\"" + CommentSafe(Utf8(c)) + "\" " + title;
+        // Built by appending: GCC 12 at -O3 takes "text" + std::string for an overlapping copy.
+        std::string title;
+        if (c >= U'0' && c <= U'9') {
+            title = CharacterTag(c);
+        } else {
+            if (c >= 0x20 && c != 0x7F) {
+                title += '"';
+                title += CommentSafe(Utf8(c));
+                title += "\" ";
+            }
+            title += "U+";
+            title += CharacterTag(c).substr(1);
         }
         if (!origins.empty()) {
             title += ", offset " + std::to_string(origins[n].X) + "," + std::to_string(origins[n].Y);
