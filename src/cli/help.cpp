@@ -10,7 +10,8 @@ page-addressed monochrome displays, the same files the digitstrip window writes.
 
 Commands:
   export     draw the ten digits and write them as strips or plain cells
-             (also as C source or raw bytes)
+             (also as C source and header, raw bytes or an Adafruit GFX font)
+  preview    draw the digits on the terminal, to try a face and size
   assemble   turn a page strip back into its 18 x 32 digit
   strip      turn a hand-drawn 18 x 32 cell into a page strip
   faces      list the faces that can be drawn, one per line
@@ -81,6 +82,21 @@ Output:
                          NAME_digits; other characters' arrays are NAME_char_u003A and
                          so on, their table NAME_glyphs; the header tells the size and
                          offsets used; only with --form strip
+      --c-header FILE    also write a C header for the source, which then includes it by
+                         its file name: macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (or
+                         NAME_ROW_BYTES), NAME_BYTES (per character), NAME_COUNT,
+                         NAME_CHARS (the characters as a UTF-8 string), NAME_FIRST and
+                         NAME_LAST (the lowest and highest code point), and the table
+                         with lookups: NAME_code_points (ascending) and NAME_code_glyphs
+                         (the place of each in the table), and NAME_index (the place
+                         of each code point from NAME_FIRST to NAME_LAST, NAME_NONE for
+                         none) when they span at most 256; only with --c-source
+      --progmem          put the C source's arrays in program memory with PROGMEM when
+                         __AVR__ is defined, unchanged elsewhere
+      --gfx-font FILE    also write an Adafruit GFX font, a header that defines NAME_font
+                         for display.setFont(&NAME_font): each glyph the ink of its cell
+                         as drawn, advancing by the cell's width and height; cells up to
+                         255 x 255, characters up to U+FFFF ("-": standard output)
       --bin FILE         also write the same bytes raw (720 by default), one character
                          after the other in --chars order ("-": standard output); only
                          with --form strip
@@ -91,8 +107,9 @@ Output:
                          row-msb   for each row y, ceil(W / 8) bytes, bit 7 - k of
                                    byte j pixel (8j + k, y), padding bits 0
                          row-lsb   the same with bit k
-      --name NAME        the start of the C source's names, a C identifier (default
-                         digitstrip), so that several sources link into one program
+      --name NAME        the start of the C names (macros in upper case), a C
+                         identifier (default digitstrip), so that several sets link
+                         into one program
       --strict           fail (status 1) when ink was lost; the files are still written
   -h, --help             show this help
 
@@ -109,6 +126,28 @@ Examples:
   digitstrip-cli export --font-file MyFont.ttf --name clock --c-source clock.c --strict
   digitstrip-cli export --face "DejaVu Sans" --c-source - | cc -x c -c -o digits.o -
   digitstrip-cli export --cell 32x64 --chars "0123456789:" --fit --layout row-msb --bin clock.bin
+  digitstrip-cli export --name clock --c-source clock.c --c-header clock.h --progmem
+  digitstrip-cli export --chars "0123456789:" --center --name clock --gfx-font clock_font.h
+)";
+
+constexpr const char* kPreviewHelp = R"(Usage: digitstrip-cli preview [OPTION]...
+Draws the digits as export does and shows them on standard output, cells side by side
+as many as the terminal's width allows (COLUMNS, else the terminal's own, else 80
+columns), a blank line between rows of cells. Each text line shows two pixel rows in
+half blocks, or with --ascii one pixel row as "#" for ink and "." for paper. Ink lost
+outside a cell is reported as export reports it.
+
+      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,
+      --offset X,Y, --dpi N, --cell WxH, --chars TEXT, --center, --fit, --strict
+                         as for export
+      --ascii            "#" and "." instead of half blocks
+      --pages            a line between the pages of eight pixel rows (faint on a
+                         terminal)
+  -h, --help             show this help
+
+Examples:
+  digitstrip-cli preview --face "DejaVu Sans Mono" --size 20 --bold
+  digitstrip-cli preview --cell 32x64 --chars "12:45" --fit --ascii --pages
 )";
 
 constexpr const char* kAssembleHelp = R"(Usage: digitstrip-cli assemble [OPTION]... STRIP.bmp
@@ -165,6 +204,8 @@ std::string HelpText(TVerb verb) {
         return kStripHelp;
     case TVerb::Faces:
         return kFacesHelp;
+    case TVerb::Preview:
+        return kPreviewHelp;
     case TVerb::None:
         break;
     }

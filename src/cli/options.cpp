@@ -25,6 +25,8 @@ std::string VerbName(TVerb verb) {
         return "strip";
     case TVerb::Faces:
         return "faces";
+    case TVerb::Preview:
+        return "preview";
     case TVerb::None:
         break;
     }
@@ -43,6 +45,9 @@ std::optional<TVerb> VerbOf(std::string_view name) {
     }
     if (name == "faces") {
         return TVerb::Faces;
+    }
+    if (name == "preview") {
+        return TVerb::Preview;
     }
     return std::nullopt;
 }
@@ -77,6 +82,14 @@ constexpr OptionDefinition kExportOptions[] = {
     {"dpi", 0, true},     {"form", 0, true},    {"dest", 0, true},       {"c-source", 0, true},
     {"bin", 0, true},     {"name", 0, true},    {"strict", 0, false},    {"cell", 0, true},
     {"chars", 0, true},   {"layout", 0, true},  {"center", 0, false},    {"fit", 0, false},
+    {"c-header", 0, true}, {"progmem", 0, false}, {"gfx-font", 0, true},
+};
+// preview draws as export does and writes nothing but standard output.
+constexpr OptionDefinition kPreviewOptions[] = {
+    {"help", 'h', false}, {"face", 0, true},    {"font-file", 0, true},  {"size", 0, true},
+    {"bold", 0, false},   {"italic", 0, false}, {"underline", 0, false}, {"offset", 0, true},
+    {"dpi", 0, true},     {"cell", 0, true},    {"chars", 0, true},      {"center", 0, false},
+    {"fit", 0, false},    {"strict", 0, false}, {"ascii", 0, false},     {"pages", 0, false},
 };
 constexpr OptionDefinition kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}, {"cell", 0, true}};
 
@@ -125,6 +138,23 @@ bool SameOutput(const std::string& a, const std::string& b) {
     return resolved(a) == resolved(b);
 }
 
+} // namespace
+
+std::optional<std::string> HeaderIncludeName(const std::string& path) {
+    if (path == kStandardOutput) {
+        return std::nullopt;
+    }
+    const std::string file = std::filesystem::path(path).filename().string();
+    if (file.empty() || std::any_of(file.begin(), file.end(), [](char c) {
+            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+namespace {
+
 class Parser {
 public:
     explicit Parser(const std::vector<std::string>& args) : m_args(args) {}
@@ -149,7 +179,7 @@ public:
             if (m_command.help || m_command.version) {
                 return m_command;
             }
-            Fail("missing command (export, assemble, strip or faces)");
+            Fail("missing command (export, preview, assemble, strip or faces)");
         }
         bool optionsEnded = false;
         while (m_next < m_args.size()) {
@@ -190,6 +220,8 @@ private:
             return kFileOptions;
         case TVerb::Faces:
             return kFacesOptions;
+        case TVerb::Preview:
+            return kPreviewOptions;
         case TVerb::None:
             break;
         }
@@ -309,6 +341,16 @@ private:
             o.cSource = value;
         } else if (name == "bin") {
             o.bin = value;
+        } else if (name == "c-header") {
+            o.cHeader = value;
+        } else if (name == "gfx-font") {
+            o.gfxFont = value;
+        } else if (name == "progmem") {
+            o.progmem = true;
+        } else if (name == "ascii") {
+            m_command.preview.ascii = true;
+        } else if (name == "pages") {
+            m_command.preview.pages = true;
         } else if (name == "name") {
             if (!IsCIdentifier(value)) {
                 Fail("invalid name '" + value + "': a C identifier is expected, such as clock_digits");
@@ -391,20 +433,28 @@ private:
             if (o.form != TForm::Strip && o.bin) {
                 Fail("option '--bin' needs '--form strip'");
             }
-            for (const char* placed : {"center", "fit"}) {
-                if (Given(placed) && Given("offset")) {
-                    Fail(std::string("'--") + placed + "' and '--offset' cannot be given together");
-                }
+            CheckPlacement();
+            if (o.form != TForm::Strip && o.gfxFont) {
+                Fail("option '--gfx-font' needs '--form strip'");
             }
-            if (Given("fit") && Given("size")) {
-                Fail("'--fit' and '--size' cannot be given together: '--fit' chooses the size");
+            if (o.cHeader && !o.cSource) {
+                Fail("option '--c-header' needs '--c-source'");
             }
-            if (o.cSource && o.bin && SameOutput(*o.cSource, *o.bin)) {
-                Fail(*o.cSource == kStandardOutput ? std::string("'--c-source' and '--bin' both write to standard output")
-                                                   : "'--c-source' and '--bin' name the same file '" + *o.bin + "'");
+            if (o.progmem && !o.cSource) {
+                Fail("option '--progmem' needs '--c-source'");
             }
+            if (o.cHeader && !HeaderIncludeName(*o.cHeader)) {
+                Fail("invalid header '" + *o.cHeader +
+                     "': the source includes it by its file name, which cannot be standard output or hold "
+                     "'\\', '\"' or a control character");
+            }
+            CheckOutputsApart();
             break;
         }
+        case TVerb::Preview:
+            ExpectOperands(0, "");
+            CheckPlacement();
+            break;
         case TVerb::Assemble:
             ExpectOperands(1, "STRIP.bmp");
             break;
@@ -416,6 +466,36 @@ private:
             break;
         case TVerb::None:
             break;
+        }
+    }
+
+    void CheckPlacement() {
+        for (const char* placed : {"center", "fit"}) {
+            if (Given(placed) && Given("offset")) {
+                Fail(std::string("'--") + placed + "' and '--offset' cannot be given together");
+            }
+        }
+        if (Given("fit") && Given("size")) {
+            Fail("'--fit' and '--size' cannot be given together: '--fit' chooses the size");
+        }
+    }
+
+    // No two of export's extra outputs may write to one file, or both to standard output.
+    void CheckOutputsApart() {
+        const ExportOptions& o = m_command.exportOptions;
+        const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+            {"--c-source", &o.cSource}, {"--c-header", &o.cHeader}, {"--bin", &o.bin}, {"--gfx-font", &o.gfxFont}};
+        for (std::size_t a = 0; a < std::size(outputs); ++a) {
+            for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+                const std::optional<std::string>& first = *outputs[a].second;
+                const std::optional<std::string>& second = *outputs[b].second;
+                if (!first || !second || !SameOutput(*first, *second)) {
+                    continue;
+                }
+                const std::string both = std::string("'") + outputs[a].first + "' and '" + outputs[b].first + "'";
+                Fail(*first == kStandardOutput ? both + " both write to standard output"
+                                               : both + " name the same file '" + *second + "'");
+            }
         }
     }
 

@@ -24,7 +24,7 @@ private:
     std::string m_verb;
 };
 
-enum class TVerb { None, Export, Assemble, Strip, Faces };
+enum class TVerb { None, Export, Assemble, Strip, Faces, Preview };
 enum class TForm { Strip, Plain };
 // Where the characters stand in their cells: at the offset, centred, or centred at the largest size
 // that loses no ink.
@@ -43,15 +43,25 @@ struct ExportOptions {
     std::string destination; // empty: file names without a directory, so the current one
     std::optional<std::string> cSource; // "-": standard output
     std::optional<std::string> bin;     // "-": standard output
-    std::string name = "digitstrip";    // the C source's names start with it
+    std::optional<std::string> cHeader; // a file name: the source includes the header by it
+    std::optional<std::string> gfxFont; // "-": standard output
+    std::string name = "digitstrip";    // the names of the C files and the GFX font start with it
+    bool progmem = false;               // the C source's arrays in an AVR's program memory
     bool strict = false;                // lost ink fails the run (the files are still written)
+};
+
+// How preview shows the cells.
+struct PreviewOptions {
+    bool ascii = false; // "#" and "." a pixel row to a line, in place of half blocks
+    bool pages = false; // a line between the pages
 };
 
 struct Command {
     TVerb verb = TVerb::None;
     bool help = false;    // --help: the help of the verb (of the tool when there is none) instead of a run
     bool version = false; // --version: the tool's name and version instead of a run
-    ExportOptions exportOptions; // export; faces takes its font files
+    ExportOptions exportOptions; // export and preview; faces takes its font files
+    PreviewOptions preview;
     std::string input;                 // assemble: the strip; strip: the cell
     std::optional<std::string> output; // -o; "-": standard output
 };
@@ -68,6 +78,10 @@ inline constexpr int kMaxDpi = fonts::TextRenderer::kMaxDpi;
 // Throws UsageError for anything that is not a complete, valid command: among others an invalid C
 // identifier for --name, and two outputs that name one file (or both standard output).
 Command ParseCommandLine(const std::vector<std::string>& args);
+
+// The file name by which the C source includes the header written to path: its last part, unless that
+// is empty or holds a backslash, a double quote or a control character, or path is standard output.
+std::optional<std::string> HeaderIncludeName(const std::string& path);
 
 // Whether text is a C identifier: a letter or "_", then letters, digits and "_".
 bool IsCIdentifier(std::string_view text);

@@ -17,7 +17,8 @@ constexpr const char* kProgram = "digitstrip-cli";
 
 // Runs the parsed command and writes what it has to say; the exit status when it ran to its end.
 int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* out, std::FILE* err) {
-    const TRunResult result = Run(command, fontTable);
+    const TRunResult result =
+        Run(command, fontTable, command.verb == TVerb::Preview ? TerminalOf(out) : TTerminal{});
     for (const std::string& warning : result.warnings) {
         std::fprintf(err, "%s: %s\n", kProgram, warning.c_str());
     }

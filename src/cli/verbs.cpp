@@ -106,21 +106,41 @@ std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts:
     return bitmaps;
 }
 
-void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result) {
-    glyphs::TDrawingState state = options.state;
-    state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
-    fonts::TextRenderer renderer(state.dpi);
+namespace {
+
+// A set drawn as export draws it: the state it was drawn in (the face chosen, the size --fit found),
+// each cell's origin when placed, and the cells.
+struct TDrawnSet {
+    glyphs::TDrawingState state;
     std::vector<image::TPoint> origins;
+    std::vector<image::TBitmap> bitmaps;
+};
+
+TDrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
+                  TRunResult& result) {
+    TDrawnSet set;
+    set.state = options.state;
+    set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
+    renderer.SetDpi(set.state.dpi);
     if (options.placement == TPlacement::Fit) {
-        state.size = glyphs::FittingSize(state, renderer);
+        set.state.size = glyphs::FittingSize(set.state, renderer);
     }
     if (options.placement != TPlacement::Offset) {
-        origins = glyphs::CentredOrigins(state, renderer);
+        set.origins = glyphs::CentredOrigins(set.state, renderer);
     }
-    std::vector<image::TBitmap> bitmaps = DrawCells(state, renderer, &result.warnings, origins);
-    const glyphs::TCells cells = glyphs::CellsOf(bitmaps);
+    set.bitmaps = DrawCells(set.state, renderer, &result.warnings, set.origins);
     // The files are written all the same, so that what was lost can be looked at.
     result.failed = options.strict && !result.warnings.empty();
+    return set;
+}
+
+} // namespace
+
+void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result) {
+    fonts::TextRenderer renderer(options.state.dpi);
+    TDrawnSet set = DrawSet(options, fontTable, renderer, result);
+    const glyphs::TDrawingState& state = set.state;
+    const glyphs::TCells cells = glyphs::CellsOf(set.bitmaps);
     const auto faceName = [&state] {
         return state.face;
     };
@@ -128,14 +148,40 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
         glyphs::ExportPlain(cells, options.destination, faceName, state.characters);
         return;
     }
-    glyphs::ExportStrips(cells, options.destination, faceName, state.characters, state.cell);
+    // Made before anything is written, so that a set a format cannot hold writes nothing.
+    glyphs::TCFiles files;
+    files.name = options.name;
+    files.layout = options.layout;
+    files.progmem = options.progmem;
+    if (options.cHeader) {
+        files.header = HeaderIncludeName(*options.cHeader).value_or(std::string());
+    }
+    std::vector<std::pair<std::string, std::string>> texts;
+    if (options.gfxFont) {
+        texts.emplace_back(*options.gfxFont,
+                           glyphs::GfxFont(cells, state, options.name,
+                                           glyphs::BaselineRow(state, renderer, set.origins), set.origins));
+    }
     if (options.cSource) {
-        WriteOutput(*options.cSource, glyphs::CSource(cells, state, options.name, options.layout, origins),
-                    result);
+        texts.emplace_back(*options.cSource, glyphs::CSource(cells, state, files, set.origins));
+    }
+    if (options.cHeader) {
+        texts.emplace_back(*options.cHeader, glyphs::CHeader(cells, state, files, set.origins));
+    }
+    glyphs::ExportStrips(cells, options.destination, faceName, state.characters, state.cell);
+    for (const auto& [path, text] : texts) {
+        WriteOutput(path, text, result);
     }
     if (options.bin) {
         WriteOutput(*options.bin, glyphs::BinBytes(cells, state.cell, options.layout), result);
     }
+}
+
+void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const TTerminal& terminal,
+                fonts::FontTable& fontTable, TRunResult& result) {
+    fonts::TextRenderer renderer(options.state.dpi);
+    TDrawnSet set = DrawSet(options, fontTable, renderer, result);
+    result.out += PreviewText(glyphs::CellsOf(set.bitmaps), set.state.cell, preview, terminal.columns, terminal.dim);
 }
 
 void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,
@@ -181,7 +227,7 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
     return text;
 }
 
-TRunResult Run(const Command& command, fonts::FontTable& fontTable) {
+TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTerminal& terminal) {
     TRunResult result;
     if (command.help) {
         result.out = HelpText(command.verb);
@@ -206,6 +252,9 @@ TRunResult Run(const Command& command, fonts::FontTable& fontTable) {
         break;
     case TVerb::Faces:
         result.out = FacesText(command.exportOptions.fontFiles, fontTable);
+        break;
+    case TVerb::Preview:
+        RunPreview(command.exportOptions, command.preview, terminal, fontTable, result);
         break;
     case TVerb::None:
         result.out = HelpText(TVerb::None);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "cli/preview.h"
 #include "fonts/font_table.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/drawing_state.h"
@@ -24,8 +25,14 @@ struct TRunResult {
 
 // Registers the font files (each checked first), then draws the cells as the window's DrawNumbers
 // does (centred, at the fitting size, when asked) and writes them as the window's export does; then the
-// C source and the raw bytes in the chosen layout if asked for.
+// C source, its header, the raw bytes in the chosen layout and the GFX font if asked for; these are made
+// before any file is written.
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result);
+
+// Draws the cells as export does and shows them as text (PreviewText) for the terminal, the lost ink
+// reported as export reports it.
+void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const TTerminal& terminal,
+                fonts::FontTable& fontTable, TRunResult& result);
 
 // The face the export draws with: --face, refused when no face has that family ("No face named ...");
 // else the first face of the first font file; else the first face of the list, as the window's picker
@@ -61,6 +68,7 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
 
 // Runs a parsed command. Plain text rather than a stream keeps the C++ locale machinery out of the
 // command line's start-up.
-TRunResult Run(const Command& command, fonts::FontTable& fontTable);
+// terminal: where standard output goes, for preview.
+TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTerminal& terminal = {});
 
 } // namespace cli

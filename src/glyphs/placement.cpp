@@ -29,16 +29,22 @@ bool KeepsAllInk(const TDrawingState& state, fonts::TextRenderer& renderer,
                        [](const TCellReport& report) { return report.lost.Total() == 0; });
 }
 
-} // namespace
-
-std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer) {
-    renderer.SetDpi(state.dpi);
+// The font DrawCells gives each cell's canvas.
+image::TFont FontOf(const TDrawingState& state) {
     image::TFont font;
     if (!state.face.empty()) {
         font.Name = fonts::TrimFaceName(state.face);
     }
     font.Size = state.size;
     font.Style = state.style;
+    return font;
+}
+
+} // namespace
+
+std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer) {
+    renderer.SetDpi(state.dpi);
+    const image::TFont font = FontOf(state);
     std::vector<fonts::TGlyphBox> boxes;
     boxes.reserve(state.characters.size());
     std::int64_t top = std::numeric_limits<std::int64_t>::max();
@@ -86,6 +92,16 @@ std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& render
         (keeps(middle) ? good : bad) = middle;
     }
     return static_cast<std::int32_t>(good);
+}
+
+std::int64_t BaselineRow(const TDrawingState& state, fonts::TextRenderer& renderer,
+                         std::span<const image::TPoint> origins) {
+    if (state.characters.empty()) {
+        return 0;
+    }
+    renderer.SetDpi(state.dpi);
+    const std::int64_t top = origins.empty() ? std::int64_t{state.offsetY} : std::int64_t{origins.front().Y};
+    return top + renderer.Measure(FontOf(state), state.characters.front()).baseline;
 }
 
 } // namespace glyphs

@@ -5,6 +5,7 @@
 #include "image/types.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace glyphs {
@@ -23,5 +24,11 @@ std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::Tex
 // set that loses nothing even there (a set of spaces); 1 when every size loses ink. The search halves
 // the range, as ink only spreads as the size grows.
 std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& renderer);
+
+// The row of the cells, in their own coordinates, that the characters stand on: the first row below
+// the baseline, drawn at the state's offset or, when given, at the origins (one per character, all on
+// one baseline as CentredOrigins puts them). It may lie outside the cells.
+std::int64_t BaselineRow(const TDrawingState& state, fonts::TextRenderer& renderer,
+                         std::span<const image::TPoint> origins = {});
 
 } // namespace glyphs

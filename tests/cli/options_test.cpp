@@ -124,7 +124,7 @@ TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
         const char* verb;
     };
     const Case cases[] = {
-        {{}, "missing command (export, assemble, strip or faces)", ""},
+        {{}, "missing command (export, preview, assemble, strip or faces)", ""},
         {{"draw"}, "unknown command 'draw'", ""},
         {{"--frob"}, "unrecognized option '--frob'", ""},
         {{"export", "--frob"}, "unrecognized option '--frob'", "export"},
@@ -147,6 +147,28 @@ TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
         {{"export", "--form=plain", "--c-source=d.c"}, "option '--c-source' needs '--form strip'", "export"},
         {{"export", "--form=plain", "--bin=d.bin"}, "option '--bin' needs '--form strip'", "export"},
         {{"export", "extra"}, "unexpected argument 'extra'", "export"},
+        {{"export", "--form=plain", "--gfx-font=f.h"}, "option '--gfx-font' needs '--form strip'", "export"},
+        {{"export", "--c-header=d.h"}, "option '--c-header' needs '--c-source'", "export"},
+        {{"export", "--progmem", "--bin=d.bin"}, "option '--progmem' needs '--c-source'", "export"},
+        {{"export", "--c-source=d.c", "--c-header=-"},
+         "invalid header '-': the source includes it by its file name, which cannot be standard output or "
+         "hold '\\', '\"' or a control character",
+         "export"},
+        {{"export", "--c-source=d.c", "--c-header=a\"b.h"},
+         "invalid header 'a\"b.h': the source includes it by its file name, which cannot be standard output "
+         "or hold '\\', '\"' or a control character",
+         "export"},
+        {{"export", "--c-source=d.c", "--c-header=out/"},
+         "invalid header 'out/': the source includes it by its file name, which cannot be standard output or "
+         "hold '\\', '\"' or a control character",
+         "export"},
+        {{"export", "--c-source=d.h", "--c-header=./d.h"}, "'--c-source' and '--c-header' name the same file './d.h'",
+         "export"},
+        {{"export", "--gfx-font=-", "--bin=-"}, "'--bin' and '--gfx-font' both write to standard output", "export"},
+        {{"preview", "--dest=x"}, "unrecognized option '--dest'", "preview"},
+        {{"preview", "--fit", "--size=9"},
+         "'--fit' and '--size' cannot be given together: '--fit' chooses the size", "preview"},
+        {{"preview", "x"}, "unexpected argument 'x'", "preview"},
         {{"assemble"}, "missing STRIP.bmp", "assemble"},
         {{"assemble", "a.bmp", "b.bmp"}, "unexpected argument 'b.bmp'", "assemble"},
         {{"strip", "-o"}, "option '-o' requires an argument", "strip"},

@@ -150,7 +150,10 @@ TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
     for (const TByteLayout layout :
          {TByteLayout::PageLsb, TByteLayout::PageMsb, TByteLayout::RowMsb, TByteLayout::RowLsb}) {
         SCOPED_TRACE(static_cast<int>(layout));
-        const std::string source = CSource(CellsOf(cells), state, "clock", layout);
+        TCFiles files;
+        files.name = "clock";
+        files.layout = layout;
+        const std::string source = CSource(CellsOf(cells), state, files);
         EXPECT_NE(source.find("static const uint8_t clock_char_u003A["), std::string::npos);
         EXPECT_NE(source.find("static const uint8_t clock_digit_0["), std::string::npos);
         EXPECT_NE(source.find("/* \"\u00E9\" U+00E9\n"), std::string::npos);
@@ -178,7 +181,7 @@ TEST(CSource, EachDrawingShowsTheBytesBesideIt) {
     cells[0].SetPixel(0, 0, image::kBlack);
     TDrawingState state;
     state.face = "F";
-    const std::string source = CSource(CellsOf(cells), state, "digitstrip");
+    const std::string source = CSource(CellsOf(cells), state, {});
     const std::string blankRow = " * " + std::string(18, '.') + "\n";
     std::string zero = "\n/* 0\n * #" + std::string(17, '.') + "\n";
     for (int row = 1; row < 32; ++row) {
@@ -199,7 +202,7 @@ TEST(CSource, CommentsCannotBeClosedByTheFaceName) {
     std::vector<TBitmap> cells(10);
     TDrawingState state;
     state.face = "x */\n#error injected\n/* y";
-    const std::string source = CSource(CellsOf(cells), state, "digitstrip");
+    const std::string source = CSource(CellsOf(cells), state, {});
     EXPECT_NE(source.find(" * Face:   x * /?#error injected?/ * y\n"), std::string::npos);
     test_support::TempFolder folder("c-source");
     std::ofstream(folder.Path("digits.c")) << source;
