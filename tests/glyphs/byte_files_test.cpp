@@ -1,13 +1,17 @@
 #include "glyphs/byte_files.h"
 #include "glyphs/export.h"
+#include "image/failure.h"
 #include "support/temp_folder.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -220,6 +224,210 @@ TEST(CommentSafe, NothingEndsTheCommentOrStartsALine) {
          {Case{"DejaVu Sans", "DejaVu Sans"}, Case{"a*/b", "a* /b"}, Case{"a/*b", "a/ *b"},
           Case{"*/*/", "* / * /"}, Case{"x\ny\r\tz\x7f", "x?y??z?"}, Case{"Straße", "Straße"}}) {
         EXPECT_EQ(CommentSafe(c.text), c.safe) << c.text;
+    }
+}
+
+// Runs a shell line in folder; true when it exits with 0.
+bool RunIn(const test_support::TempFolder& folder, const std::string& line) {
+    return std::system(("cd '" + folder.Path() + "' && " + line).c_str()) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Three differing 3 × 10 cells for a set of three characters.
+std::vector<TBitmap> ThreeCells() {
+    std::vector<TBitmap> cells{HandWorkedCell(), HandWorkedCell(), HandWorkedCell()};
+    cells[1].SetPixel(2, 9, image::kWhite);
+    cells[2].SetPixel(1, 4, image::kBlack);
+    return cells;
+}
+
+// With its header the source builds as C99, as C++, and as C called from C++; a program that knows only
+// the header finds every character's bytes by the sorted code points and, where the set spans little
+// enough, by the index, which has no glyph for code points outside the set.
+TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
+    struct Case {
+        TCharacterSet characters;
+        TByteLayout layout;
+        const char* sizes; // what the dump prints of the macros
+        bool index;
+    };
+    const Case cases[] = {
+        {U":0\u00E9", TByteLayout::PageLsb, "3 10 2 6 3 :0\u00E9", true},
+        {U"\u4E00:0", TByteLayout::RowMsb, "3 10 1 10 3 \u4E00:0", false},
+    };
+    std::vector<TBitmap> cells = ThreeCells();
+    test_support::TempFolder folder("c-header");
+    const std::string flags = " -Wall -Wextra -Wpedantic -Werror ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.layout));
+        TDrawingState state;
+        state.face = "F";
+        state.cell = {3, 10};
+        state.characters = c.characters;
+        TCFiles files;
+        files.name = "clock";
+        files.layout = c.layout;
+        files.header = "clock.h";
+        std::ofstream(folder.Path("clock.c")) << CSource(CellsOf(cells), state, files);
+        const std::string header = CHeader(CellsOf(cells), state, files);
+        std::ofstream(folder.Path("clock.h")) << header;
+        EXPECT_EQ(header.find("clock_index") != std::string::npos, c.index);
+        const char* const lines = c.layout == TByteLayout::PageLsb ? "CLOCK_PAGES" : "CLOCK_ROW_BYTES";
+        std::ofstream(folder.Path("dump.c"))
+            << "#include \"clock.h\"\n#include <stdio.h>\n"
+               "int main(void) {\n"
+               "    int i, b;\n"
+               "    printf(\"%d %d %d %d %d %s\\n\", CLOCK_WIDTH, CLOCK_HEIGHT, "
+            << lines
+            << ", CLOCK_BYTES, CLOCK_COUNT, CLOCK_CHARS);\n"
+               "    for (i = 0; i < CLOCK_COUNT; ++i) {\n"
+               "        unsigned long code = clock_code_points[i];\n"
+               "        int glyph = clock_code_glyphs[i];\n"
+            << (c.index ? "        if (clock_index[code - CLOCK_FIRST] != glyph) return 1;\n"
+                          "        if (clock_index[0x31 - CLOCK_FIRST] != CLOCK_NONE) return 2;\n"
+                        : "")
+            << "        printf(\"%lx\", code);\n"
+               "        for (b = 0; b < CLOCK_BYTES; ++b) printf(\" %02x\", clock_glyphs[glyph][b]);\n"
+               "        printf(\"\\n\");\n"
+               "    }\n"
+               "    return 0;\n"
+               "}\n";
+        std::string expected = std::string(c.sizes) + "\n";
+        std::vector<std::pair<char32_t, std::size_t>> sorted;
+        for (std::size_t n = 0; n < c.characters.size(); ++n) {
+            sorted.emplace_back(c.characters[n], n);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        for (const auto& [code, n] : sorted) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(code));
+            expected += hex;
+            for (const std::uint8_t byte : CellBytes(cells[n], state.cell, c.layout)) {
+                std::snprintf(hex, sizeof hex, " %02x", byte);
+                expected += hex;
+            }
+            expected += '\n';
+        }
+        const std::string cc = std::string(DIGITSTRIP_CC) + " -std=c99" + flags;
+        const std::string cxx = std::string(DIGITSTRIP_CXX) + " -std=c++11 -x c++" + flags;
+        for (const std::string& build :
+             {cc + "-o dump dump.c clock.c", cxx + "-o dump dump.c clock.c",
+              cc + "-c clock.c -o clock.o && " + cxx + "-o dump dump.c -x none clock.o"}) {
+            SCOPED_TRACE(build);
+            ASSERT_TRUE(RunIn(folder, "rm -f dump && " + build + " && ./dump > dumped"));
+            EXPECT_EQ(ReadFile(folder.Path("dumped")), expected);
+        }
+    }
+}
+
+TEST(CStringLiteral, NothingEndsTheLiteralOrFormsATrigraph) {
+    struct Case {
+        const char* text;
+        const char* literal;
+    };
+    for (const Case& c : {Case{"0123456789:", "0123456789:"}, Case{"a\"b\\c", "a\\\"b\\\\c"},
+                          Case{"?" "?=", "\\?\\?="}, Case{"\xC2\xB0" "C", "\\302\\260C"}, Case{"\n\x7F", "\\012\\177"}}) {
+        EXPECT_EQ(CStringLiteral(c.text), c.literal) << c.text;
+    }
+}
+
+// The ink of a cell relative to a cursor row, as "x,y" in reading order.
+std::string InkFromCursor(const TBitmap& cell, int cursorRow) {
+    std::string ink;
+    for (int y = 0; y < cell.Height(); ++y) {
+        for (int x = 0; x < cell.Width(); ++x) {
+            if (!image::IsWhiteBit(cell.Pixel(x, y))) {
+                ink += " " + std::to_string(x) + "," + std::to_string(y - cursorRow);
+            }
+        }
+    }
+    return ink;
+}
+
+// Decoded as the library draws it, every glyph is its cell's ink at the cursor, a character the set
+// lacks between first and last draws nothing and does not advance, and a blank cell still advances.
+TEST(GfxFont, DecodesToTheCellsItCameFrom) {
+    // A 6 × 9 cell: "A" inked corner to corner (54 bits, not a whole number of bytes), " " blank, "C"
+    // a 3 × 2 patch away from the edges.
+    TBitmap a;
+    a.SetSize(6, 9);
+    a.SetPixel(0, 0, image::kBlack);
+    a.SetPixel(5, 8, image::kBlack);
+    a.SetPixel(2, 4, image::kBlack);
+    TBitmap space;
+    space.SetSize(6, 9);
+    TBitmap c;
+    c.SetSize(6, 9);
+    for (const auto& [x, y] : {std::pair{1, 5}, {2, 5}, {3, 5}, {1, 6}}) {
+        c.SetPixel(x, y, image::kBlack);
+    }
+    std::vector<TBitmap> cells{a, space, c};
+    TDrawingState state;
+    state.face = "F";
+    state.cell = {6, 9};
+    state.characters = U"A C";
+    const int baseline = 7; // the cursor on row 6
+    test_support::TempFolder folder("gfx-font");
+    std::ofstream(folder.Path("font.h")) << GfxFont(CellsOf(cells), state, "clock", baseline);
+    ASSERT_TRUE(RunIn(folder, std::string(DIGITSTRIP_CC) +
+                                  " -std=c99 -Wall -Wextra -Wpedantic -Werror -I. "
+                                  "-DFONT_HEADER='\"font.h\"' -DFONT=clock_font -o dump '" +
+                                  DIGITSTRIP_GFX_FONT_DUMP + "' && ./dump > dumped"));
+    std::string expected = "20 43 9\n20 6\n";
+    for (int code = 0x21; code < 0x41; ++code) {
+        expected += (std::ostringstream() << std::hex << code).str() + " 0\n";
+    }
+    expected += "41 6" + InkFromCursor(a, 6) + "\n42 0\n43 6" + InkFromCursor(c, 6) + "\n";
+    EXPECT_EQ(ReadFile(folder.Path("dumped")), expected);
+}
+
+TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
+    struct Case {
+        const char* what;
+        TCellGeometry cell;
+        TCharacterSet characters;
+        image::TPoint ink;
+        int baseline;
+        const char* failure; // "" for none
+    };
+    const Case cases[] = {
+        {"a cell 256 wide", {256, 8}, U"A", {0, 0}, 8,
+         "An Adafruit GFX font cannot hold a cell of 256 x 8 pixels: its advances are at most 255"},
+        {"a cell 255 high", {8, 255}, U"A", {0, 0}, 8, ""},
+        {"beyond U+FFFF", {8, 8}, U"A\U0001F600", {0, 0}, 8,
+         "An Adafruit GFX font cannot hold character \"\U0001F600\" (U+1F600): its characters go up to U+FFFF"},
+        {"ink 127 right of the cursor", {200, 8}, U"A", {127, 0}, 8, ""},
+        {"ink 128 right of the cursor", {200, 8}, U"A", {128, 0}, 8,
+         "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 128 pixels right of the "
+         "cursor, at most 127 can be told"},
+        {"ink 128 rows above the cursor", {8, 200}, U"A", {0, 0}, 129, ""},
+        {"ink 129 rows above the cursor", {8, 200}, U"A", {0, 0}, 130,
+         "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 129 rows above the "
+         "cursor, at most 128 can be told"},
+        {"ink 128 rows below the cursor", {8, 200}, U"A", {0, 199}, 72,
+         "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 128 rows below the "
+         "cursor, at most 127 can be told"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TBitmap> cells(c.characters.size());
+        for (TBitmap& cell : cells) {
+            cell.SetSize(c.cell.width, c.cell.height);
+            cell.SetPixel(c.ink.X, c.ink.Y, image::kBlack);
+        }
+        TDrawingState state;
+        state.cell = c.cell;
+        state.characters = c.characters;
+        try {
+            GfxFont(CellsOf(cells), state, "f", c.baseline);
+            EXPECT_STREQ("", c.failure);
+        } catch (const image::Failure& failure) {
+            EXPECT_STREQ(failure.what(), c.failure);
+        }
     }
 }
 
