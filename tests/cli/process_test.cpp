@@ -129,7 +129,8 @@ TEST_F(CliProcess, EveryHelpHasAnExampleAndStatus0) {
                                                                                       {"export", "--help"},
                                                                                       {"assemble", "-h"},
                                                                                       {"strip", "--help"},
-                                                                                      {"faces", "--help"}}) {
+                                                                                      {"faces", "--help"},
+                                                                                      {"preview", "-h"}}) {
         const Outcome outcome = Run(args);
         EXPECT_EQ(outcome.status, 0) << args.front();
         EXPECT_NE(outcome.out.find("Usage: digitstrip-cli"), std::string::npos) << args.front();
@@ -590,6 +591,42 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
                               " -std=c99 -Wall -Wextra -Wpedantic -Werror -x c -c -o /dev/null -";
     EXPECT_EQ(std::system(piped.c_str()), 0);
     EXPECT_EQ(ReadText(m_root / "status"), "0\n");
+}
+
+// preview shows the cells export draws, as many side by side as COLUMNS allows, and reports lost ink as
+// export does.
+TEST_F(CliProcess, PreviewShowsTheCellsExportDraws) {
+    ASSERT_EQ(Run(Pinned({"export", "--form", "plain", "--dest", "p-"})).status, 0);
+    std::vector<image::TBitmap> cells(10);
+    for (int n = 0; n < 10; ++n) {
+        cells[static_cast<std::size_t>(n)].LoadFromFile(
+            (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", n)).string());
+    }
+    // 40 columns hold two cells of 18 and the space between them.
+    std::string expected;
+    for (std::size_t band = 0; band < 5; ++band) {
+        expected += band > 0 ? "\n" : "";
+        for (int y = 0; y < 32; ++y) {
+            for (std::size_t n = 2 * band; n < 2 * band + 2; ++n) {
+                expected += n > 2 * band ? " " : "";
+                for (int x = 0; x < 18; ++x) {
+                    expected += image::IsWhiteBit(cells[n].Pixel(x, y)) ? '.' : '#';
+                }
+            }
+            expected += '\n';
+        }
+    }
+    const std::string out = (m_root / "out").string();
+    ASSERT_EQ(std::system(("export COLUMNS=40 && " + Line(Pinned({"preview", "--ascii"})) + " >" + Quoted(out)).c_str()),
+              0);
+    EXPECT_EQ(ReadText(out), expected);
+    EXPECT_EQ(ReadText(m_root / "err"), "");
+
+    const Outcome lost = Run(Pinned({"preview", "--size", "30", "--strict"}));
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_NE(lost.err.find("digitstrip-cli: digit 8: "), std::string::npos) << lost.err;
+    EXPECT_NE(lost.out.find("\u2588"), std::string::npos);
+    EXPECT_EQ(Names(m_work).size(), 10U); // the plain cells only: preview writes no file
 }
 
 // A full device on standard output is a failure, not a silent success.

@@ -1,0 +1,234 @@
+// The files firmware projects include as they are: the C source with its header, and the Adafruit GFX
+// font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the cells.
+
+#include "glyphs/digit_cells.h"
+#include "glyphs/export.h"
+#include "image/bitmap.h"
+#include "support/temp_folder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Face {
+    const char* file;
+    const char* name;
+};
+const Face kFaces[] = {{DIGITSTRIP_PINNED_FONT, "DejaVu Sans"}, {DIGITSTRIP_SERIF_FONT, "DejaVu Serif"}};
+const char* const kSets[] = {"0123456789", "0123456789:.-\u00B0"};
+
+class FirmwareFiles : public ::testing::Test {
+protected:
+    // Runs a shell line in the work folder; true when it exits with 0.
+    bool Shell(const std::string& line) const {
+        return std::system(("cd " + Quoted(m_folder.Path()) + " && " + line).c_str()) == 0;
+    }
+
+    // Runs digitstrip-cli export with the face and the arguments; standard error goes to err.
+    bool Export(const Face& face, const std::vector<std::string>& args) const {
+        std::string line = "LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
+                           Quoted(DIGITSTRIP_CLI) + " export --font-file " + Quoted(face.file) + " --face " +
+                           Quoted(face.name);
+        for (const std::string& arg : args) {
+            line += " " + Quoted(arg);
+        }
+        return Shell(line + " 2>err");
+    }
+
+    // The cell each strip the export wrote holds, by character.
+    std::map<char32_t, image::TBitmap> Cells(const Face& face, const glyphs::TCharacterSet& characters) const {
+        std::map<char32_t, image::TBitmap> cells;
+        for (const char32_t c : characters) {
+            image::TBitmap strip;
+            strip.LoadFromFile(m_folder.Path(glyphs::StripFileName("s-", face.name, c)));
+            glyphs::ReassembleStrip(strip, cells[c]);
+        }
+        return cells;
+    }
+
+    test_support::TempFolder m_folder{"firmware-files"};
+};
+
+// The ink of a cell relative to a cursor row, " x,y" in reading order, as the GFX dump prints it.
+std::string InkFromCursor(const image::TBitmap& cell, int cursorRow) {
+    std::string ink;
+    for (int y = 0; y < cell.Height(); ++y) {
+        for (int x = 0; x < cell.Width(); ++x) {
+            if (!image::IsWhiteBit(cell.Pixel(x, y))) {
+                ink += " " + std::to_string(x) + "," + std::to_string(y - cursorRow);
+            }
+        }
+    }
+    return ink;
+}
+
+std::string Hex(unsigned long value, const char* format = "%lx") {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// For two faces and two sets: the C source with its header builds as C and as C++ and its lookups give
+// each character the bytes of its strip; the GFX font, read as the library draws it, gives each
+// character its cell's ink at one cursor row shared by all.
+TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
+    const std::string flags = " -Wall -Wextra -Wpedantic -Werror ";
+    std::ofstream(m_folder.Path("dump.c"))
+        << "#include \"set.h\"\n#include <stdio.h>\n"
+           "int main(void) {\n"
+           "    int i, b;\n"
+           "    for (i = 0; i < SET_COUNT; ++i) {\n"
+           "        printf(\"%lx\", (unsigned long)set_code_points[i]);\n"
+           "        if (set_index[set_code_points[i] - SET_FIRST] != set_code_glyphs[i]) return 1;\n"
+           "        for (b = 0; b < SET_BYTES; ++b) printf(\" %02x\", set_glyphs[set_code_glyphs[i]][b]);\n"
+           "        printf(\"\\n\");\n"
+           "    }\n"
+           "    return 0;\n"
+           "}\n";
+    for (const Face& face : kFaces) {
+        for (const char* set : kSets) {
+            SCOPED_TRACE(std::string(face.name) + " " + set);
+            const glyphs::TCharacterSet characters = *glyphs::CharactersOf(set);
+            ASSERT_TRUE(Shell("rm -f s-* set*"));
+            // Named "set" for either set: the dump's names do not change with it.
+            ASSERT_TRUE(Export(face, {"--chars", set, "--name", "set", "--c-source", "set.c", "--c-header",
+                                      "set.h", "--gfx-font", "set_font.h", "--dest", "s-"}))
+                << ReadText(m_folder.Path("err"));
+            std::string dump = ReadText(m_folder.Path("dump.c"));
+            if (characters == glyphs::kDigits) {
+                // A set of digits names its table after them.
+                ASSERT_TRUE(Shell("sed 's/set_glyphs/set_digits/' dump.c > dump-digits.c && mv dump-digits.c dump.c"));
+            }
+            std::map<char32_t, image::TBitmap> cells = Cells(face, characters);
+
+            std::string expected;
+            for (const auto& [code, cell] : cells) {
+                expected += Hex(code);
+                for (const std::uint8_t byte : glyphs::CellBytes(cell, glyphs::kWindowCell)) {
+                    expected += Hex(byte, " %02lx");
+                }
+                expected += '\n';
+            }
+            for (const std::string& build :
+                 {std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "-o dump dump.c set.c",
+                  std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "-o dump dump.c set.c"}) {
+                ASSERT_TRUE(Shell(build + " && ./dump > dumped")) << build;
+                EXPECT_EQ(ReadText(m_folder.Path("dumped")), expected) << build;
+            }
+            if (characters == glyphs::kDigits) {
+                ASSERT_TRUE(Shell("sed 's/set_digits/set_glyphs/' dump.c > dump-glyphs.c && mv dump-glyphs.c dump.c"));
+            }
+
+            for (const std::string& compiler :
+                 {std::string(DIGITSTRIP_CC) + " -std=c99", std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++"}) {
+                ASSERT_TRUE(Shell(compiler + flags + "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_font -o gfx " +
+                                  Quoted(DIGITSTRIP_GFX_FONT_DUMP) + " && ./gfx > gfx.txt"))
+                    << compiler;
+                std::istringstream lines(ReadText(m_folder.Path("gfx.txt")));
+                std::string header;
+                std::getline(lines, header);
+                std::map<char32_t, std::string> glyphs; // the x advance and the ink, by code point
+                for (std::string line; std::getline(lines, line);) {
+                    const std::size_t space = line.find(' ');
+                    glyphs[static_cast<char32_t>(std::stoul(line.substr(0, space), nullptr, 16))] =
+                        line.substr(space + 1);
+                }
+                const auto& [first, firstCell] = *cells.begin();
+                EXPECT_EQ(header, Hex(first) + " " + Hex(cells.rbegin()->first) + " 32");
+                EXPECT_EQ(glyphs.size(), cells.rbegin()->first - first + 1);
+                // The cursor row: where the first glyph's top ink lies in its cell.
+                const std::string firstInk = glyphs[first].substr(glyphs[first].find(' '));
+                int cellTop = 0;
+                while (InkFromCursor(firstCell, cellTop) != firstInk && cellTop < 64) {
+                    ++cellTop;
+                }
+                for (const auto& [code, cell] : cells) {
+                    EXPECT_EQ(glyphs[code], "18" + InkFromCursor(cell, cellTop)) << Hex(code);
+                }
+            }
+        }
+    }
+}
+
+// Two sets of other names, each with its header and GFX font, build into one program as C and as C++.
+TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
+    for (const char* name : {"small", "large"}) {
+        const std::string n = name;
+        ASSERT_TRUE(Export(kFaces[0], {"--size", n == "small" ? "12" : "20", "--name", n, "--c-source", n + ".c",
+                                       "--c-header", n + ".h", "--gfx-font", n + "_font.h", "--dest", "s-"}))
+            << ReadText(m_folder.Path("err"));
+    }
+    std::ofstream(m_folder.Path("main.c"))
+        << "#include \"small.h\"\n#include \"large.h\"\n"
+           "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
+           "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
+           "#include \"small_font.h\"\n#include \"large_font.h\"\n"
+           "int main(void) {\n"
+           "    return SMALL_BYTES == LARGE_BYTES && small_digits[8][20] == large_digits[8][20] &&\n"
+           "           small_font.g[8].h == large_font.g[8].h;\n"
+           "}\n";
+    const std::string flags = " -Wall -Wextra -Wpedantic -Werror -o both ";
+    EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "main.c small.c large.c && ./both"));
+    EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "main.c small.c large.c && ./both"));
+}
+
+// With --progmem the same source builds for an AVR with every array in program memory, nothing in RAM;
+// so does the GFX font.
+TEST_F(FirmwareFiles, ProgmemPutsTheArraysInAnAvrsProgramMemory) {
+    const std::string avr = DIGITSTRIP_AVR_CC;
+    if (avr.empty()) {
+        GTEST_SKIP() << "no avr-gcc (scripts/install-deps installs gcc-avr)";
+    }
+    ASSERT_TRUE(Export(kFaces[0], {"--chars", kSets[1], "--name", "clock", "--progmem", "--c-source", "clock.c",
+                                   "--c-header", "clock.h", "--gfx-font", "clock_font.h", "--dest", "s-"}));
+    std::ofstream(m_folder.Path("font.c")) << "#include <stdint.h>\n"
+                                              "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
+                                              "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
+                                              "#include \"clock_font.h\"\n"
+                                              "const GFXfont *chosen(void) { return &clock_font; }\n";
+    const std::string size = avr.substr(0, avr.size() - 3) + "size";
+    for (const char* file : {"clock", "font"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(Shell(avr + " -mmcu=atmega328p -std=c99 -Os -Wall -Wextra -Wpedantic -Werror -c " + file +
+                          ".c -o avr.o && " + size + " -A avr.o > sections"));
+        // "section size addr" lines: what lands in RAM must be empty.
+        std::istringstream lines(ReadText(m_folder.Path("sections")));
+        std::map<std::string, long> sizes;
+        std::string section;
+        long bytes = 0;
+        long address = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (std::istringstream(line) >> section >> bytes >> address) {
+                sizes[section] = bytes;
+            }
+        }
+        EXPECT_GT(sizes[".progmem.data"], 0);
+        for (const char* ram : {".data", ".rodata", ".bss"}) {
+            EXPECT_EQ(sizes[ram], 0) << ram;
+        }
+    }
+}
+
+} // namespace
