@@ -92,7 +92,7 @@ Output:
                          of each code point from NAME_FIRST to NAME_LAST, NAME_NONE for
                          none) when they span at most 256; only with --c-source
       --progmem          put the C source's arrays in program memory with PROGMEM when
-                         __AVR__ is defined, unchanged elsewhere
+                         __AVR__ is defined, unchanged elsewhere; only with --c-source
       --gfx-font FILE    also write an Adafruit GFX font, a header that defines NAME_font
                          for display.setFont(&NAME_font): each glyph the ink of its cell
                          as drawn, advancing by the cell's width and height; cells up to
