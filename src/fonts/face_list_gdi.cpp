@@ -60,6 +60,10 @@ int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD t
 // Whether the family has a glyph for every character of its name.
 bool DrawsOwnName(HDC dc, const std::string& name) {
     LOGFONTW request = FaceRequest(name);
+    // Any size tells which glyphs a face has. Not GDI's default one, which LookUpFace asks with: Wine
+    // keeps fonts it realized by their LOGFONT, and a name looked up before its file was registered
+    // would still give the substitute.
+    request.lfHeight = -64;
     const HFONT font = CreateFontIndirectW(&request);
     if (font == nullptr) {
         return true;

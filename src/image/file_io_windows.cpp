@@ -133,8 +133,13 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         ThrowCannotCreateFile(path, std::make_error_code(std::errc::is_a_directory));
     }
-    // Opening what exists for writing asks the system whether the user may write it (a read-only file
-    // may not) and changes nothing; it also tells a file on a disk from a device or a pipe.
+    // A read-only file is refused and left alone, whatever its folder allows (asked outright: the system
+    // lets an administrator open it for writing all the same).
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ThrowCannotCreateFile(path, std::make_error_code(std::errc::permission_denied));
+    }
+    // Opening what exists for writing asks the system whether the user may write it and changes nothing;
+    // it also tells a file on a disk from a device or a pipe.
     std::wstring target = name;
     bool exists = false;
     if (SystemHandle existing = Owned(CreateFileW(name.c_str(), GENERIC_WRITE,
