@@ -39,10 +39,11 @@ TRect DigitBand(const TCellGeometry& cell, int p) {
     return {0, kBandRows * p, cell.width, kBandRows * (p + 1)};
 }
 
-// What separates folders in a file name: on Windows the backslash as well. The characters a file name
-// cannot hold there (":" would name a stream of the file before it) are left out of face names too.
+// What ends a folder in a file name: on Windows the backslash as well, and the colon of a drive ("C:" is
+// the current folder of drive C). The characters a file name cannot hold there (":" would name a stream
+// of the file before it) are left out of face names too.
 #ifdef _WIN32
-constexpr const char* kSeparators = "/\\";
+constexpr const char* kSeparators = "/\\:";
 constexpr std::string_view kNotInNames = "/\\:*?\"<>|";
 #else
 constexpr const char* kSeparators = "/";
