@@ -6,6 +6,7 @@
 #include "image/file_io.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
