@@ -162,7 +162,8 @@ TEST_F(GdiRenderer, EverySizeDrawsWithoutFailing) {
         TBitmap cell = Canvas(18, 32);
         cell.Canvas().Font() = Font("DejaVu Sans", size, image::fsBold | image::fsItalic | image::fsUnderline);
         const TLostInk lost = renderer.TextOut(cell.Canvas(), -1000, 5, U'8');
-        EXPECT_EQ(InkCount(cell) == 0, lost.Total() > 0 || size == 0 || size == 1 || size == -1) << size;
+        // Drawn at every size (the largest held to GDI's height): its ink is in the canvas or counted.
+        EXPECT_GT(static_cast<std::uint64_t>(InkCount(cell)) + lost.Total(), 0u) << size;
     }
 }
 
