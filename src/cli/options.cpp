@@ -120,7 +120,8 @@ bool SameOutput(const std::string& a, const std::string& b) {
     }
     const auto resolved = [](const std::string& name) {
         std::error_code ec;
-        const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(image::PathOf(name), ec), ec);
+        const std::filesystem::path path =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(image::PathOf(name), ec), ec);
         return ec ? image::PathOf(name) : path.lexically_normal();
     };
     return resolved(a) == resolved(b);

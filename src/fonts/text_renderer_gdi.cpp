@@ -146,7 +146,8 @@ bool TextRenderer::Impl::Rasterize(char32_t ch, bool underline, GlyphRaster& ras
     std::int64_t right = 2 * MaxWidth;
     std::int64_t bottom = CellHeight + CellHeight / 2;
     GLYPHMETRICS glyph{};
-    if (length == 1 && GetGlyphOutlineW(dc, text[0], GGO_METRICS, &glyph, 0, nullptr, &kIdentity) != GDI_ERROR) {
+    if (length == 1 &&
+        GetGlyphOutlineW(dc, text[0], GGO_METRICS, &glyph, 0, nullptr, &kIdentity) != GDI_ERROR) {
         left = glyph.gmptGlyphOrigin.x;
         top = Ascent - glyph.gmptGlyphOrigin.y;
         right = left + glyph.gmBlackBoxX;
@@ -188,7 +189,8 @@ bool TextRenderer::Impl::Rasterize(char32_t ch, bool underline, GlyphRaster& ras
     info.header.biCompression = BI_RGB;
     info.colors[1] = {255, 255, 255, 0}; // ink is drawn in white: bit 1
     void* bits = nullptr;
-    raster.Dib.reset(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
+    raster.Dib.reset(
+        CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!raster.Dib || bits == nullptr) {
         throw std::bad_alloc();
     }
@@ -198,11 +200,11 @@ bool TextRenderer::Impl::Rasterize(char32_t ch, bool underline, GlyphRaster& ras
     SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP); // (x, y) is the cell's top-left corner
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    ExtTextOutW(dc, static_cast<int>(-left), static_cast<int>(-top), 0, nullptr, text, static_cast<UINT>(length),
-                nullptr);
+    ExtTextOutW(dc, static_cast<int>(-left), static_cast<int>(-top), 0, nullptr, text,
+                static_cast<UINT>(length), nullptr);
     if (stroke) {
-        PatBlt(dc, static_cast<int>(-left), static_cast<int>(UnderlineTop - top), static_cast<int>(raster.Advance),
-               static_cast<int>(UnderlineThickness), WHITENESS);
+        PatBlt(dc, static_cast<int>(-left), static_cast<int>(UnderlineTop - top),
+               static_cast<int>(raster.Advance), static_cast<int>(UnderlineThickness), WHITENESS);
     }
     GdiFlush();
     SelectObject(dc, old);

@@ -69,7 +69,8 @@ std::string SafeFaceName(const std::string& faceName) {
 
 std::string DestinationPrefix(const std::string& destination) {
     std::error_code ec;
-    if (!destination.empty() && std::string_view(kSeparators).find(destination.back()) == std::string_view::npos &&
+    if (!destination.empty() &&
+        std::string_view(kSeparators).find(destination.back()) == std::string_view::npos &&
         std::filesystem::is_directory(image::PathOf(destination), ec)) {
         return destination + '/';
     }

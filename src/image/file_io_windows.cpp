@@ -82,8 +82,8 @@ SystemHandle CreateTemporary(const std::wstring& folder, std::wstring& name, std
             name += L'\\';
         }
         name += L".digitstrip-" + std::to_wstring(random() % 1000000000000ull) + L".tmp";
-        SystemHandle file = Owned(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        SystemHandle file = Owned(
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             return file;
         }
@@ -117,8 +117,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
         ThrowCannotOpenFile(path);
     }
-    std::vector<std::uint8_t> bytes(
-        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), maxBytes)));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), maxBytes)));
     const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) {
         ThrowStreamRead(LastSystemError());
@@ -143,8 +143,8 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     std::wstring target = name;
     bool exists = false;
     if (SystemHandle existing = Owned(CreateFileW(name.c_str(), GENERIC_WRITE,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
         if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
             // NUL, CON, a pipe: written into and left as it is, never replaced.
             WriteAll(existing.get(), bytes);

@@ -28,8 +28,9 @@ public:
         const DWORD length = GetTempPathW(MAX_PATH + 1, base);
         std::mt19937_64 random{std::random_device{}()};
         for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-            const std::filesystem::path folder = std::filesystem::path(std::wstring(base, length)) /
-                                                 ("digitstrip-" + label + "-" + std::to_string(random() % 1000000));
+            const std::filesystem::path folder =
+                std::filesystem::path(std::wstring(base, length)) /
+                ("digitstrip-" + label + "-" + std::to_string(random() % 1000000));
             if (CreateDirectoryW(folder.c_str(), nullptr)) {
                 const std::u8string name = folder.generic_u8string();
                 m_path.assign(name.begin(), name.end());
@@ -48,7 +49,8 @@ public:
     }
     ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(std::u8string(m_path.begin(), m_path.end())), ignored);
+        std::filesystem::remove_all(std::filesystem::path(std::u8string(m_path.begin(), m_path.end())),
+                                    ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -62,7 +64,8 @@ public:
     // The names in any folder, sorted.
     static std::vector<std::string> NamesIn(const std::string& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(std::u8string(folder.begin(), folder.end()))) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::u8string(folder.begin(), folder.end()))) {
             const std::u8string name = entry.path().filename().u8string();
             names.emplace_back(name.begin(), name.end());
         }

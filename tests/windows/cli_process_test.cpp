@@ -72,8 +72,8 @@ protected:
         startup.hStdError = err;
         PROCESS_INFORMATION process{};
         Outcome outcome;
-        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, Wide(Work()).c_str(), &startup,
-                           &process)) {
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, Wide(Work()).c_str(),
+                           &startup, &process)) {
             WaitForSingleObject(process.hProcess, INFINITE);
             GetExitCodeProcess(process.hProcess, &outcome.status);
             CloseHandle(process.hThread);
@@ -111,18 +111,20 @@ TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
         std::string err;
     };
     const Case cases[] = {
-        {{}, 2, "digitstrip-cli: missing command (export, assemble, strip or faces)\nTry 'digitstrip-cli --help'.\n"},
+        {{},
+         2,
+         "digitstrip-cli: missing command (export, assemble, strip or faces)\nTry 'digitstrip-cli "
+         "--help'.\n"},
         {{"export", "--size", "abc"},
          2,
          "digitstrip-cli: invalid size 'abc': a whole number of points is expected\n"
          "Try 'digitstrip-cli export --help'.\n"},
-        {Pinned({"export", "--font-file", "missing.ttf"}),
-         1,
+        {Pinned({"export", "--font-file", "missing.ttf"}), 1,
          "digitstrip-cli: Cannot open file missing.ttf: No such file or directory\n"},
-        {Pinned({"export", "--font-file", "fonts"}), 1, "digitstrip-cli: Cannot open file fonts: Is a directory\n"},
+        {Pinned({"export", "--font-file", "fonts"}), 1,
+         "digitstrip-cli: Cannot open file fonts: Is a directory\n"},
         {Pinned({"export", "--font-file", "notes.ttf"}), 1, "digitstrip-cli: Not a font file: notes.ttf\n"},
-        {Pinned({"export", "--dest", "missing\\"}),
-         1,
+        {Pinned({"export", "--dest", "missing\\"}), 1,
          "digitstrip-cli: Cannot create file missing\\DejaVu Sans0.bmp: No such file or directory\n"},
         {{"export", "--face", "No Such Face At All"}, 1, ""},
     };
@@ -173,15 +175,16 @@ TEST_F(CliProcessWindows, ExportWritesTenStripsThatAssembleIntoTheirCells) {
 TEST_F(CliProcessWindows, StandardOutputIsByteForByteTheFile) {
     const Outcome bin = Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--bin", "-"}));
     ASSERT_EQ(bin.status, 0) << bin.err;
-    ASSERT_EQ(Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--bin", "digits.bin", "--c-source",
-                          "digits.c"}))
+    ASSERT_EQ(Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--bin", "digits.bin",
+                          "--c-source", "digits.c"}))
                   .status,
               0);
     const std::vector<std::uint8_t> file = image::ReadWholeFile(Work("digits.bin"));
     EXPECT_EQ(file.size(), 720u);
     EXPECT_EQ(std::vector<std::uint8_t>(bin.out.begin(), bin.out.end()), file);
 
-    const Outcome source = Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--c-source", "-"}));
+    const Outcome source =
+        Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--c-source", "-"}));
     ASSERT_EQ(source.status, 0) << source.err;
     const std::vector<std::uint8_t> sourceFile = image::ReadWholeFile(Work("digits.c"));
     EXPECT_EQ(source.out, std::string(sourceFile.begin(), sourceFile.end()));

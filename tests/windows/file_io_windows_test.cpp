@@ -42,7 +42,8 @@ TEST_F(FileIoWindows, NewAndReplacedFilesHoldExactlyTheBytesAndNothingIsLeftBesi
     WriteFileReplacing(name, kNew); // bytes that text mode would change
     EXPECT_EQ(ReadWholeFile(name), kNew);
     EXPECT_EQ(ReadWholeFile(name, 2), std::vector<std::uint8_t>(kNew.begin(), kNew.begin() + 2));
-    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"d\xC3\xBCsseldorf-\xE2\x82\xAC-\xF0\x9F\x98\x80.bin"});
+    EXPECT_EQ(m_folder.Names(),
+              std::vector<std::string>{"d\xC3\xBCsseldorf-\xE2\x82\xAC-\xF0\x9F\x98\x80.bin"});
 }
 
 TEST_F(FileIoWindows, ReadOnlyFilesFoldersAndMissingFoldersAreRefusedAndLeftAlone) {
@@ -57,7 +58,8 @@ TEST_F(FileIoWindows, ReadOnlyFilesFoldersAndMissingFoldersAreRefusedAndLeftAlon
     const Case cases[] = {
         {readOnly, "Cannot create file " + readOnly + ": Permission denied"},
         {Path("folder"), "Cannot create file " + Path("folder") + ": Is a directory"},
-        {Path("missing/new.bin"), "Cannot create file " + Path("missing/new.bin") + ": No such file or directory"},
+        {Path("missing/new.bin"),
+         "Cannot create file " + Path("missing/new.bin") + ": No such file or directory"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FailureText([&] { WriteFileReplacing(c.path, kNew); }), c.text);

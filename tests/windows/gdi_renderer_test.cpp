@@ -60,8 +60,12 @@ TGlyphBox InkBox(const TBitmap& bitmap) {
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
             if (!image::IsWhiteBit(bitmap.Pixel(x, y))) {
-                box = {std::min<std::int64_t>(box.left, x), std::min<std::int64_t>(box.top, y),
-                       std::max<std::int64_t>(box.right, x + 1), std::max<std::int64_t>(box.bottom, y + 1), 0, 0};
+                box = {std::min<std::int64_t>(box.left, x),
+                       std::min<std::int64_t>(box.top, y),
+                       std::max<std::int64_t>(box.right, x + 1),
+                       std::max<std::int64_t>(box.bottom, y + 1),
+                       0,
+                       0};
             }
         }
     }
@@ -157,10 +161,11 @@ TEST_F(GdiRenderer, DigitsAreDrawnInsideTheCellAndGrowWithTheSize) {
 
 TEST_F(GdiRenderer, EverySizeDrawsWithoutFailing) {
     TextRenderer renderer(TextRenderer::kMaxDpi);
-    for (const std::int32_t size : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
-                                    0, 1, -1}) {
+    for (const std::int32_t size :
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(), 0, 1, -1}) {
         TBitmap cell = Canvas(18, 32);
-        cell.Canvas().Font() = Font("DejaVu Sans", size, image::fsBold | image::fsItalic | image::fsUnderline);
+        cell.Canvas().Font() =
+            Font("DejaVu Sans", size, image::fsBold | image::fsItalic | image::fsUnderline);
         const TLostInk lost = renderer.TextOut(cell.Canvas(), -1000, 5, U'8');
         // Drawn at every size (the largest held to GDI's height): its ink is in the canvas or counted.
         EXPECT_GT(static_cast<std::uint64_t>(InkCount(cell)) + lost.Total(), 0u) << size;
@@ -170,9 +175,8 @@ TEST_F(GdiRenderer, EverySizeDrawsWithoutFailing) {
 TEST(GdiFaces, ARegisteredFileIsMatchedAndListedUntilItIsRemoved) {
     const auto listed = [] {
         const std::vector<TFaceEntry> faces = ListFaces();
-        const auto found = std::find_if(faces.begin(), faces.end(), [](const TFaceEntry& face) {
-            return face.name == kTestFamily;
-        });
+        const auto found = std::find_if(faces.begin(), faces.end(),
+                                        [](const TFaceEntry& face) { return face.name == kTestFamily; });
         return found == faces.end() ? std::optional<TFaceEntry>() : *found;
     };
     // Checking a file tells its family and leaves it unregistered.
@@ -212,11 +216,13 @@ TEST(GdiFaces, FilesWithoutAFontAreRefusedWithTheLinuxTexts) {
         try {
             CheckFontFile(path);
         } catch (const image::Failure& failure) {
-            return failure.Reason().empty() ? std::string(failure.what()) : failure.what() + (": " + failure.Reason());
+            return failure.Reason().empty() ? std::string(failure.what())
+                                            : failure.what() + (": " + failure.Reason());
         }
         return std::string("(accepted)");
     };
-    EXPECT_EQ(message("Z:/nonexistent/font.ttf"), "Cannot open file Z:/nonexistent/font.ttf: No such file or directory");
+    EXPECT_EQ(message("Z:/nonexistent/font.ttf"),
+              "Cannot open file Z:/nonexistent/font.ttf: No such file or directory");
     EXPECT_EQ(message("Z:/usr/share"), "Cannot open file Z:/usr/share: Is a directory");
     EXPECT_EQ(message("Z:" __FILE__), "Not a font file: Z:" __FILE__);
 }
