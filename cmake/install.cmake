@@ -3,7 +3,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS digitstrip-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES "${DIGITSTRIP_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(DIGITSTRIP_MAN_PAGE)
+    install(FILES "${DIGITSTRIP_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # The desktop file, icon and metainfo describe the window, so they come with it.
 if(DIGITSTRIP_APP)

@@ -1,13 +1,46 @@
 // digitstrip-cli: the window's export, reassembly and face list for scripts.
 
 #include "cli/run_main.h"
-#include "fonts/fontconfig_font_table.h"
 
 #include <cstddef>
 #include <cstdio>
+
+#ifdef _WIN32
+
+#include "fonts/gdi_font_table.h"
+#include "image/win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+
+// Windows hands the arguments over in UTF-16 (wmain, linked with -municode); inside they are UTF-8, as
+// on Linux. Standard output and error carry bytes as they are: --c-source - and --bin - must write
+// exactly the bytes of the files, with no carriage return put before a line feed.
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(image::Utf8FromWide(argv[i]));
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& arg : args) {
+        pointers.push_back(arg.c_str());
+    }
+    fonts::GdiFontTable fontTable;
+    return cli::RunMain(pointers, fontTable, stdout, stderr);
+}
+
+#else
+
+#include "fonts/fontconfig_font_table.h"
 
 int main(int argc, char** argv) {
     fonts::FontconfigFontTable fontTable;
     const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
     return cli::RunMain({argv + (argc > 0 ? 1 : 0), count}, fontTable, stdout, stderr);
 }
+
+#endif

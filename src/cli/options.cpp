@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "glyphs/digit_cells.h"
+#include "image/file_io.h"
 
 #include <algorithm>
 #include <charconv>
@@ -132,8 +133,9 @@ bool SameOutput(const std::string& a, const std::string& b) {
     }
     const auto resolved = [](const std::string& name) {
         std::error_code ec;
-        const std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
-        return ec ? std::filesystem::path(name) : path.lexically_normal();
+        const std::filesystem::path path =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(image::PathOf(name), ec), ec);
+        return ec ? image::PathOf(name) : path.lexically_normal();
     };
     return resolved(a) == resolved(b);
 }

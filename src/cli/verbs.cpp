@@ -2,7 +2,6 @@
 
 #include "cli/help.h"
 #include "fonts/face_list.h"
-#include "fonts/fontconfig_font_table.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/byte_files.h"
 #include "glyphs/digit_cells.h"

@@ -38,6 +38,29 @@ struct TFaceEntry {
 //   is neither outline nor bitmap, else Bitmap. It is a symbol family if any of its fonts is one
 //   (fontconfig's symbol property: the font has a Microsoft symbol character map). It draws its own
 //   name if every one of its fonts has every character of the name (fontconfig's character set).
+//
+// On Windows the families are GDI's (EnumFontFamiliesExW, fonts registered for the run included), in
+// the same order: names folded by the system's case mapping, a family's kind from its font type
+// (TrueType or OpenType outlines, raster, other), symbol for the symbol character set, and whether it
+// draws its own name from its glyph indices.
 std::vector<TFaceEntry> ListFaces();
+
+// Whether path can be registered to some effect, and the family of its first face. Throws "Cannot open
+// file %s" when it is missing, not a regular file or not readable, and "Not a font file: %s" when
+// fontconfig finds no face in it. (On Windows: when GDI cannot add it; the family is the one GDI knows
+// the first face by, its name table's family, name ID 1, "" when the file has no name table.)
+std::string CheckFontFile(const std::string& path);
+
+// Whether the face fontconfig's current configuration matches for the family name has that family,
+// compared as fontconfig's matching compares families (without regard to case or blanks), and if not,
+// the family it matched instead: the one the renderer would draw in its place. (On Windows: whether GDI
+// enumerates a family of that name, compared as GDI compares them, and if not the face GDI maps it to.)
+struct TFaceLookup {
+    bool found = false;
+    std::string closest; // when not found: fontconfig's substitute ("" when there is none at all)
+};
+TFaceLookup LookUpFace(const std::string& family);
+
+inline constexpr const char* kNotAFontFile = "Not a font file: ";
 
 } // namespace fonts

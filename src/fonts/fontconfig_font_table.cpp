@@ -1,5 +1,6 @@
 #include "fonts/fontconfig_font_table.h"
 
+#include "fonts/face_list.h"
 #include "fonts/fontconfig_handles.h"
 #include "image/failure.h"
 

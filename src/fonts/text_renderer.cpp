@@ -375,45 +375,6 @@ int CountBits(const unsigned char* row, int from, int to) {
     return count + BitCount(rest) + BitCount(ends);
 }
 
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Length of the valid UTF-8 sequence at text[i], or 0 when there is none.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-    const auto at = [&](std::size_t k) {
-        return static_cast<unsigned char>(text[k]);
-    };
-    const unsigned char lead = at(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        if (!IsContinuation(at(i + k))) {
-            return 0;
-        }
-    }
-    return length;
-}
-
 FT_UInt GlyphIndex(FT_Face face, char32_t ch) {
     FT_UInt index = FT_Get_Char_Index(face, ch);
     if (index == 0 && ch < 0x100 && face->charmap != nullptr &&
@@ -431,27 +392,6 @@ Wide EmForHeight(const FaceFile& file, std::int64_t height) {
 }
 
 } // namespace
-
-std::int64_t HeightForSize(std::int64_t points, int dpi) {
-    return detail::Saturate64(-RoundDiv(Wide{points} * dpi, 72));
-}
-
-std::string TrimFaceName(std::string_view name) {
-    std::string trimmed;
-    int characters = 0;
-    for (std::size_t i = 0; i < name.size() && name[i] != '\0' && characters < kMaxFaceNameChars;
-         ++characters) {
-        const std::size_t length = SequenceLength(name, i);
-        if (length == 0) {
-            trimmed += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            trimmed.append(name.substr(i, length));
-            i += length;
-        }
-    }
-    return trimmed;
-}
 
 // A hinted glyph as it is drawn (emboldened and slanted as its face choice asks), kept so that drawing
 // it again skips loading and hinting, which take a good part of a small glyph's time.
@@ -1144,16 +1084,6 @@ void TextRenderer::SetDpi(int dpi) {
     if (m_impl->DefaultHeight == 0) {
         m_impl->DefaultHeight = -1;
     }
-}
-
-std::uint64_t TLostInk::Total() const {
-    std::uint64_t total = 0;
-    for (const std::uint64_t side : {left, top, right, bottom}) {
-        total = side > std::numeric_limits<std::uint64_t>::max() - total
-                    ? std::numeric_limits<std::uint64_t>::max()
-                    : total + side;
-    }
-    return total;
 }
 
 TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch) {

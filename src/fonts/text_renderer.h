@@ -79,6 +79,15 @@ struct TGlyphBox {
 //
 // Faces, fontconfig's answers and the current size of each face are cached; DropCachedFaces forgets
 // them. Not thread-safe: use one renderer per thread.
+//
+// On Windows GDI draws the pixels instead (text_renderer_gdi.cpp), behind the same contract: the face is
+// GDI's match for the name, weight and slant (GDI makes the synthetic bold and italic), the font is
+// created with non-antialiased quality, the height means what it means here, and each glyph is drawn
+// into a one-bit DIB section around its ink, copied into the canvas within its bounds and the rest
+// counted per side, always exactly. Heights are held to 4096 pixels there (GDI renders a glyph whole),
+// and the underline is the face's (otmsUnderscorePosition and otmsUnderscoreSize). So on Windows the
+// pixels are GDI's hinting and rasterizing, not FreeType's: sizes, layouts and files are the same, the
+// ink of a glyph may differ by a pixel here and there.
 class TextRenderer {
 public:
     static constexpr int kDefaultDpi = 96;
@@ -117,7 +126,8 @@ public:
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();
 
-    // The font file TextOut would draw font with ("" when fontconfig offers no scalable face).
+    // The font file TextOut would draw font with ("" when fontconfig offers no scalable face). On Windows,
+    // where GDI does not tell the file, the name of the face GDI draws with.
     std::string MatchedFile(const image::TFont& font);
 
 private:

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace glyphs {
@@ -38,6 +39,17 @@ TRect DigitBand(const TCellGeometry& cell, int p) {
     return {0, kBandRows * p, cell.width, kBandRows * (p + 1)};
 }
 
+// What ends a folder in a file name: on Windows the backslash as well, and the colon of a drive ("C:" is
+// the current folder of drive C). The characters a file name cannot hold there (":" would name a stream
+// of the file before it) are left out of face names too.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\:";
+constexpr std::string_view kNotInNames = "/\\:*?\"<>|";
+#else
+constexpr const char* kSeparators = "/";
+constexpr std::string_view kNotInNames = "/";
+#endif
+
 bool IsInk(const TBitmap& cell, int x, int y) {
     return !image::IsWhiteBit(cell.Pixel(x, y));
 }
@@ -48,7 +60,7 @@ std::string SafeFaceName(const std::string& faceName) {
     std::string safe = faceName;
     for (char& c : safe) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || byte < 0x20 || byte == 0x7F) {
+        if (kNotInNames.find(c) != std::string_view::npos || byte < 0x20 || byte == 0x7F) {
             c = '_';
         }
     }
@@ -57,7 +69,9 @@ std::string SafeFaceName(const std::string& faceName) {
 
 std::string DestinationPrefix(const std::string& destination) {
     std::error_code ec;
-    if (!destination.empty() && destination.back() != '/' && std::filesystem::is_directory(destination, ec)) {
+    if (!destination.empty() &&
+        std::string_view(kSeparators).find(destination.back()) == std::string_view::npos &&
+        std::filesystem::is_directory(image::PathOf(destination), ec)) {
         return destination + '/';
     }
     return destination;
@@ -183,7 +197,7 @@ void SaveDigit(const TBitmap& digit, const std::string& path) {
 }
 
 std::string ReassembledFileName(const std::string& stripPath) {
-    const std::string::size_type slash = stripPath.find_last_of('/');
+    const std::string::size_type slash = stripPath.find_last_of(kSeparators);
     if (slash == std::string::npos) {
         return "_" + stripPath;
     }

@@ -25,7 +25,8 @@ constexpr int StripHeight(const TCellGeometry& cell) {
 }
 
 // The face-name part of a file name. A registered font names its own family, so path separators and
-// control characters become "_": no face can place a file outside the destination.
+// control characters become "_": no face can place a file outside the destination. (On Windows also the
+// backslash and the characters no file name may hold there: ':', '*', '?', '"', '<', '>', '|'.)
 std::string SafeFaceName(const std::string& faceName);
 
 // The destination text as the start of file names: a text that names an existing directory and does not

@@ -2,11 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace image {
+
+// The file system's name for a UTF-8 file name. The core's names are UTF-8 everywhere; a plain
+// std::string would be read in the system's narrow code page on Windows.
+inline std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
 
 // The content of a regular file, at most its first maxBytes bytes. Throws "Cannot open file %s" when
 // it cannot be opened (a directory or other non-regular file cannot) and "Stream read error" when
@@ -20,6 +27,10 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 // and written in place, never replaced. Throws "Cannot create file %s" (the full name) when the file
 // cannot be created or the user may not write it (it is then left as it was), and "Stream write error"
 // when writing fails.
+//
+// On Windows the same rules hold with the system's means: the temporary file replaces the target with
+// ReplaceFileW (which keeps its attributes and security) or MoveFileExW, a read-only file is refused,
+// and a device (NUL, CON) or a pipe is written in place.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace image

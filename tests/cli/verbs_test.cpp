@@ -1,5 +1,6 @@
 #include "cli/options.h"
 #include "cli/verbs.h"
+#include "fonts/face_list.h"
 #include "fonts/fontconfig_font_table.h"
 #include "image/failure.h"
 

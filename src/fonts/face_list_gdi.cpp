@@ -1,0 +1,114 @@
+// The face list on Windows: GDI's font families, fonts registered for the run included.
+
+#include "fonts/face_list.h"
+
+#include "fonts/gdi_faces.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace fonts {
+
+namespace {
+
+using detail::FaceRequest;
+using detail::MemoryDc;
+
+// One family as GDI enumerates it, once per character set, before they are merged.
+struct Listed {
+    std::string key; // the folded name
+    std::string name;
+    TFaceKind kind;
+    bool symbol;
+};
+
+// Outline before Other before Bitmap: the family is marked by the best face it has.
+int KindRank(TFaceKind kind) {
+    switch (kind) {
+    case TFaceKind::Outline:
+        return 0;
+    case TFaceKind::Other:
+        return 1;
+    case TFaceKind::Bitmap:
+        return 2;
+    }
+    return 1;
+}
+
+int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM listed) {
+    const auto* described = reinterpret_cast<const ENUMLOGFONTEXW*>(font);
+    const auto* text = reinterpret_cast<const NEWTEXTMETRICEXW*>(metrics);
+    const std::wstring name = described->elfLogFont.lfFaceName;
+    if (name.empty()) {
+        return 1;
+    }
+    TFaceKind kind = TFaceKind::Other;
+    if ((type & TRUETYPE_FONTTYPE) != 0 || (text->ntmTm.ntmFlags & NTM_PS_OPENTYPE) != 0) {
+        kind = TFaceKind::Outline;
+    } else if ((type & RASTER_FONTTYPE) != 0) {
+        kind = TFaceKind::Bitmap;
+    }
+    // The system's case mapping, the same in every locale.
+    std::wstring folded = name;
+    CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    reinterpret_cast<std::vector<Listed>*>(listed)->push_back(
+        {image::Utf8FromWide(folded), image::Utf8FromWide(name), kind, font->lfCharSet == SYMBOL_CHARSET});
+    return 1;
+}
+
+// Whether the family has a glyph for every character of its name.
+bool DrawsOwnName(HDC dc, const std::string& name) {
+    LOGFONTW request = FaceRequest(name);
+    // Any size tells which glyphs a face has. Not GDI's default one, which LookUpFace asks with: Wine
+    // keeps fonts it realized by their LOGFONT, and a name looked up before its file was registered
+    // would still give the substitute.
+    request.lfHeight = -64;
+    const HFONT font = CreateFontIndirectW(&request);
+    if (font == nullptr) {
+        return true;
+    }
+    const HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring wide = image::WideFromUtf8(name);
+    std::vector<WORD> glyphs(wide.size());
+    const DWORD done = GetGlyphIndicesW(dc, wide.c_str(), static_cast<int>(wide.size()), glyphs.data(),
+                                        GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return done != GDI_ERROR && std::find(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) == glyphs.end();
+}
+
+} // namespace
+
+std::vector<TFaceEntry> ListFaces() {
+    const MemoryDc dc;
+    LOGFONTW all{};
+    all.lfCharSet = DEFAULT_CHARSET; // every family in every character set, each name once per set
+    std::vector<Listed> listed;
+    EnumFontFamiliesExW(dc.Get(), &all, AddFamily, reinterpret_cast<LPARAM>(&listed), 0);
+    // Equal folded names side by side, the spelling first in byte order leading each run.
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (int order = a.key.compare(b.key); order != 0) {
+            return order < 0;
+        }
+        return a.name < b.name;
+    });
+
+    std::vector<TFaceEntry> faces;
+    for (std::size_t i = 0; i < listed.size();) {
+        TFaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol};
+        std::size_t j = i + 1;
+        for (; j < listed.size() && listed[j].key == listed[i].key; ++j) {
+            if (KindRank(listed[j].kind) < KindRank(entry.kind)) {
+                entry.kind = listed[j].kind;
+            }
+            entry.symbol = entry.symbol || listed[j].symbol;
+        }
+        entry.drawsOwnName = DrawsOwnName(dc.Get(), entry.name);
+        faces.push_back(std::move(entry));
+        i = j;
+    }
+    return faces;
+}
+
+} // namespace fonts

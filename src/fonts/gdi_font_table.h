@@ -1,0 +1,22 @@
+#pragma once
+
+#include "fonts/font_table.h"
+
+#include <string>
+
+namespace fonts {
+
+// The command line's font table on Windows: files are added for this process only
+// (AddFontResourceExW with FR_PRIVATE), where the GDI renderer and the face list find them, and
+// unregistering removes one such addition (RemoveFontResourceExW). There are no windows to notify, so
+// both notices do nothing; whoever registers files before drawing creates the renderer afterwards (or
+// drops its cached faces).
+class GdiFontTable : public FontTable {
+public:
+    void Register(const std::string& path) override;
+    void Unregister(const std::string& path) override;
+    void SendFontChange() override;
+    void PostFontChange() override;
+};
+
+} // namespace fonts

@@ -1,0 +1,188 @@
+// Reading and the safe replace on Windows: names are UTF-8 inside and UTF-16 at the system's calls.
+
+#include "file_io.h"
+
+#include "failure.h"
+#include "win32.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <io.h>
+#include <memory>
+#include <random>
+
+namespace image {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+struct HandleCloser {
+    using pointer = HANDLE;
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+// Null when the call failed (CreateFileW says INVALID_HANDLE_VALUE).
+using SystemHandle = std::unique_ptr<void, HandleCloser>;
+
+SystemHandle Owned(HANDLE handle) {
+    return SystemHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// Writes all bytes; "Stream write error" with the system's reason when it cannot.
+void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            ThrowStreamWrite(LastWindowsError());
+        }
+        done += written;
+    }
+}
+
+// The folder of a full name as GetFinalPathNameByHandleW gives it, or "." for a bare name.
+std::wstring FolderOf(const std::wstring& name) {
+    const std::size_t separator = name.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) {
+        return L".";
+    }
+    return name.substr(0, separator == 0 || name[separator - 1] == L':' ? separator + 1 : separator);
+}
+
+// Where an open file really is, through links and junctions; "" when the system cannot say.
+std::wstring FinalName(HANDLE file) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            return {};
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        name.resize(length + 1);
+    }
+    return {};
+}
+
+// A new temporary file in folder, created so that it cannot be one that exists. On failure, reason is
+// what the system said.
+SystemHandle CreateTemporary(const std::wstring& folder, std::wstring& name, std::error_code& reason) {
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder;
+        if (!name.empty() && name.back() != L'\\' && name.back() != L'/') {
+            name += L'\\';
+        }
+        name += L".digitstrip-" + std::to_wstring(random() % 1000000000000ull) + L".tmp";
+        SystemHandle file = Owned(
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            return file;
+        }
+        const DWORD error = GetLastError();
+        reason = WindowsError(error);
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            break; // not a clash: the folder cannot take the file
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    const std::wstring name = WideFromUtf8(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        ThrowCannotOpenFile(path, LastWindowsError());
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
+    }
+    const FileHandle file(_wfopen(name.c_str(), L"rb"));
+    if (!file) {
+        ThrowCannotOpenFile(path, LastSystemError());
+    }
+    // Only files on a disk: a device such as CON or a pipe is not a file to read whole.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
+    LARGE_INTEGER size{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+        ThrowCannotOpenFile(path);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), maxBytes)));
+    const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) {
+        ThrowStreamRead(LastSystemError());
+    }
+    bytes.resize(done); // a file that shrank while we read it is what we read
+    return bytes;
+}
+
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const std::wstring name = WideFromUtf8(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ThrowCannotCreateFile(path, std::make_error_code(std::errc::is_a_directory));
+    }
+    // A read-only file is refused and left alone, whatever its folder allows (asked outright: the system
+    // lets an administrator open it for writing all the same).
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ThrowCannotCreateFile(path, std::make_error_code(std::errc::permission_denied));
+    }
+    // Opening what exists for writing asks the system whether the user may write it and changes nothing;
+    // it also tells a file on a disk from a device or a pipe.
+    std::wstring target = name;
+    bool exists = false;
+    if (SystemHandle existing = Owned(CreateFileW(name.c_str(), GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+        if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
+            // NUL, CON, a pipe: written into and left as it is, never replaced.
+            WriteAll(existing.get(), bytes);
+            return;
+        }
+        exists = true;
+        if (std::wstring final = FinalName(existing.get()); !final.empty()) {
+            target = std::move(final); // a link is written through to where it leads
+        }
+    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+        ThrowCannotCreateFile(path, WindowsError(error));
+    }
+
+    std::wstring temporary;
+    std::error_code reason;
+    SystemHandle file = CreateTemporary(FolderOf(target), temporary, reason);
+    if (!file) {
+        ThrowCannotCreateFile(path, reason);
+    }
+    try {
+        WriteAll(file.get(), bytes);
+    } catch (const Failure&) {
+        file.reset();
+        DeleteFileW(temporary.c_str());
+        throw;
+    }
+    file.reset();
+    // ReplaceFileW keeps the replaced file's attributes and security, as the Linux build keeps its
+    // permissions; where it cannot be used (a file system without it), the move replaces the file whole.
+    const bool replaced =
+        (exists && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                nullptr, nullptr)) ||
+        MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) {
+        reason = LastWindowsError();
+        DeleteFileW(temporary.c_str());
+        ThrowCannotCreateFile(path, reason);
+    }
+}
+
+} // namespace image

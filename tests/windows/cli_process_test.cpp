@@ -1,0 +1,226 @@
+// digitstrip-cli.exe as build scripts on Windows run it: a process with arguments in UTF-16 and its
+// standard output and error in files. The pixels are GDI's, so the checks are layouts, round trips,
+// texts and exit statuses.
+
+#include "glyphs/export.h"
+#include "image/bitmap.h"
+#include "image/file_io.h"
+#include "image/win32.h"
+#include "support/temp_folder.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+struct Outcome {
+    DWORD status = 0xFFFFFFFF;
+    std::string out;
+    std::string err;
+};
+
+// One argument as CommandLineToArgvW and the C runtime read it back: quoted, backslashes doubled
+// before a quote and at the end.
+std::wstring Quoted(const std::wstring& arg) {
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+class CliProcessWindows : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateDirectoryW(Wide(Work()).c_str(), nullptr)); }
+
+    static std::wstring Wide(const std::string& text) { return image::WideFromUtf8(text); }
+    std::string Work(const std::string& name = "") const {
+        return m_folder.Path("work") + (name.empty() ? "" : "/" + name);
+    }
+
+    // Runs the program in the work folder, standard output and error to files beside it.
+    Outcome Run(const std::vector<std::string>& args) const {
+        const std::string outPath = m_folder.Path("out");
+        const std::string errPath = m_folder.Path("err");
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        const auto create = [&](const std::string& path) {
+            return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        };
+        const HANDLE out = create(outPath);
+        const HANDLE err = create(errPath);
+        std::wstring line = Quoted(Wide(DIGITSTRIP_CLI));
+        for (const std::string& arg : args) {
+            line += L" " + Quoted(Wide(arg));
+        }
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = out;
+        startup.hStdError = err;
+        PROCESS_INFORMATION process{};
+        Outcome outcome;
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, Wide(Work()).c_str(),
+                           &startup, &process)) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+            GetExitCodeProcess(process.hProcess, &outcome.status);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        CloseHandle(out);
+        CloseHandle(err);
+        const auto text = [](const std::string& path) {
+            const std::vector<std::uint8_t> bytes = image::ReadWholeFile(path);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        outcome.out = text(outPath);
+        outcome.err = text(errPath);
+        return outcome;
+    }
+
+    static std::vector<std::string> Pinned(std::vector<std::string> args) {
+        args.insert(args.end(), {"--font-file", DIGITSTRIP_PINNED_FONT, "--face", "DejaVu Sans"});
+        return args;
+    }
+
+    std::vector<std::string> Names(const std::string& folder = "") const {
+        return test_support::TempFolder::NamesIn(Work(folder));
+    }
+
+    test_support::TempFolder m_folder{"cli-test"};
+};
+
+TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
+    ASSERT_TRUE(CreateDirectoryW(Wide(Work("fonts")).c_str(), nullptr));
+    image::WriteFileReplacing(Work("notes.ttf"), std::vector<std::uint8_t>{'n', 'o'});
+    struct Case {
+        std::vector<std::string> args;
+        DWORD status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{},
+         2,
+         "digitstrip-cli: missing command (export, assemble, strip or faces)\nTry 'digitstrip-cli "
+         "--help'.\n"},
+        {{"export", "--size", "abc"},
+         2,
+         "digitstrip-cli: invalid size 'abc': a whole number of points is expected\n"
+         "Try 'digitstrip-cli export --help'.\n"},
+        {Pinned({"export", "--font-file", "missing.ttf"}), 1,
+         "digitstrip-cli: Cannot open file missing.ttf: No such file or directory\n"},
+        {Pinned({"export", "--font-file", "fonts"}), 1,
+         "digitstrip-cli: Cannot open file fonts: Is a directory\n"},
+        {Pinned({"export", "--font-file", "notes.ttf"}), 1, "digitstrip-cli: Not a font file: notes.ttf\n"},
+        {Pinned({"export", "--dest", "missing\\"}), 1,
+         "digitstrip-cli: Cannot create file missing\\DejaVu Sans0.bmp: No such file or directory\n"},
+        {{"export", "--face", "No Such Face At All"}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (!c.err.empty()) {
+            EXPECT_EQ(outcome.err, c.err);
+        }
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"fonts", "notes.ttf"}));
+}
+
+// The ten strips of 350 bytes, into a folder named with a backslash and outside any code page; each
+// turns back into an 18 × 32 cell with ink in it.
+TEST_F(CliProcessWindows, ExportWritesTenStripsThatAssembleIntoTheirCells) {
+    const std::string folder = "\xC3\xBC-\xE2\x82\xAC";
+    ASSERT_TRUE(CreateDirectoryW(Wide(Work(folder)).c_str(), nullptr));
+    const Outcome outcome = Run(Pinned({"export", "--dest", folder + "\\"}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    std::vector<std::string> expected;
+    for (int n = 0; n < 10; ++n) {
+        expected.push_back("DejaVu Sans" + std::to_string(n) + ".bmp");
+    }
+    ASSERT_EQ(Names(folder), expected);
+    for (const std::string& name : expected) {
+        const std::string strip = folder + "\\" + name;
+        EXPECT_EQ(image::ReadWholeFile(Work(folder + "/" + name)).size(), 350u) << name;
+        ASSERT_EQ(Run({"assemble", strip}).status, 0) << name;
+        image::TBitmap cell;
+        cell.LoadFromFile(Work(folder + "/_" + name));
+        ASSERT_EQ(cell.Width(), 18);
+        ASSERT_EQ(cell.Height(), 32);
+        int ink = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 18; ++x) {
+                ink += image::IsWhiteBit(cell.Pixel(x, y)) ? 0 : 1;
+            }
+        }
+        EXPECT_GT(ink, 20) << name;
+    }
+}
+
+// Standard output carries the exact bytes: the raw strips (with their 0x0A and 0x0D bytes) and the
+// C source without carriage returns, the same as the files.
+TEST_F(CliProcessWindows, StandardOutputIsByteForByteTheFile) {
+    const Outcome bin = Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--bin", "-"}));
+    ASSERT_EQ(bin.status, 0) << bin.err;
+    ASSERT_EQ(Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--bin", "digits.bin",
+                          "--c-source", "digits.c"}))
+                  .status,
+              0);
+    const std::vector<std::uint8_t> file = image::ReadWholeFile(Work("digits.bin"));
+    EXPECT_EQ(file.size(), 720u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bin.out.begin(), bin.out.end()), file);
+
+    const Outcome source =
+        Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--c-source", "-"}));
+    ASSERT_EQ(source.status, 0) << source.err;
+    const std::vector<std::uint8_t> sourceFile = image::ReadWholeFile(Work("digits.c"));
+    EXPECT_EQ(source.out, std::string(sourceFile.begin(), sourceFile.end()));
+    EXPECT_EQ(source.out.find('\r'), std::string::npos);
+}
+
+TEST_F(CliProcessWindows, FacesListsARegisteredFileOnlyWhileItIsGiven) {
+    const auto listed = [](const std::string& out) {
+        return out.find("Digitstrip Test Sans\n") != std::string::npos;
+    };
+    const Outcome with = Run({"faces", "--font-file", DIGITSTRIP_TEST_FONT});
+    ASSERT_EQ(with.status, 0) << with.err;
+    EXPECT_TRUE(listed(with.out));
+    const Outcome without = Run({"faces"});
+    ASSERT_EQ(without.status, 0) << without.err;
+    EXPECT_FALSE(listed(without.out));
+    EXPECT_NE(without.out.find("DejaVu Sans\n"), std::string::npos);
+}
+
+// A one-bit cell of an odd size, in a folder given with a backslash: its strip and the cell reassembled
+// from it are written beside it, the cell byte for byte.
+TEST_F(CliProcessWindows, StripAndAssembleRoundTripBesideTheInput) {
+    ASSERT_TRUE(CreateDirectoryW(Wide(Work("cells")).c_str(), nullptr));
+    image::TBitmap cell;
+    cell.SetPixelFormat(image::TPixelFormat::pf1bit);
+    cell.SetSize(7, 13);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            cell.SetPixel(x, y, (x * 3 + y * y) % 5 < 2 ? image::kBlack : image::kWhite);
+        }
+    }
+    cell.SaveToFile(Work("cells/c.bmp"));
+    ASSERT_EQ(Run({"strip", "--cell", "7x13", "cells\\c.bmp"}).status, 0);
+    ASSERT_EQ(Run({"assemble", "--cell", "7x13", "cells\\c-strip.bmp"}).status, 0);
+    EXPECT_EQ(Names("cells"), (std::vector<std::string>{"_c-strip.bmp", "c-strip.bmp", "c.bmp"}));
+    EXPECT_EQ(image::ReadWholeFile(Work("cells/_c-strip.bmp")), image::ReadWholeFile(Work("cells/c.bmp")));
+}
+
+} // namespace
