@@ -14,6 +14,7 @@
 #include <io.h>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 // Windows hands the arguments over in UTF-16 (wmain, linked with -municode); inside they are UTF-8, as
 // on Linux. Standard output and error carry bytes as they are: --c-source - and --bin - must write
@@ -30,7 +31,17 @@ int wmain(int argc, wchar_t** argv) {
         pointers.push_back(arg.c_str());
     }
     fonts::GdiFontTable fontTable;
-    return cli::RunMain(pointers, fontTable, stdout, stderr);
+    // A console shows the UTF-8 the program writes (face names, preview's blocks) as text for the run,
+    // and gets its own code page back afterwards. Without a console there is none to set (0).
+    const UINT consolePage = GetConsoleOutputCP();
+    if (consolePage != 0) {
+        SetConsoleOutputCP(CP_UTF8);
+    }
+    const int status = cli::RunMain(pointers, fontTable, stdout, stderr);
+    if (consolePage != 0) {
+        SetConsoleOutputCP(consolePage);
+    }
+    return status;
 }
 
 #else

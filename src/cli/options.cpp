@@ -146,7 +146,8 @@ std::optional<std::string> HeaderIncludeName(const std::string& path) {
     if (path == kStandardOutput) {
         return std::nullopt;
     }
-    const std::string file = std::filesystem::path(path).filename().string();
+    const std::u8string name = image::PathOf(path).filename().u8string();
+    const std::string file(name.begin(), name.end());
     if (file.empty() || std::any_of(file.begin(), file.end(), [](char c) {
             return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         })) {

@@ -8,6 +8,7 @@
 #include "image/win32.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -113,7 +114,7 @@ TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
     const Case cases[] = {
         {{},
          2,
-         "digitstrip-cli: missing command (export, assemble, strip or faces)\nTry 'digitstrip-cli "
+         "digitstrip-cli: missing command (export, preview, assemble, strip or faces)\nTry 'digitstrip-cli "
          "--help'.\n"},
         {{"export", "--size", "abc"},
          2,
@@ -189,6 +190,40 @@ TEST_F(CliProcessWindows, StandardOutputIsByteForByteTheFile) {
     const std::vector<std::uint8_t> sourceFile = image::ReadWholeFile(Work("digits.c"));
     EXPECT_EQ(source.out, std::string(sourceFile.begin(), sourceFile.end()));
     EXPECT_EQ(source.out.find('\r'), std::string::npos);
+}
+
+// The firmware files and the preview come from the cells on Windows too: the source includes its
+// header by its file name after a backslash, the GFX font spans the set, and preview shows as many ink
+// pixels as the raw bytes hold.
+TEST_F(CliProcessWindows, FirmwareFilesAndThePreviewShowTheCells) {
+    ASSERT_TRUE(CreateDirectoryW(Wide(Work("inc")).c_str(), nullptr));
+    const std::vector<std::string> set = {"--chars", "0123456789:"};
+    std::vector<std::string> args = Pinned({"export", "--name", "clock", "--c-source", "clock.c", "--c-header",
+                                            "inc\\clock.h", "--gfx-font", "clock_font.h", "--bin", "-", "--dest",
+                                            "s-"});
+    args.insert(args.end(), set.begin(), set.end());
+    const Outcome files = Run(args);
+    ASSERT_EQ(files.status, 0) << files.err;
+    const auto text = [this](const std::string& name) {
+        const std::vector<std::uint8_t> bytes = image::ReadWholeFile(Work(name));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_NE(text("clock.c").find("\n#include \"clock.h\"\n"), std::string::npos);
+    EXPECT_NE(text("inc/clock.h").find("\n#define CLOCK_COUNT 11\n"), std::string::npos);
+    EXPECT_NE(text("clock_font.h").find(", 0x0030, 0x003A, 32\n"), std::string::npos);
+    std::size_t ink = 0;
+    for (const char byte : files.out) {
+        for (int bit = 0; bit < 8; ++bit) {
+            ink += (static_cast<unsigned char>(byte) >> bit) & 1;
+        }
+    }
+    std::vector<std::string> previewArgs = Pinned({"preview", "--ascii"});
+    previewArgs.insert(previewArgs.end(), set.begin(), set.end());
+    const Outcome preview = Run(previewArgs);
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_GT(ink, 0u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(preview.out.begin(), preview.out.end(), '#')), ink);
+    EXPECT_EQ(preview.out.find('\r'), std::string::npos);
 }
 
 TEST_F(CliProcessWindows, FacesListsARegisteredFileOnlyWhileItIsGiven) {
