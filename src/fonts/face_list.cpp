@@ -11,27 +11,7 @@ namespace fonts {
 
 namespace {
 
-// One family name of one font, before fonts of the same family are merged.
-struct Listed {
-    std::string key; // the folded name
-    std::string name;
-    TFaceKind kind;
-    bool symbol;
-    bool drawsName;
-};
-
-// Outline before Other before Bitmap: the family is marked by the best face it has.
-int KindRank(TFaceKind kind) {
-    switch (kind) {
-    case TFaceKind::Outline:
-        return 0;
-    case TFaceKind::Other:
-        return 1;
-    case TFaceKind::Bitmap:
-        return 2;
-    }
-    return 1;
-}
+using Listed = detail::TListedFamily;
 
 TFaceKind KindOf(const FcPattern* font) {
     FcBool outline = FcFalse;
@@ -126,29 +106,7 @@ std::vector<TFaceEntry> ListFaces() {
     for (int i = 0; i < fonts->nfont; ++i) {
         AddFamilies(fonts->fonts[i], listed);
     }
-    // Equal folded names side by side, the spelling first in byte order leading each run.
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        if (int order = a.key.compare(b.key); order != 0) {
-            return order < 0;
-        }
-        return a.name < b.name;
-    });
-
-    std::vector<TFaceEntry> faces;
-    for (std::size_t i = 0; i < listed.size();) {
-        TFaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol, listed[i].drawsName};
-        std::size_t j = i + 1;
-        for (; j < listed.size() && listed[j].key == listed[i].key; ++j) {
-            if (KindRank(listed[j].kind) < KindRank(entry.kind)) {
-                entry.kind = listed[j].kind;
-            }
-            entry.symbol = entry.symbol || listed[j].symbol;
-            entry.drawsOwnName = entry.drawsOwnName && listed[j].drawsName;
-        }
-        faces.push_back(std::move(entry));
-        i = j;
-    }
-    return faces;
+    return detail::MergeFamilies(std::move(listed));
 }
 
 } // namespace fonts

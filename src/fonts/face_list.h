@@ -45,6 +45,25 @@ struct TFaceEntry {
 // draws its own name from its glyph indices.
 std::vector<TFaceEntry> ListFaces();
 
+namespace detail {
+
+// One family name as the system lists it (once per font, or per character set), before the names of
+// one family are merged.
+struct TListedFamily {
+    std::string key; // the name folded to lower case
+    std::string name;
+    TFaceKind kind;
+    bool symbol;
+    bool drawsName = true;
+};
+
+// The list in the picker's order: the names sorted by key, each run of equal keys one entry under the
+// spelling first in byte order, of the best kind any of them has (outline, other, bitmap), a symbol face
+// if any is one, drawing its own name only if all do.
+std::vector<TFaceEntry> MergeFamilies(std::vector<TListedFamily> listed);
+
+} // namespace detail
+
 // Whether path can be registered to some effect, and the family of its first face. Throws "Cannot open
 // file %s" when it is missing, not a regular file or not readable, and "Not a font file: %s" when
 // fontconfig finds no face in it. (On Windows: when GDI cannot add it; the family is the one GDI knows

@@ -15,26 +15,7 @@ namespace {
 using detail::FaceRequest;
 using detail::MemoryDc;
 
-// One family as GDI enumerates it, once per character set, before they are merged.
-struct Listed {
-    std::string key; // the folded name
-    std::string name;
-    TFaceKind kind;
-    bool symbol;
-};
-
-// Outline before Other before Bitmap: the family is marked by the best face it has.
-int KindRank(TFaceKind kind) {
-    switch (kind) {
-    case TFaceKind::Outline:
-        return 0;
-    case TFaceKind::Other:
-        return 1;
-    case TFaceKind::Bitmap:
-        return 2;
-    }
-    return 1;
-}
+using Listed = detail::TListedFamily;
 
 int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM listed) {
     const auto* described = reinterpret_cast<const ENUMLOGFONTEXW*>(font);
@@ -53,7 +34,7 @@ int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD t
     std::wstring folded = name;
     CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
     reinterpret_cast<std::vector<Listed>*>(listed)->push_back(
-        {image::Utf8FromWide(folded), image::Utf8FromWide(name), kind, font->lfCharSet == SYMBOL_CHARSET});
+        {image::Utf8FromWide(folded), image::Utf8FromWide(name), kind, font->lfCharSet == SYMBOL_CHARSET, true});
     return 1;
 }
 
@@ -86,27 +67,9 @@ std::vector<TFaceEntry> ListFaces() {
     all.lfCharSet = DEFAULT_CHARSET; // every family in every character set, each name once per set
     std::vector<Listed> listed;
     EnumFontFamiliesExW(dc.Get(), &all, AddFamily, reinterpret_cast<LPARAM>(&listed), 0);
-    // Equal folded names side by side, the spelling first in byte order leading each run.
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        if (int order = a.key.compare(b.key); order != 0) {
-            return order < 0;
-        }
-        return a.name < b.name;
-    });
-
-    std::vector<TFaceEntry> faces;
-    for (std::size_t i = 0; i < listed.size();) {
-        TFaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol};
-        std::size_t j = i + 1;
-        for (; j < listed.size() && listed[j].key == listed[i].key; ++j) {
-            if (KindRank(listed[j].kind) < KindRank(entry.kind)) {
-                entry.kind = listed[j].kind;
-            }
-            entry.symbol = entry.symbol || listed[j].symbol;
-        }
-        entry.drawsOwnName = DrawsOwnName(dc.Get(), entry.name);
-        faces.push_back(std::move(entry));
-        i = j;
+    std::vector<TFaceEntry> faces = detail::MergeFamilies(std::move(listed));
+    for (TFaceEntry& face : faces) {
+        face.drawsOwnName = DrawsOwnName(dc.Get(), face.name);
     }
     return faces;
 }

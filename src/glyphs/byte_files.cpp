@@ -140,6 +140,28 @@ std::string ProgmemReading(const std::string& table) {
                    " * pgm_read_dword of its type).\n";
 }
 
+// The first lines of a generated file's comment, up to a blank line: the set, what the file holds it
+// as, and how it was drawn; centred tells the offset of a set placed by origins.
+std::string Opening(const TDrawingState& state, const std::string& holds, std::span<const image::TPoint> origins,
+                    const std::string& centred) {
+    std::string characters;
+    for (const char32_t c : state.characters) {
+        characters += Utf8(c);
+    }
+    std::string text = "/* The " +
+                       (state.characters == kDigits ? std::string("digits 0-9")
+                                                    : "characters \"" + CommentSafe(characters) + "\"") +
+                       holds + ", made by digitstrip-cli.\n";
+    text += " *\n";
+    text += " * Face:   " + CommentSafe(state.face) + "\n";
+    text += " * Size:   " + std::to_string(state.size) + " points at " + std::to_string(state.dpi) + " dpi\n";
+    text += " * Style:  " + StyleText(state.style) + "\n";
+    text += " * Offset: " +
+            (origins.empty() ? std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) : centred) + "\n";
+    text += " *\n";
+    return text;
+}
+
 // The comment that opens the C files, up to the line before its end: what was drawn, how, and how
 // the bytes hold it.
 std::string Description(const TDrawingState& state, const TCFiles& files,
@@ -151,23 +173,9 @@ std::string Description(const TDrawingState& state, const TCFiles& files,
     const std::string width = std::to_string(cell.width);
     const std::size_t lineBytes = LineByteCount(cell, files.layout);
     const std::string cellBytes = std::to_string(CellByteCount(cell, files.layout));
-    std::string characters;
-    for (const char32_t c : state.characters) {
-        characters += Utf8(c);
-    }
-    std::string text = "/* The " +
-                       (state.characters == kDigits ? std::string("digits 0-9")
-                                                    : "characters \"" + CommentSafe(characters) + "\"") +
-                       " for a " + (pages ? "page" : "row") +
-                       "-addressed monochrome display, made by digitstrip-cli.\n";
-    text += " *\n";
-    text += " * Face:   " + CommentSafe(state.face) + "\n";
-    text += " * Size:   " + std::to_string(state.size) + " points at " + std::to_string(state.dpi) + " dpi\n";
-    text += " * Style:  " + StyleText(state.style) + "\n";
-    text += origins.empty()
-                ? " * Offset: " + std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) + "\n"
-                : std::string(" * Offset: centred, each " + glyph + "'s own beside its drawing\n");
-    text += " *\n";
+    std::string text = Opening(state, std::string(" for a ") + (pages ? "page" : "row") +
+                                          "-addressed monochrome display",
+                               origins, "centred, each " + glyph + "'s own beside its drawing");
     const std::string pixels =
         " is " + width + " x " + std::to_string(cell.height) + " pixels in " + cellBytes + " bytes: ";
     if (pages) {
@@ -488,22 +496,7 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
         }
         return text;
     };
-    std::string characters;
-    for (const char32_t c : state.characters) {
-        characters += Utf8(c);
-    }
-    std::string text = "/* The " +
-                       (state.characters == kDigits ? std::string("digits 0-9")
-                                                    : "characters \"" + CommentSafe(characters) + "\"") +
-                       " as an Adafruit GFX font, made by digitstrip-cli.\n";
-    text += " *\n";
-    text += " * Face:   " + CommentSafe(state.face) + "\n";
-    text += " * Size:   " + std::to_string(state.size) + " points at " + std::to_string(state.dpi) + " dpi\n";
-    text += " * Style:  " + StyleText(state.style) + "\n";
-    text += origins.empty()
-                ? " * Offset: " + std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) + "\n"
-                : std::string(" * Offset: centred\n");
-    text += " *\n";
+    std::string text = Opening(state, " as an Adafruit GFX font", origins, "centred");
     text += " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. The cursor stands at the\n";
     text += " * cell's left edge, " + std::to_string(cursorRow) +
             " rows below the cell's top (the bottom row of a character on the\n";

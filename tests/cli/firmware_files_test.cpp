@@ -4,6 +4,7 @@
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
+#include "support/ink_text.h"
 #include "support/temp_folder.h"
 
 #include <cstdio>
@@ -70,19 +71,6 @@ protected:
 
     test_support::TempFolder m_folder{"firmware-files"};
 };
-
-// The ink of a cell relative to a cursor row, " x,y" in reading order, as the GFX dump prints it.
-std::string InkFromCursor(const image::TBitmap& cell, int cursorRow) {
-    std::string ink;
-    for (int y = 0; y < cell.Height(); ++y) {
-        for (int x = 0; x < cell.Width(); ++x) {
-            if (!image::IsWhiteBit(cell.Pixel(x, y))) {
-                ink += " " + std::to_string(x) + "," + std::to_string(y - cursorRow);
-            }
-        }
-    }
-    return ink;
-}
 
 std::string Hex(unsigned long value, const char* format = "%lx") {
     char text[16];
@@ -161,11 +149,11 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                 // The cursor row: where the first glyph's top ink lies in its cell.
                 const std::string firstInk = glyphs[first].substr(glyphs[first].find(' '));
                 int cellTop = 0;
-                while (InkFromCursor(firstCell, cellTop) != firstInk && cellTop < 64) {
+                while (test_support::InkFromCursor(firstCell, cellTop) != firstInk && cellTop < 64) {
                     ++cellTop;
                 }
                 for (const auto& [code, cell] : cells) {
-                    EXPECT_EQ(glyphs[code], "18" + InkFromCursor(cell, cellTop)) << Hex(code);
+                    EXPECT_EQ(glyphs[code], "18" + test_support::InkFromCursor(cell, cellTop)) << Hex(code);
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "glyphs/byte_files.h"
 #include "glyphs/export.h"
 #include "image/failure.h"
+#include "support/ink_text.h"
 #include "support/temp_folder.h"
 
 #include <cstddef>
@@ -335,19 +336,6 @@ TEST(CStringLiteral, NothingEndsTheLiteralOrFormsATrigraph) {
     }
 }
 
-// The ink of a cell relative to a cursor row, as "x,y" in reading order.
-std::string InkFromCursor(const TBitmap& cell, int cursorRow) {
-    std::string ink;
-    for (int y = 0; y < cell.Height(); ++y) {
-        for (int x = 0; x < cell.Width(); ++x) {
-            if (!image::IsWhiteBit(cell.Pixel(x, y))) {
-                ink += " " + std::to_string(x) + "," + std::to_string(y - cursorRow);
-            }
-        }
-    }
-    return ink;
-}
-
 // Decoded as the library draws it, every glyph is its cell's ink at the cursor, a character the set
 // lacks between first and last draws nothing and does not advance, and a blank cell still advances.
 TEST(GfxFont, DecodesToTheCellsItCameFrom) {
@@ -381,7 +369,7 @@ TEST(GfxFont, DecodesToTheCellsItCameFrom) {
     for (int code = 0x21; code < 0x41; ++code) {
         expected += (std::ostringstream() << std::hex << code).str() + " 0\n";
     }
-    expected += "41 6" + InkFromCursor(a, 6) + "\n42 0\n43 6" + InkFromCursor(c, 6) + "\n";
+    expected += "41 6" + test_support::InkFromCursor(a, 6) + "\n42 0\n43 6" + test_support::InkFromCursor(c, 6) + "\n";
     EXPECT_EQ(ReadFile(folder.Path("dumped")), expected);
 }
 
