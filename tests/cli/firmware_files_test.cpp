@@ -5,6 +5,7 @@
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "support/ink_text.h"
+#include "support/shell.h"
 #include "support/temp_folder.h"
 
 #include <cstdio>
@@ -18,20 +19,8 @@
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::Quoted;
+using test_support::ReadText;
 
 struct Face {
     const char* file;

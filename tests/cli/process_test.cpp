@@ -4,6 +4,7 @@
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
 #include "image/file_io.h"
+#include "support/shell.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -31,20 +32,8 @@ struct Outcome {
     std::string err;
 };
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::Quoted;
+using test_support::ReadText;
 
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
