@@ -1,7 +1,5 @@
 #include "glyphs/placement.h"
 
-#include "glyphs/digit_cells.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -20,15 +18,6 @@ std::int64_t FloorHalf(std::int64_t value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
-// Whether the set, centred at the state's size, keeps all of its ink.
-bool KeepsAllInk(const TDrawingState& state, fonts::TextRenderer& renderer,
-                 std::vector<image::TBitmap>& scratch) {
-    const std::vector<image::TPoint> origins = CentredOrigins(state, renderer);
-    const std::vector<TCellReport> reports = DrawCells(state, CellsOf(scratch), renderer, origins);
-    return std::all_of(reports.begin(), reports.end(),
-                       [](const TCellReport& report) { return report.lost.Total() == 0; });
-}
-
 // The font DrawCells gives each cell's canvas.
 image::TFont FontOf(const TDrawingState& state) {
     image::TFont font;
@@ -40,6 +29,55 @@ image::TFont FontOf(const TDrawingState& state) {
     return font;
 }
 
+// The rows the ink of a set takes together (top … bottom − 1), each box drawn at the same origin;
+// top > bottom for a set without ink.
+struct TInkRows {
+    std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    bool Empty() const { return top > bottom; }
+};
+
+TInkRows InkRowsOf(const std::vector<fonts::TGlyphBox>& boxes) {
+    TInkRows rows;
+    for (const fonts::TGlyphBox& box : boxes) {
+        if (!box.Empty()) {
+            rows.top = std::min(rows.top, box.top);
+            rows.bottom = std::max(rows.bottom, box.bottom);
+        }
+    }
+    return rows;
+}
+
+// Each character's cell top-left for ink boxes measured at one size: see CentredOrigins.
+std::vector<image::TPoint> OriginsOf(const std::vector<fonts::TGlyphBox>& boxes, const TCellGeometry& cell) {
+    const TInkRows rows = InkRowsOf(boxes);
+    // Every character's cell top-left lies at one y, so the baselines line up.
+    const std::int64_t y =
+        rows.Empty() ? 0 : FloorHalf(std::int64_t{cell.height} - (rows.bottom - rows.top)) - rows.top;
+    std::vector<image::TPoint> origins;
+    origins.reserve(boxes.size());
+    for (const fonts::TGlyphBox& box : boxes) {
+        origins.push_back(
+            {ClampedOrigin(FloorHalf(std::int64_t{cell.width} - box.advance)), ClampedOrigin(y)});
+    }
+    return origins;
+}
+
+// Whether a character's ink, centred across the cell by its advance, stays within the cell's columns.
+bool FitsAcross(const fonts::TGlyphBox& box, const TCellGeometry& cell) {
+    if (box.Empty()) {
+        return true;
+    }
+    const std::int64_t x = FloorHalf(std::int64_t{cell.width} - box.advance);
+    return box.left + x >= 0 && box.right + x <= cell.width;
+}
+
+// Whether the set's ink, taken together and centred down the cell, stays within the cell's rows.
+bool FitsDown(const std::vector<fonts::TGlyphBox>& boxes, const TCellGeometry& cell) {
+    const TInkRows rows = InkRowsOf(boxes);
+    return rows.Empty() || rows.bottom - rows.top <= cell.height;
+}
+
 } // namespace
 
 std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer) {
@@ -47,51 +85,56 @@ std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::Tex
     const image::TFont font = FontOf(state);
     std::vector<fonts::TGlyphBox> boxes;
     boxes.reserve(state.characters.size());
-    std::int64_t top = std::numeric_limits<std::int64_t>::max();
-    std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
     for (const char32_t character : state.characters) {
-        const fonts::TGlyphBox box = renderer.Measure(font, character);
-        if (!box.Empty()) {
-            top = std::min(top, box.top);
-            bottom = std::max(bottom, box.bottom);
-        }
-        boxes.push_back(box);
+        boxes.push_back(renderer.Measure(font, character));
     }
-    // Every character's cell top-left lies at one y, so the baselines line up.
-    const std::int64_t y =
-        top > bottom ? 0 : FloorHalf(std::int64_t{state.cell.height} - (bottom - top)) - top;
-    std::vector<image::TPoint> origins;
-    origins.reserve(boxes.size());
-    for (const fonts::TGlyphBox& box : boxes) {
-        origins.push_back(
-            {ClampedOrigin(FloorHalf(std::int64_t{state.cell.width} - box.advance)), ClampedOrigin(y)});
-    }
-    return origins;
+    return OriginsOf(boxes, state.cell);
 }
 
 std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& renderer) {
-    TDrawingState trial = state;
-    std::vector<image::TBitmap> scratch(state.characters.size());
-    const auto keeps = [&](std::int64_t size) {
-        trial.size = static_cast<std::int32_t>(size);
-        return KeepsAllInk(trial, renderer, scratch);
-    };
+    renderer.SetDpi(state.dpi);
+    image::TFont font = FontOf(state);
+    const int dpi = renderer.Dpi();
     // The size whose em (size · dpi ÷ 72 pixels) is four times the cell's larger side, rounded up.
     const std::int64_t side = std::max(state.cell.width, state.cell.height);
-    const std::int64_t dpi = std::max(state.dpi, 1);
-    std::int64_t bad = std::max<std::int64_t>((4 * side * 72 + dpi - 1) / dpi, 2);
-    std::int64_t good = 1;
-    if (!keeps(good)) {
-        return 1;
+    const std::int64_t cap = std::max<std::int64_t>((4 * side * 72 + dpi - 1) / dpi, 2);
+    // Hinting snaps stems and heights to whole pixels, so at small sizes a larger size can keep what a
+    // smaller one loses: every size is tried, from the top down. Measuring is exact at these sizes and
+    // tells the loss without drawing; a size gives up at the first character that cannot fit, tried
+    // first at the next size too, so sizes far too large cost one glyph each. Sizes that come to the
+    // same pixel height draw alike and are tried once.
+    std::size_t culprit = 0;
+    std::int64_t triedHeight = 0;
+    bool triedAny = false;
+    std::vector<fonts::TGlyphBox> boxes(state.characters.size());
+    for (std::int64_t size = cap; size >= 1; --size) {
+        const std::int64_t height = fonts::HeightForSize(size, dpi);
+        if (triedAny && height == triedHeight) {
+            continue;
+        }
+        triedAny = true;
+        triedHeight = height;
+        font.Size = static_cast<std::int32_t>(size);
+        const auto fits = [&](std::size_t n) {
+            boxes[n] = renderer.Measure(font, state.characters[n]);
+            return FitsAcross(boxes[n], state.cell) &&
+                   (boxes[n].Empty() || boxes[n].bottom - boxes[n].top <= state.cell.height);
+        };
+        if (!boxes.empty() && !fits(culprit)) {
+            continue;
+        }
+        bool all = true;
+        for (std::size_t n = 0; n < boxes.size() && all; ++n) {
+            if (n != culprit && !fits(n)) {
+                culprit = n;
+                all = false;
+            }
+        }
+        if (all && FitsDown(boxes, state.cell)) {
+            return static_cast<std::int32_t>(size);
+        }
     }
-    if (keeps(bad)) {
-        return static_cast<std::int32_t>(bad);
-    }
-    while (bad - good > 1) {
-        const std::int64_t middle = good + (bad - good) / 2;
-        (keeps(middle) ? good : bad) = middle;
-    }
-    return static_cast<std::int32_t>(good);
+    return 1;
 }
 
 std::int64_t BaselineRow(const TDrawingState& state, fonts::TextRenderer& renderer,

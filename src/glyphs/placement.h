@@ -19,10 +19,10 @@ namespace glyphs {
 std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer);
 
 // The largest whole size in points at which the centred set loses no pixel of any character (by the
-// lost-ink count of the drawing): a size that keeps everything, with one point more losing something.
-// Sizes are tried up to the one whose em is four times the cell's larger side, which is the answer for a
-// set that loses nothing even there (a set of spaces); 1 when every size loses ink. The search halves
-// the range, as ink only spreads as the size grows.
+// lost-ink count of the drawing). Sizes are tried up to the one whose em is four times the cell's
+// larger side, rounded up, which is the answer for a set that loses nothing even there (a set of
+// spaces); 1 when every size loses ink. Every size up to there is tried: hinting makes the loss
+// uneven in the size, so a size can keep what a smaller one loses.
 std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& renderer);
 
 // The row of the cells, in their own coordinates, that the characters stand on: the first row below

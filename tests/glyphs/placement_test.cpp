@@ -124,27 +124,65 @@ TEST_F(Placement, ASetWithoutInkStandsAtTheTop) {
     EXPECT_GT(origins[0].X, 0);
 }
 
-// The fitting size keeps every pixel of the centred set, and one point more loses some.
+// The fitting size is the largest up to the cap at which the centred set loses nothing, found by trying
+// every size. Small cells are where hinting makes the loss uneven: DejaVu Sans Mono in a 6 × 8 cell keeps
+// everything at 5 to 8 points but not at 1.
 TEST_F(Placement, TheFittingSizeIsTheLargestThatLosesNothing) {
-    for (const Case& c : kCases) {
-        TDrawingState state = State(c);
-        const std::int32_t size = FittingSize(state, m_renderer);
-        SCOPED_TRACE(std::to_string(c.cell.width) + "x" + std::to_string(c.cell.height) + " fits " +
-                     std::to_string(size));
-        EXPECT_GT(size, 1);
-        std::vector<TBitmap> cells;
-        state.size = size;
-        EXPECT_EQ(Lost(DrawCentred(state, cells)), 0u);
-        state.size = size + 1;
-        EXPECT_GT(Lost(DrawCentred(state, cells)), 0u);
+    std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+    for (const TCellGeometry cell : {TCellGeometry{5, 7}, {6, 8}, {7, 9}, {8, 8}, {6, 13}}) {
+        cases.push_back({cell, U"0123456789", 0, 0});
+        cases.push_back({cell, U"0123456789:.-", 0, image::fsBold});
+    }
+    for (const char* face : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}) {
+        for (const Case& c : cases) {
+            TDrawingState state = State(c);
+            state.face = face;
+            const std::int64_t cap = (4 * std::max(c.cell.width, c.cell.height) * 72 + 95) / 96;
+            std::int32_t expected = 1;
+            std::vector<TBitmap> cells;
+            for (std::int32_t size = 1; size <= cap; ++size) {
+                state.size = size;
+                if (Lost(DrawCentred(state, cells)) == 0) {
+                    expected = size;
+                }
+            }
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(c.cell.width) + "x" +
+                         std::to_string(c.cell.height) + " " + std::to_string(c.characters.size()) +
+                         " chars");
+            EXPECT_GT(expected, 1);
+            EXPECT_EQ(FittingSize(state, m_renderer), expected);
+        }
     }
 }
 
 // A cell too small for any size's ink gets size 1 (and the usual warnings); a set of spaces, which
-// never loses anything, the top of the range.
+// never loses anything, the top of the range: the size whose em is four times the cell's larger side,
+// rounded up where the dpi does not divide evenly.
 TEST_F(Placement, FittingHasEnds) {
     EXPECT_EQ(FittingSize(State({{1, 1}, U"W", 16, 0}), m_renderer), 1);
     EXPECT_EQ(FittingSize(State({{18, 32}, U" ", 16, 0}), m_renderer), 4 * 32 * 72 / 96);
+    TDrawingState state = State({{18, 32}, U" ", 16, 0});
+    state.dpi = 100;
+    EXPECT_EQ(FittingSize(state, m_renderer), 93); // 4 · 32 · 72 ÷ 100 = 92.16
+}
+
+// A character wider than its cell overflows on both sides alike; of an odd overflow the extra pixel
+// goes left (the space left over, negative, is halved downward), as an odd pixel of room goes right.
+TEST_F(Placement, AnOverflowIsSplitEvenly) {
+    image::TFont font;
+    font.Name = kPinnedFamily;
+    font.Size = 16;
+    const std::int64_t advance = m_renderer.Measure(font, U'W').advance;
+    ASSERT_GT(advance, 6);
+    for (const auto& [width, left] : {std::pair<std::int64_t, int>{advance - 5, -3},
+                                      {advance - 4, -2},
+                                      {advance + 1, 0},
+                                      {advance + 2, 1}}) {
+        const std::vector<image::TPoint> origins =
+            CentredOrigins(State({{static_cast<int>(width), 32}, U"W", 16, 0}), m_renderer);
+        ASSERT_EQ(origins.size(), 1u);
+        EXPECT_EQ(origins[0].X, left) << "cell " << width << " wide, advance " << advance;
+    }
 }
 
 } // namespace
