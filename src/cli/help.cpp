@@ -160,6 +160,9 @@ that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes noth
                       the strip, "_" before its file name)
       --cell WxH      the cell the strip holds, each side 1 to 256 (default 18x32);
                       the strip is then 8 x (W * ceil(H / 8)) pixels
+      --strict        fail (status 1) when the strip holds ink below the cell's last
+                      row, which the digit cannot hold (a strip of a taller cell with
+                      as many pages); without it that is a warning
   -h, --help          show this help
 
 Example:

@@ -93,6 +93,8 @@ constexpr OptionDefinition kPreviewOptions[] = {
     {"fit", 0, false},    {"strict", 0, false}, {"ascii", 0, false},     {"pages", 0, false},
 };
 constexpr OptionDefinition kFileOptions[] = {{"help", 'h', false}, {"output", 'o', true}, {"cell", 0, true}};
+constexpr OptionDefinition kAssembleOptions[] = {
+    {"help", 'h', false}, {"output", 'o', true}, {"cell", 0, true}, {"strict", 0, false}};
 
 struct LayoutName {
     std::string_view name;
@@ -219,6 +221,7 @@ private:
         case TVerb::Export:
             return kExportOptions;
         case TVerb::Assemble:
+            return kAssembleOptions;
         case TVerb::Strip:
             return kFileOptions;
         case TVerb::Faces:

@@ -184,8 +184,15 @@ void RunPreview(const ExportOptions& options, const PreviewOptions& preview, con
 }
 
 void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,
-                 const glyphs::TCellGeometry& cell) {
+                 const glyphs::TCellGeometry& cell, bool strict) {
     image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::StripHeight(cell), "strip");
+    // A strip of a taller cell with as many pages reads as this cell without its last rows.
+    if (const std::uint64_t below = glyphs::InkBelowCell(loaded, cell); below != 0) {
+        result.warnings.push_back(stripPath + ": " + std::to_string(below) +
+                                  (below == 1 ? " pixel falls" : " pixels fall") +
+                                  " outside the cell (bottom " + std::to_string(below) + ")");
+        result.failed = strict;
+    }
     image::TBitmap digit;
     glyphs::ReassembleStrip(loaded, digit, cell);
     WriteOutput(outputPath, glyphs::DigitFile(digit), result);
@@ -243,7 +250,7 @@ TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTermi
     case TVerb::Assemble:
         RunAssemble(command.input,
                     command.output ? *command.output : glyphs::ReassembledFileName(command.input), result,
-                    command.exportOptions.state.cell);
+                    command.exportOptions.state.cell, command.exportOptions.strict);
         break;
     case TVerb::Strip:
         RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input), result,

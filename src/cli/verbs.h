@@ -50,9 +50,11 @@ std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts:
 
 // The window's reassembly: the strip loaded, turned back into its cell, saved as a one-bit cell (by
 // default under glyphs::ReassembledFileName). A strip that is not 8 × (width × pages) (8 × 72 for the
-// window's cell) or whose pixel data ends early is refused before anything is written.
+// window's cell) or whose pixel data ends early is refused before anything is written. Ink below the
+// cell's last row (a strip of a taller cell) is a warning, and with strict the run fails; the digit is
+// written all the same.
 void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,
-                 const glyphs::TCellGeometry& cell = glyphs::kWindowCell);
+                 const glyphs::TCellGeometry& cell = glyphs::kWindowCell, bool strict = false);
 
 // A hand-drawn cell of the given size (by default 18 × 32), any BMP the reader takes, made into its page
 // strip; other sizes and cut files are refused.

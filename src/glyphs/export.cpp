@@ -186,6 +186,25 @@ void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const TCellGeometry& geome
     }
 }
 
+std::uint64_t InkBelowCell(const TBitmap& loaded, const TCellGeometry& geometry) {
+    const int rows = 8 * geometry.Pages();
+    if (rows == geometry.height) {
+        return 0;
+    }
+    // Reassembled as a cell that takes every row of the pages, by the same turning and copying.
+    TBitmap turned = loaded;
+    TBitmap whole;
+    ReassembleStrip(turned, whole, {geometry.width, rows});
+    whole.SetPixelFormat(image::TPixelFormat::pf1bit);
+    std::uint64_t ink = 0;
+    for (int y = geometry.height; y < rows; ++y) {
+        for (int x = 0; x < geometry.width; ++x) {
+            ink += image::IsWhiteBit(whole.Pixel(x, y)) ? 0 : 1;
+        }
+    }
+    return ink;
+}
+
 std::vector<std::uint8_t> DigitFile(const TBitmap& digit) {
     TBitmap cell = digit;
     cell.SetPixelFormat(image::TPixelFormat::pf1bit);

@@ -76,6 +76,11 @@ std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout);
 void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit,
                      const TCellGeometry& geometry = kWindowCell);
 
+// The ink pixels a loaded strip holds below the cell's last row: the bits of its last page that no cell
+// row takes (the rows H … 8 · Pages() − 1), which ReassembleStrip leaves out. A strip of a taller cell
+// with the same pages, read as this cell, loses them. Ink is what the one-bit conversion makes black.
+std::uint64_t InkBelowCell(const image::TBitmap& loaded, const TCellGeometry& geometry = kWindowCell);
+
 // Saves a digit, such as one reassembled from its strip, as the one-bit cell file that the plain export
 // writes (colours other than black and white become one bit by the same rule), so a strip made from a
 // cell and reassembled gives back that cell's file byte for byte.

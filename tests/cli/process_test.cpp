@@ -306,6 +306,38 @@ TEST_F(CliProcess, StripAndAssembleRoundTripAnyCell) {
     EXPECT_EQ(ReadText(m_work / "back.bmp"), ReadText(m_work / "c.bmp"));
 }
 
+// A strip of a 12 × 24 cell has three pages, as one of a 12 × 20 cell has: read as the smaller cell, its
+// ink in rows 20-23 cannot be kept, and that is said (and fails with --strict), though the digit is
+// written.
+TEST_F(CliProcess, AssembleTellsOfInkBelowTheCell) {
+    image::TBitmap cell;
+    cell.SetPixelFormat(image::TPixelFormat::pf1bit);
+    cell.SetSize(12, 24);
+    for (const auto& [x, y] : {std::pair{3, 5}, {0, 19}, {4, 20}, {11, 23}, {5, 23}}) {
+        cell.SetPixel(x, y, image::kBlack);
+    }
+    cell.SaveToFile((m_work / "c.bmp").string());
+    ASSERT_EQ(Run({"strip", "--cell", "12x24", "c.bmp"}).status, 0);
+    for (const bool strict : {false, true}) {
+        std::vector<std::string> args = {"assemble", "--cell", "12x20", "c-strip.bmp", "-o", "back.bmp"};
+        if (strict) {
+            args.push_back("--strict");
+        }
+        fs::remove(m_work / "back.bmp");
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, strict ? 1 : 0);
+        EXPECT_EQ(outcome.err, "digitstrip-cli: c-strip.bmp: 3 pixels fall outside the cell (bottom 3)\n");
+        image::TBitmap back;
+        ASSERT_EQ(back.LoadFromFile((m_work / "back.bmp").string()), image::TPixelData::Complete);
+        EXPECT_EQ(back.Height(), 20);
+        EXPECT_FALSE(image::IsWhiteBit(back.Pixel(0, 19)));
+    }
+    // The cell the strip was made for loses nothing.
+    const Outcome whole = Run({"assemble", "--cell", "12x24", "c-strip.bmp", "-o", "back.bmp", "--strict"});
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err, "");
+}
+
 TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
     image::TBitmap cell;
     cell.SetSize(17, 32);
