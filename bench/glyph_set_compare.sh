@@ -3,8 +3,8 @@
 # characters (space to tilde) in 32 × 64 cells, beside the default export of the ten digits in 18 × 32
 # cells, both as strips with the C source and the raw bytes, runs alternating; prints the medians of
 # wall time and peak memory and the ratio against its target (at most twice the default's time). The
-# same set placed with --fit (a search over sizes, each drawing the whole set) is timed beside them for
-# information.
+# same set placed with --fit (every size from the top of its range down is measured) is timed beside
+# them, with its ratio against the same set's plain export (target: at most four times).
 # The files go to a fresh directory under WORK_PARENT (default /tmp); on a disk every replaced file
 # costs the file system a write-back the program does not control, so a tmpfs such as /dev/shm shows
 # the program's own share.
@@ -56,4 +56,6 @@ awk -v d="$dt" -v a="$at" -v f="$ft" 'BEGIN {
     r = a / d
     printf "%-36s %6.2f   (target <= 2)  %s\n", "time ASCII 32 x 64 / digits", r, (r <= 2 ? "met" : "MISSED")
     printf "%-36s %6.2f   (for information)\n", "time ASCII 32 x 64 --fit / digits", f / d
+    r = f / a
+    printf "%-36s %6.2f   (target <= 4)  %s\n", "time ASCII --fit / ASCII --size 32", r, (r <= 4 ? "met" : "MISSED")
 }'
