@@ -42,7 +42,8 @@ struct TFaceEntry {
 // On Windows the families are GDI's (EnumFontFamiliesExW, fonts registered for the run included), in
 // the same order: names folded by the system's case mapping, a family's kind from its font type
 // (TrueType or OpenType outlines, raster, other), symbol for the symbol character set, and whether it
-// draws its own name from its glyph indices.
+// draws its own name from its glyph indices. GDI's vertical-writing families ("@" and the name of a face
+// with East Asian code pages, drawing its glyphs turned 90°) are left out.
 std::vector<TFaceEntry> ListFaces();
 
 namespace detail {
