@@ -42,7 +42,8 @@ struct TFaceEntry {
 // On Windows the families are GDI's (EnumFontFamiliesExW, fonts registered for the run included), in
 // the same order: names folded by the system's case mapping, a family's kind from its font type
 // (TrueType or OpenType outlines, raster, other), symbol for the symbol character set, and whether it
-// draws its own name from its glyph indices.
+// draws its own name from its glyph indices. GDI's vertical-writing families ("@" and the name of a face
+// with East Asian code pages, drawing its glyphs turned 90°) are left out.
 std::vector<TFaceEntry> ListFaces();
 
 namespace detail {
@@ -66,8 +67,9 @@ std::vector<TFaceEntry> MergeFamilies(std::vector<TListedFamily> listed);
 
 // Whether path can be registered to some effect, and the family of its first face. Throws "Cannot open
 // file %s" when it is missing, not a regular file or not readable, and "Not a font file: %s" when
-// fontconfig finds no face in it. (On Windows: when GDI cannot add it; the family is the one GDI knows
-// the first face by, its name table's family, name ID 1, "" when the file has no name table.)
+// fontconfig finds no face in it. (On Windows: when GDI cannot add it, nor the copy GdiFontTable adds
+// for a family that begins with "."; the family is the one GDI knows the first face by, its name table's
+// family, name ID 1, "" when the file has no name table.)
 std::string CheckFontFile(const std::string& path);
 
 // Whether the face fontconfig's current configuration matches for the family name has that family,

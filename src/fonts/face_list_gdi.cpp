@@ -20,8 +20,10 @@ using Listed = detail::TListedFamily;
 int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM listed) {
     const auto* described = reinterpret_cast<const ENUMLOGFONTEXW*>(font);
     const auto* text = reinterpret_cast<const NEWTEXTMETRICEXW*>(metrics);
-    const std::wstring name = described->elfLogFont.lfFaceName;
-    if (name.empty()) {
+    const std::wstring name = detail::OwnFamilyName(described->elfLogFont.lfFaceName);
+    // "@Name" is GDI's vertical-writing variant of a face with East Asian code pages: its glyphs lie
+    // turned 90°, so it is no face to draw digits with (and "@" would put it first, as the default).
+    if (name.empty() || name.front() == L'@') {
         return 1;
     }
     TFaceKind kind = TFaceKind::Other;

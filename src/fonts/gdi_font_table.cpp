@@ -5,7 +5,9 @@
 #include "image/failure.h"
 #include "image/file_io.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,31 +16,122 @@ namespace fonts {
 
 namespace {
 
+using detail::Be16;
+using detail::Be32;
 using detail::FaceRequest;
+using detail::kDotStandIn;
 using detail::MemoryDc;
 
-std::uint32_t Be16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return at + 2 <= b.size() ? (std::uint32_t{b[at]} << 8) | b[at + 1] : 0;
+constexpr std::uint32_t kCollection = 0x74746366; // 'ttcf'
+constexpr std::uint32_t kNameTag = 0x6E616D65;    // 'name'
+
+// Where the faces of an sfnt file (TrueType, OpenType, a collection) begin.
+std::vector<std::size_t> FaceOffsets(const std::vector<std::uint8_t>& file) {
+    if (Be32(file, 0) != kCollection) {
+        return {0};
+    }
+    std::vector<std::size_t> faces;
+    const std::uint32_t count =
+        std::min<std::uint32_t>(Be32(file, 8), static_cast<std::uint32_t>(file.size() / 4));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        faces.push_back(Be32(file, 12 + 4 * std::size_t{i}));
+    }
+    return faces;
 }
-std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return at + 4 <= b.size() ? (Be16(b, at) << 16) | Be16(b, at + 2) : 0;
+
+// Where a face's name table begins, 0 when it has none.
+std::size_t NameTable(const std::vector<std::uint8_t>& file, std::size_t face) {
+    const std::uint32_t tables = Be16(file, face + 4);
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        const std::size_t record = face + 12 + 16 * std::size_t{i};
+        if (record + 16 > file.size()) {
+            break;
+        }
+        if (Be32(file, record) == kNameTag) {
+            return Be32(file, record + 8);
+        }
+    }
+    return 0;
+}
+
+// The folded form GDI compares family names in.
+std::wstring Folded(std::wstring name) {
+    CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+    return name;
+}
+
+// A file registered as a copy whose family names begin with kDotStandIn (see gdi_faces.h).
+struct StandInFont {
+    std::string Path;
+    HANDLE Handle;
+    std::vector<std::wstring> Names; // the names as the file gives them, folded
+};
+
+struct StandIns {
+    std::mutex Lock;
+    std::vector<StandInFont> Fonts;
+};
+
+StandIns& RegisteredStandIns() {
+    static StandIns standIns;
+    return standIns;
+}
+
+// The file with every family and full name (name IDs 1, 4, 16 and 21) that begins with "." in UTF-16
+// (the Windows and Unicode platforms) beginning with kDotStandIn instead; names lists the names changed.
+// Empty when no name was changed.
+std::vector<std::uint8_t> WithDotStandIns(std::vector<std::uint8_t> file, std::vector<std::wstring>& names) {
+    bool changed = false;
+    for (const std::size_t face : FaceOffsets(file)) {
+        const std::size_t table = NameTable(file, face);
+        if (table == 0) {
+            continue;
+        }
+        const std::uint32_t count = Be16(file, table + 2);
+        const std::size_t strings = table + Be16(file, table + 4);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::size_t record = table + 6 + 12 * std::size_t{i};
+            if (record + 12 > file.size()) {
+                break;
+            }
+            const std::uint32_t platform = Be16(file, record);
+            const std::uint32_t id = Be16(file, record + 6);
+            const std::size_t length = Be16(file, record + 8);
+            const std::size_t at = strings + Be16(file, record + 10);
+            if ((platform != 0 && platform != 3) || (id != 1 && id != 4 && id != 16 && id != 21) ||
+                length < 2 || at + length > file.size() || Be16(file, at) != L'.') {
+                continue;
+            }
+            std::wstring name;
+            for (std::size_t k = 0; k + 1 < length; k += 2) {
+                name += static_cast<wchar_t>(Be16(file, at + k));
+            }
+            names.push_back(Folded(name));
+            file[at] = static_cast<std::uint8_t>(kDotStandIn >> 8);
+            file[at + 1] = static_cast<std::uint8_t>(kDotStandIn & 0xFF);
+            changed = true;
+        }
+    }
+    return changed ? file : std::vector<std::uint8_t>();
+}
+
+// Adds a copy of the file with stand-ins for its leading dots, when it has any; nullptr when it has none
+// or GDI refuses the copy as well.
+HANDLE AddDotStandIns(std::vector<std::uint8_t> file, std::vector<std::wstring>& names) {
+    std::vector<std::uint8_t> copy = WithDotStandIns(std::move(file), names);
+    if (copy.empty()) {
+        return nullptr;
+    }
+    DWORD faces = 0;
+    return AddFontMemResourceEx(copy.data(), static_cast<DWORD>(copy.size()), nullptr, &faces);
 }
 
 // The family GDI knows the first face of an sfnt file (TrueType, OpenType, a collection) by: name ID 1
 // of its name table, in US English where it has that, else in another language of the Windows platform,
 // else the Macintosh platform's Roman name. "" when the file holds no such name.
 std::string FamilyOfFirstFace(const std::vector<std::uint8_t>& file) {
-    constexpr std::uint32_t kCollection = 0x74746366; // 'ttcf'
-    constexpr std::uint32_t kNameTag = 0x6E616D65;    // 'name'
-    const std::size_t font = Be32(file, 0) == kCollection ? Be32(file, 12) : 0;
-    const std::uint32_t tables = Be16(file, font + 4);
-    std::size_t names = 0;
-    for (std::uint32_t i = 0; i < tables && names == 0; ++i) {
-        const std::size_t record = font + 12 + 16 * std::size_t{i};
-        if (Be32(file, record) == kNameTag) {
-            names = Be32(file, record + 8);
-        }
-    }
+    const std::vector<std::size_t> faces = FaceOffsets(file);
+    const std::size_t names = faces.empty() ? 0 : NameTable(file, faces.front());
     if (names == 0 || names + 6 > file.size()) {
         return {};
     }
@@ -89,12 +182,65 @@ std::string FamilyOfFirstFace(const std::vector<std::uint8_t>& file) {
 
 } // namespace
 
+namespace detail {
+
+std::wstring GdiFamilyName(std::wstring name) {
+    if (name.empty() || name.front() != L'.') {
+        return name;
+    }
+    StandIns& standIns = RegisteredStandIns();
+    const std::lock_guard lock(standIns.Lock);
+    const std::wstring folded = Folded(name);
+    for (const StandInFont& font : standIns.Fonts) {
+        if (std::find(font.Names.begin(), font.Names.end(), folded) != font.Names.end()) {
+            name.front() = kDotStandIn;
+            break;
+        }
+    }
+    return name;
+}
+
+std::wstring OwnFamilyName(std::wstring gdiName) {
+    if (gdiName.empty() || gdiName.front() != kDotStandIn) {
+        return gdiName;
+    }
+    std::wstring name = gdiName;
+    name.front() = L'.';
+    return GdiFamilyName(name) == gdiName ? name : gdiName;
+}
+
+} // namespace detail
+
 void GdiFontTable::Register(const std::string& path) {
     // As with the Linux table, the result is not examined: a file without faces adds nothing.
-    AddFontResourceExW(image::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr);
+    if (AddFontResourceExW(image::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr) != 0) {
+        return;
+    }
+    try {
+        StandInFont font{path, nullptr, {}};
+        font.Handle = AddDotStandIns(image::ReadWholeFile(path), font.Names);
+        if (font.Handle != nullptr) {
+            StandIns& standIns = RegisteredStandIns();
+            const std::lock_guard lock(standIns.Lock);
+            standIns.Fonts.push_back(std::move(font));
+        }
+    } catch (const image::Failure&) {
+        // A file that cannot be read adds nothing either.
+    }
 }
 
 void GdiFontTable::Unregister(const std::string& path) {
+    {
+        StandIns& standIns = RegisteredStandIns();
+        const std::lock_guard lock(standIns.Lock);
+        const auto found = std::find_if(standIns.Fonts.rbegin(), standIns.Fonts.rend(),
+                                        [&](const StandInFont& font) { return font.Path == path; });
+        if (found != standIns.Fonts.rend()) {
+            RemoveFontMemResourceEx(found->Handle);
+            standIns.Fonts.erase(std::next(found).base());
+            return;
+        }
+    }
     RemoveFontResourceExW(image::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr);
 }
 
@@ -110,10 +256,16 @@ std::string CheckFontFile(const std::string& path) {
     // GDI's own answer: the file holds a font when it can be added. It is taken out again at once; the
     // additions are counted, so a file registered before stays registered.
     const std::wstring name = image::WideFromUtf8(path);
-    if (AddFontResourceExW(name.c_str(), FR_PRIVATE, nullptr) == 0) {
-        throw image::Failure(kNotAFontFile + path);
+    if (AddFontResourceExW(name.c_str(), FR_PRIVATE, nullptr) != 0) {
+        RemoveFontResourceExW(name.c_str(), FR_PRIVATE, nullptr);
+    } else {
+        std::vector<std::wstring> names;
+        const HANDLE standIn = AddDotStandIns(file, names);
+        if (standIn == nullptr) {
+            throw image::Failure(kNotAFontFile + path);
+        }
+        RemoveFontMemResourceEx(standIn);
     }
-    RemoveFontResourceExW(name.c_str(), FR_PRIVATE, nullptr);
     return FamilyOfFirstFace(file);
 }
 
@@ -141,7 +293,7 @@ TFaceLookup LookUpFace(const std::string& family) {
     const int length = GetTextFaceW(dc.Get(), LF_FACESIZE, face);
     SelectObject(dc.Get(), old);
     DeleteObject(font);
-    return {false, length > 0 ? image::Utf8FromWide(face) : std::string()};
+    return {false, length > 0 ? image::Utf8FromWide(detail::OwnFamilyName(face)) : std::string()};
 }
 
 } // namespace fonts

@@ -1,5 +1,10 @@
 // The text renderer on Windows: GDI draws the glyph, non-antialiased, into a one-bit DIB section around
 // it; what lands inside the canvas is copied into it and what lands outside is counted per side.
+//
+// Glyphs are drawn by their index in the chosen face (ETO_GLYPH_INDEX), never by character: GDI takes a
+// character beyond U+FFFF as two UTF-16 units and draws two missing-glyph boxes, and a character the face
+// lacks would come from a linked or substituted face. A character the face has no glyph for draws
+// nothing, as with FreeType.
 
 #include "text_renderer.h"
 
@@ -16,6 +21,8 @@ namespace fonts {
 
 namespace {
 
+using detail::Be16;
+using detail::Be32;
 using detail::FaceRequest;
 
 // GDI draws a glyph into a bitmap of its whole size on its way to the target, so heights are held to
@@ -25,6 +32,58 @@ constexpr std::int64_t kMaxGdiHeight = 4096;
 constexpr std::int64_t kMaxRasterPixels = std::int64_t{1} << 28;
 
 constexpr MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+
+// GetFontData's tags of the character map and maximum profile tables: 'cmap' and 'maxp' read as
+// little-endian numbers.
+constexpr DWORD kCmapTag = 0x70616D63;
+constexpr DWORD kMaxpTag = 0x7078616D;
+
+// The glyph a character map table (the face's 'cmap') gives ch through its full-repertoire subtable
+// (Windows UCS-4, else Unicode full repertoire; formats 12 and 13), 0 when it gives none. GDI's own
+// lookups stop at U+FFFF, so this is how characters beyond it find their glyph.
+std::uint32_t FullRepertoireGlyph(const std::vector<std::uint8_t>& cmap, char32_t ch) {
+    const std::uint32_t count = Be16(cmap, 2);
+    std::size_t best = 0;
+    int bestRank = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t record = 4 + 8 * std::size_t{i};
+        const std::uint32_t platform = Be16(cmap, record);
+        const std::uint32_t encoding = Be16(cmap, record + 2);
+        const std::size_t table = Be32(cmap, record + 4);
+        const std::uint32_t format = Be16(cmap, table);
+        const int rank = format != 12 && format != 13      ? 0
+                         : platform == 3 && encoding == 10 ? 3
+                         : platform == 0 && encoding == 6  ? 2
+                         : platform == 0 && encoding == 4  ? 1
+                                                           : 0;
+        if (rank > bestRank) {
+            bestRank = rank;
+            best = table;
+        }
+    }
+    if (bestRank == 0 || best + 16 > cmap.size()) {
+        return 0;
+    }
+    const bool manyToOne = Be16(cmap, best) == 13;
+    // The groups are sorted by their first character: a binary search.
+    std::size_t low = 0;
+    std::size_t high = std::min<std::size_t>(Be32(cmap, best + 12), (cmap.size() - best - 16) / 12);
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const std::size_t group = best + 16 + 12 * middle;
+        const std::uint32_t first = Be32(cmap, group);
+        const std::uint32_t last = Be32(cmap, group + 4);
+        if (ch < first) {
+            high = middle;
+        } else if (ch > last) {
+            low = middle + 1;
+        } else {
+            const std::uint32_t start = Be32(cmap, group + 8);
+            return manyToOne ? start : start + (ch - first);
+        }
+    }
+    return 0;
+}
 
 struct BitmapDeleter {
     using pointer = HBITMAP;
@@ -66,6 +125,10 @@ struct TextRenderer::Impl {
     std::int64_t MaxWidth = 0;
     std::int64_t UnderlineTop = 0; // below the cell's top
     std::int64_t UnderlineThickness = 1;
+    std::int64_t GlyphCount = 0;
+    // The face's character map table, read when a character beyond U+FFFF is first asked for.
+    std::vector<std::uint8_t> Cmap;
+    bool CmapRead = false;
 
     ~Impl() { Forget(); }
 
@@ -75,10 +138,13 @@ struct TextRenderer::Impl {
             DeleteObject(Font);
             Font = nullptr;
         }
+        Cmap.clear();
+        CmapRead = false;
     }
 
     bool Choose(const image::TFont& font);
-    bool Rasterize(char32_t ch, bool underline, GlyphRaster& raster);
+    bool Glyph(char32_t ch, WORD& glyph);
+    bool Rasterize(WORD glyph, bool underline, GlyphRaster& raster);
 };
 
 bool TextRenderer::Impl::Choose(const image::TFont& font) {
@@ -115,6 +181,12 @@ bool TextRenderer::Impl::Choose(const image::TFont& font) {
     // halfway down the descent.
     UnderlineTop = Ascent + std::max<std::int64_t>(metrics.tmDescent / 2, 1);
     UnderlineThickness = 1;
+    // The number of glyphs where the face tells it (its maximum profile), so that a broken character map
+    // cannot name a glyph beyond them.
+    GlyphCount = 0xFFFF;
+    if (std::uint8_t maxp[6]; GetFontData(Dc.Get(), kMaxpTag, 0, maxp, sizeof maxp) == sizeof maxp) {
+        GlyphCount = (maxp[4] << 8) | maxp[5];
+    }
     if (const UINT size = GetOutlineTextMetricsW(Dc.Get(), 0, nullptr); size >= sizeof(OUTLINETEXTMETRICW)) {
         std::vector<std::uint8_t> buffer(size);
         auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
@@ -126,18 +198,36 @@ bool TextRenderer::Impl::Choose(const image::TFont& font) {
     return true;
 }
 
-bool TextRenderer::Impl::Rasterize(char32_t ch, bool underline, GlyphRaster& raster) {
-    wchar_t text[2];
-    int length = 1;
-    if (ch > 0xFFFF && ch <= 0x10FFFF) {
-        text[0] = static_cast<wchar_t>(0xD800 + ((ch - 0x10000) >> 10));
-        text[1] = static_cast<wchar_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
-        length = 2;
-    } else if (ch <= 0xFFFF) {
-        text[0] = static_cast<wchar_t>(ch);
-    } else {
+// The glyph of ch in the chosen face itself: GDI's glyph index up to U+FFFF (which maps a symbol face's
+// characters as it draws them), the face's own character map beyond. Glyph 0 is the missing-glyph box.
+bool TextRenderer::Impl::Glyph(char32_t ch, WORD& glyph) {
+    if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
         return false;
     }
+    if (ch <= 0xFFFF) {
+        const wchar_t unit = static_cast<wchar_t>(ch);
+        return GetGlyphIndicesW(Dc.Get(), &unit, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
+               glyph != 0xFFFF && glyph != 0;
+    }
+    if (!CmapRead) {
+        CmapRead = true;
+        if (const DWORD size = GetFontData(Dc.Get(), kCmapTag, 0, nullptr, 0);
+            size != GDI_ERROR && size > 0) {
+            Cmap.resize(size);
+            if (GetFontData(Dc.Get(), kCmapTag, 0, Cmap.data(), size) != size) {
+                Cmap.clear();
+            }
+        }
+    }
+    const std::uint32_t index = FullRepertoireGlyph(Cmap, ch);
+    if (index == 0 || index >= static_cast<std::uint32_t>(GlyphCount)) {
+        return false;
+    }
+    glyph = static_cast<WORD>(index);
+    return true;
+}
+
+bool TextRenderer::Impl::Rasterize(WORD glyphIndex, bool underline, GlyphRaster& raster) {
     const HDC dc = Dc.Get();
     // Where the ink may lie: the glyph's black box where GDI gives it, else a box any glyph of the font
     // fits in; a margin around it takes synthetic bold and slant and a dropout pixel.
@@ -146,8 +236,8 @@ bool TextRenderer::Impl::Rasterize(char32_t ch, bool underline, GlyphRaster& ras
     std::int64_t right = 2 * MaxWidth;
     std::int64_t bottom = CellHeight + CellHeight / 2;
     GLYPHMETRICS glyph{};
-    if (length == 1 &&
-        GetGlyphOutlineW(dc, text[0], GGO_METRICS, &glyph, 0, nullptr, &kIdentity) != GDI_ERROR) {
+    if (GetGlyphOutlineW(dc, glyphIndex, GGO_METRICS | GGO_GLYPH_INDEX, &glyph, 0, nullptr, &kIdentity) !=
+        GDI_ERROR) {
         left = glyph.gmptGlyphOrigin.x;
         top = Ascent - glyph.gmptGlyphOrigin.y;
         right = left + glyph.gmBlackBoxX;
@@ -155,7 +245,7 @@ bool TextRenderer::Impl::Rasterize(char32_t ch, bool underline, GlyphRaster& ras
         raster.Advance = glyph.gmCellIncX;
     } else {
         SIZE extent{};
-        GetTextExtentPoint32W(dc, text, length, &extent);
+        GetTextExtentPointI(dc, &glyphIndex, 1, &extent);
         raster.Advance = extent.cx;
     }
     const std::int64_t margin = 2 + CellHeight / 8;
@@ -200,8 +290,8 @@ bool TextRenderer::Impl::Rasterize(char32_t ch, bool underline, GlyphRaster& ras
     SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP); // (x, y) is the cell's top-left corner
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    ExtTextOutW(dc, static_cast<int>(-left), static_cast<int>(-top), 0, nullptr, text,
-                static_cast<UINT>(length), nullptr);
+    ExtTextOutW(dc, static_cast<int>(-left), static_cast<int>(-top), ETO_GLYPH_INDEX, nullptr,
+                reinterpret_cast<LPCWSTR>(&glyphIndex), 1, nullptr);
     if (stroke) {
         PatBlt(dc, static_cast<int>(-left), static_cast<int>(UnderlineTop - top),
                static_cast<int>(raster.Advance), static_cast<int>(UnderlineThickness), WHITENESS);
@@ -237,8 +327,9 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
     image::TBitmap& bitmap = canvas.Bitmap();
     const image::TFont& font = canvas.Font();
     GlyphRaster raster;
-    if (bitmap.Empty() || !m_impl->Choose(font) ||
-        !m_impl->Rasterize(ch, (font.Style & image::fsUnderline) != 0, raster)) {
+    WORD glyph = 0;
+    if (bitmap.Empty() || !m_impl->Choose(font) || !m_impl->Glyph(ch, glyph) ||
+        !m_impl->Rasterize(glyph, (font.Style & image::fsUnderline) != 0, raster)) {
         return {};
     }
     const std::int64_t width = bitmap.Width();
@@ -272,8 +363,16 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
 }
 
 TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+    if (!m_impl->Choose(font)) {
+        return {};
+    }
+    // A character the face lacks is drawn as nothing: no ink and no advance, on the face's baseline.
     GlyphRaster raster;
-    if (!m_impl->Choose(font) || !m_impl->Rasterize(ch, (font.Style & image::fsUnderline) != 0, raster)) {
+    WORD glyph = 0;
+    if (!m_impl->Glyph(ch, glyph)) {
+        return {0, 0, 0, 0, m_impl->Ascent, 0};
+    }
+    if (!m_impl->Rasterize(glyph, (font.Style & image::fsUnderline) != 0, raster)) {
         return {};
     }
     TGlyphBox box{raster.Width, raster.Height, 0, 0, m_impl->Ascent, raster.Advance};
@@ -297,6 +396,11 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     return box;
 }
 
+bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
+    WORD glyph = 0;
+    return m_impl->Choose(font) && m_impl->Glyph(ch, glyph);
+}
+
 void TextRenderer::DropCachedFaces() {
     m_impl->Forget();
 }
@@ -306,7 +410,9 @@ std::string TextRenderer::MatchedFile(const image::TFont& font) {
         return {};
     }
     wchar_t face[LF_FACESIZE] = {};
-    return GetTextFaceW(m_impl->Dc.Get(), LF_FACESIZE, face) > 0 ? image::Utf8FromWide(face) : std::string();
+    return GetTextFaceW(m_impl->Dc.Get(), LF_FACESIZE, face) > 0
+               ? image::Utf8FromWide(detail::OwnFamilyName(face))
+               : std::string();
 }
 
 } // namespace fonts

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Builds the font tests' fonts: a TrueType face of its own family, one style a file (Regular or Bold).
 
-Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--legacy-family NAME] [--localized-family LANG=NAME]
+Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--east-asian] [--legacy-family NAME]
+                         [--localized-family LANG=NAME]
        make_test_font.py --copies N DIRECTORY PREFIX
 
   --bold              the file is the family's Bold style (weight 700) instead of its Regular one
   --symbol            the characters sit at U+F000 + code in one Microsoft symbol character map
                       (platform 3, encoding 0) instead of a Unicode one, as in a symbol-set face
+  --east-asian        the OS/2 code pages name Japanese (JIS) besides Latin 1, as a CJK face's do, so that
+                      Windows lists a vertical-writing family ("@FAMILY") for it as well
   --legacy-family     FAMILY becomes the typographic family (name 16) and NAME the family (name 1),
                       as in a face that belongs to a larger family under another name
   --localized-family  adds the family (name 1) in another language, e.g. de=Name
@@ -70,7 +73,7 @@ def symbol_character_map(font, mapping):
     font["cmap"] = table
 
 
-def build(family, symbol=False, legacy_family=None, localized_families=(), bold=False):
+def build(family, symbol=False, legacy_family=None, localized_families=(), bold=False, east_asian=False):
     builder = FontBuilder(UNITS_PER_EM, isTTF=True)
     builder.setupGlyphOrder([".notdef", "zero", "one"])
     mapping = {ord("0"): "zero", ord("1"): "one"}
@@ -110,6 +113,8 @@ def build(family, symbol=False, legacy_family=None, localized_families=(), bold=
                sTypoLineGap=0, usWinAscent=ASCENT, usWinDescent=DESCENT)
     if symbol:
         os2.update(ulCodePageRange1=1 << 31, usFirstCharIndex=0xF030, usLastCharIndex=0xF031)
+    elif east_asian:
+        os2.update(ulCodePageRange1=(1 << 17) | 1)
     builder.setupOS2(**os2)
     builder.setupPost(underlinePosition=-150, underlineThickness=100)
     builder.font["head"].macStyle = 1 if bold else 0
@@ -122,12 +127,14 @@ def main():
     parser.add_argument("family")
     parser.add_argument("--bold", action="store_true")
     parser.add_argument("--symbol", action="store_true")
+    parser.add_argument("--east-asian", action="store_true")
     parser.add_argument("--legacy-family")
     parser.add_argument("--localized-family", action="append", default=[])
     parser.add_argument("--copies", type=int)
     args = parser.parse_args()
     if args.copies is None:
-        build(args.family, args.symbol, args.legacy_family, args.localized_family, args.bold).save(args.output)
+        build(args.family, args.symbol, args.legacy_family, args.localized_family, args.bold,
+              args.east_asian).save(args.output)
         return
     os.makedirs(args.output, exist_ok=True)
     for i in range(args.copies):

@@ -2,6 +2,9 @@
 // standard output and error in files. The pixels are GDI's, so the checks are layouts, round trips,
 // texts and exit statuses.
 
+#include "cli/verbs.h"
+#include "fonts/face_list.h"
+#include "fonts/gdi_font_table.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "image/file_io.h"
@@ -237,6 +240,51 @@ TEST_F(CliProcessWindows, FacesListsARegisteredFileOnlyWhileItIsGiven) {
     ASSERT_EQ(without.status, 0) << without.err;
     EXPECT_FALSE(listed(without.out));
     EXPECT_NE(without.out.find("DejaVu Sans\n"), std::string::npos);
+}
+
+// A family that begins with dots (which Wine would hide) is accepted and drawn as on Linux, its files
+// named by its safe name.
+TEST_F(CliProcessWindows, AFamilyOfDotsAndSlashesIsAcceptedAndItsFileNamesAreSafe) {
+    const Outcome faces = Run({"faces", "--font-file", DIGITSTRIP_DOT_FONT});
+    ASSERT_EQ(faces.status, 0) << faces.err;
+    EXPECT_NE(("\n" + faces.out).find("\n../../up\n"), std::string::npos) << faces.out;
+
+    ASSERT_TRUE(CreateDirectoryW(Wide(Work("out")).c_str(), nullptr));
+    const Outcome exported =
+        Run({"export", "--font-file", DIGITSTRIP_DOT_FONT, "--chars", "01", "--dest", "out\\"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.err, "");
+    EXPECT_EQ(Names("out"), (std::vector<std::string>{".._.._up0.bmp", ".._.._up1.bmp"}));
+}
+
+// Characters beyond U+FFFF reach the program as surrogate pairs in its UTF-16 command line and are drawn
+// each as its own glyph: the double-struck 0 and 1 differ from each other and from the plain 0.
+TEST_F(CliProcessWindows, CharactersBeyondTheBasicPlaneArePreviewedAsTheirGlyphs) {
+    std::vector<std::string> pictures;
+    for (const std::string chars : {"\xF0\x9D\x9F\x98", "\xF0\x9D\x9F\x99", "0"}) {
+        const Outcome preview = Run(Pinned({"preview", "--ascii", "--chars", chars}));
+        ASSERT_EQ(preview.status, 0) << preview.err;
+        EXPECT_EQ(preview.err, "");
+        EXPECT_GT(std::count(preview.out.begin(), preview.out.end(), '#'), 20) << chars;
+        for (const std::string& other : pictures) {
+            EXPECT_NE(preview.out, other) << chars;
+        }
+        pictures.push_back(preview.out);
+    }
+}
+
+// GDI lists "@Name" beside a face with East Asian code pages for vertical writing; it would sort first
+// and become the face drawn without --face, its glyphs turned 90°. (In the process: a font registered
+// for the run is the first file's face, so the list's first face is chosen only without one.)
+TEST(CliWindows, TheDefaultFaceIsNoVerticalWritingFamily) {
+    fonts::GdiFontTable table;
+    table.Register(DIGITSTRIP_VERTICAL_FONT);
+    EXPECT_TRUE(fonts::LookUpFace("@Digitstrip Vertical Sans").found);
+    const std::string chosen = cli::ChosenFace(cli::ExportOptions{}, "");
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_NE(chosen.front(), '@') << chosen;
+    EXPECT_EQ(chosen, fonts::ListFaces().front().name);
+    table.Unregister(DIGITSTRIP_VERTICAL_FONT);
 }
 
 // A one-bit cell of an odd size, in a folder given with a backslash: its strip and the cell reassembled

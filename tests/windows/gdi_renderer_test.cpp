@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace fonts {
 
@@ -36,6 +38,11 @@ using image::TBitmap;
 constexpr const char* kTestFile = DIGITSTRIP_TEST_FONT;
 constexpr const char* kTestFamily = "Digitstrip Test Sans";
 constexpr const char* kPinnedFile = DIGITSTRIP_PINNED_FONT;
+// The test font's shapes under a family with East Asian code pages, and under one that begins with dots.
+constexpr const char* kVerticalFile = DIGITSTRIP_VERTICAL_FONT;
+constexpr const char* kVerticalFamily = "Digitstrip Vertical Sans";
+constexpr const char* kDotFile = DIGITSTRIP_DOT_FONT;
+constexpr const char* kDotFamily = "../../up";
 
 TBitmap Canvas(int width, int height) {
     TBitmap bitmap;
@@ -52,6 +59,18 @@ std::int64_t InkCount(const TBitmap& bitmap) {
         }
     }
     return count;
+}
+
+// The bitmap as rows of '#' (ink) and '.'.
+std::string Picture(const TBitmap& bitmap) {
+    std::string picture;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            picture.push_back(image::IsWhiteBit(bitmap.Pixel(x, y)) ? '.' : '#');
+        }
+        picture.push_back('\n');
+    }
+    return picture;
 }
 
 // The box of a bitmap's ink, as TGlyphBox counts it (baseline and advance left 0).
@@ -78,6 +97,14 @@ image::TFont Font(const std::string& name, std::int32_t size, image::TFontStyles
     font.Size = size;
     font.Style = style;
     return font;
+}
+
+// The listed entry of a family, if ListFaces lists it.
+std::optional<TFaceEntry> Listed(const std::string& family) {
+    const std::vector<TFaceEntry> faces = ListFaces();
+    const auto found =
+        std::find_if(faces.begin(), faces.end(), [&](const TFaceEntry& face) { return face.name == family; });
+    return found == faces.end() ? std::optional<TFaceEntry>() : *found;
 }
 
 class GdiRenderer : public ::testing::Test {
@@ -172,12 +199,70 @@ TEST_F(GdiRenderer, EverySizeDrawsWithoutFailing) {
     }
 }
 
+// Beyond U+FFFF a character is one glyph, found in the face's own character map: double-struck 0 and 1
+// and a smiling face are each drawn (not as missing-glyph boxes, which would look alike), measured as
+// drawn, and differ from each other and from the plain digit.
+TEST_F(GdiRenderer, CharactersBeyondTheBasicPlaneAreDrawnAsOneGlyph) {
+    TextRenderer renderer;
+    const image::TFont font = Font("DejaVu Sans", 24);
+    std::vector<std::string> drawn;
+    for (const char32_t ch : {U'\U0001D7D8', U'\U0001D7D9', U'\U0001F600', U'0'}) {
+        EXPECT_TRUE(renderer.HasGlyph(font, ch)) << static_cast<std::uint32_t>(ch);
+        TBitmap cell = Canvas(48, 48);
+        cell.Canvas().Font() = font;
+        EXPECT_EQ(renderer.TextOut(cell.Canvas(), 0, 0, ch), TLostInk{}) << static_cast<std::uint32_t>(ch);
+        EXPECT_GT(InkCount(cell), 40) << static_cast<std::uint32_t>(ch);
+        TGlyphBox measured = renderer.Measure(font, ch);
+        EXPECT_GT(measured.advance, 0) << static_cast<std::uint32_t>(ch);
+        EXPECT_LT(measured.right - measured.left, measured.advance + 4) << static_cast<std::uint32_t>(ch);
+        measured.baseline = measured.advance = 0;
+        EXPECT_EQ(InkBox(cell), measured) << static_cast<std::uint32_t>(ch);
+        const std::string ink = Picture(cell);
+        for (const std::string& other : drawn) {
+            EXPECT_NE(ink, other) << static_cast<std::uint32_t>(ch);
+        }
+        drawn.push_back(ink);
+    }
+}
+
+// A character the face has no glyph for draws nothing, underline included, and measures as an empty box
+// on the face's baseline without an advance: not the missing-glyph box, nor a glyph of a linked face.
+TEST_F(GdiRenderer, ACharacterTheFaceLacksDrawsNothing) {
+    TextRenderer renderer;
+    struct Case {
+        const char* family;
+        char32_t ch;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", U'\u4E00'},
+        {"DejaVu Sans", U'\uFFFF'},
+        {"DejaVu Sans", U'\U00020000'},
+        {"DejaVu Sans", U'\U0010FFFF'},
+        {"DejaVu Sans", 0xD835},
+        {"DejaVu Sans", 0x110000},
+        {kTestFamily, U'2'},
+        {kTestFamily, U'\U0001D7D8'},
+    };
+    for (const Case& c : cases) {
+        const image::TFont font = Font(c.family, 24, image::fsUnderline);
+        EXPECT_FALSE(renderer.HasGlyph(font, c.ch)) << c.family << " " << static_cast<std::uint32_t>(c.ch);
+        TBitmap cell = Canvas(18, 32);
+        cell.Canvas().Font() = font;
+        EXPECT_EQ(renderer.TextOut(cell.Canvas(), -5, -5, c.ch), TLostInk{})
+            << static_cast<std::uint32_t>(c.ch);
+        EXPECT_EQ(InkCount(cell), 0) << static_cast<std::uint32_t>(c.ch);
+        const std::int64_t baseline = renderer.Measure(font, U'0').baseline;
+        EXPECT_GT(baseline, 0);
+        EXPECT_EQ(renderer.Measure(font, c.ch), (TGlyphBox{0, 0, 0, 0, baseline, 0}))
+            << c.family << " " << static_cast<std::uint32_t>(c.ch);
+    }
+    EXPECT_TRUE(renderer.HasGlyph(Font("DejaVu Sans", 24), U'8'));
+    EXPECT_TRUE(renderer.HasGlyph(Font(kTestFamily, 24), U'1'));
+}
+
 TEST(GdiFaces, ARegisteredFileIsMatchedAndListedUntilItIsRemoved) {
     const auto listed = [] {
-        const std::vector<TFaceEntry> faces = ListFaces();
-        const auto found = std::find_if(faces.begin(), faces.end(),
-                                        [](const TFaceEntry& face) { return face.name == kTestFamily; });
-        return found == faces.end() ? std::optional<TFaceEntry>() : *found;
+        return Listed(kTestFamily);
     };
     // Checking a file tells its family and leaves it unregistered.
     EXPECT_EQ(CheckFontFile(kTestFile), kTestFamily);
@@ -209,6 +294,50 @@ TEST(GdiFaces, ARegisteredFileIsMatchedAndListedUntilItIsRemoved) {
     EXPECT_FALSE(gone.found);
     EXPECT_NE(gone.closest, kTestFamily);
     EXPECT_FALSE(listed());
+}
+
+// GDI lists "@Name" beside a face with East Asian code pages: its glyphs turned 90° for vertical
+// writing. The face list leaves it out (it would otherwise come first) and keeps the face itself.
+TEST(GdiFaces, VerticalWritingFamiliesAreNotListed) {
+    GdiFontTable table;
+    table.Register(kVerticalFile);
+    // GDI has the vertical family, so the list below is put to the test.
+    EXPECT_TRUE(LookUpFace(std::string("@") + kVerticalFamily).found);
+
+    const std::vector<TFaceEntry> faces = ListFaces();
+    EXPECT_TRUE(Listed(kVerticalFamily));
+    for (const TFaceEntry& face : faces) {
+        EXPECT_NE(face.name.front(), '@') << face.name;
+    }
+    table.Unregister(kVerticalFile);
+}
+
+// Wine hides faces whose family begins with "." and refuses their files; such a face is registered,
+// listed, found and drawn under its own name all the same, as on Linux, until it is removed.
+TEST(GdiFaces, AFamilyBeginningWithDotsIsAcceptedAsOnLinux) {
+    EXPECT_EQ(CheckFontFile(kDotFile), kDotFamily);
+    EXPECT_FALSE(LookUpFace(kDotFamily).found);
+
+    GdiFontTable table;
+    table.Register(kDotFile);
+    EXPECT_TRUE(LookUpFace(kDotFamily).found);
+    EXPECT_TRUE(LookUpFace("../../UP").found);
+    const std::optional<TFaceEntry> entry = Listed(kDotFamily);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->kind, TFaceKind::Outline);
+    for (const TFaceEntry& face : ListFaces()) {
+        EXPECT_EQ(face.name.find("\uF02E"), std::string::npos) << face.name; // the name GDI knows it by
+    }
+    {
+        TextRenderer renderer(72);
+        const image::TFont font = Font(kDotFamily, 100);
+        EXPECT_EQ(renderer.MatchedFile(font), kDotFamily);
+        EXPECT_EQ(renderer.Measure(font, U'1'), (TGlyphBox{10, 20, 30, 90, 90, 50}));
+    }
+
+    table.Unregister(kDotFile);
+    EXPECT_FALSE(LookUpFace(kDotFamily).found);
+    EXPECT_FALSE(Listed(kDotFamily));
 }
 
 TEST(GdiFaces, FilesWithoutAFontAreRefusedWithTheLinuxTexts) {
