@@ -397,6 +397,14 @@ private:
         if (characters->empty()) {
             Fail("invalid characters: '--chars' names none");
         }
+        // A control character has no picture to draw: a tab or line break there is a slip of the script.
+        for (const char32_t character : *characters) {
+            if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+                // "character U+0009": a control character is named by its code point alone.
+                Fail("invalid characters: '--chars' holds the control " +
+                     glyphs::CharacterDescription(character));
+            }
+        }
         for (std::size_t n = 0; n < characters->size(); ++n) {
             if (characters->find((*characters)[n]) != n) {
                 Fail("invalid characters '" + value + "': " + glyphs::CharacterDescription((*characters)[n]) +

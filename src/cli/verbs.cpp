@@ -75,7 +75,7 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
             throw image::Failure("No face named \"" + *options.face + "\"; the closest is \"" + lookup.closest +
                                  "\"");
         }
-        return *options.face;
+        return lookup.family;
     }
     if (!firstFileFace.empty()) {
         return firstFileFace;

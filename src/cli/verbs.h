@@ -34,7 +34,8 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const TTerminal& terminal,
                 fonts::FontTable& fontTable, TRunResult& result);
 
-// The face the export draws with: --face, refused when no face has that family ("No face named ...");
+// The face the export draws with: --face under the family's own name as faces lists it ("DejaVu Sans" for
+// "dejavusans"), refused when no face has that family ("No face named ...");
 // else the first face of the first font file; else the first face of the list, as the window's picker
 // starts (none at all gives the empty name, as the window's empty picker does).
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);

@@ -143,10 +143,19 @@ struct LostSums {
         return *this;
     }
     TLostInk Saturated(bool estimated) const {
-        const auto saturate = [](Wide v) {
-            return static_cast<std::uint64_t>(std::min<Wide>(v, std::numeric_limits<std::uint64_t>::max()));
+        TLostInk ink;
+        ink.estimated = estimated;
+        const auto saturate = [&](Wide v, std::uint64_t& count, std::uint8_t side) {
+            count = static_cast<std::uint64_t>(std::min<Wide>(v, std::numeric_limits<std::uint64_t>::max()));
+            if (v > detail::BeyondLimit(estimated)) {
+                ink.beyond |= side;
+            }
         };
-        return {saturate(Left), saturate(Top), saturate(Right), saturate(Bottom), estimated};
+        saturate(Left, ink.left, TLostInk::kLeft);
+        saturate(Top, ink.top, TLostInk::kTop);
+        saturate(Right, ink.right, TLostInk::kRight);
+        saturate(Bottom, ink.bottom, TLostInk::kBottom);
+        return ink;
     }
 };
 
@@ -596,6 +605,9 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     FaceFile& file = *choice.File;
     FT_Face face = file.Face;
     const FT_UInt index = GlyphIndex(face, ch);
+    if (index == 0) {
+        return 0; // the missing-glyph box is not the character: the cell stays blank and says so
+    }
     Mapping map;
     Wide advance = 0;
     if (em <= kMaxHintedEm) {
@@ -1157,6 +1169,11 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     };
     return {narrow(box.Left),   narrow(box.Top), narrow(box.Right),
             narrow(box.Bottom), narrow(ascent),  narrow(advance)};
+}
+
+bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
+    const FaceChoice& choice = m_impl->Choose(font);
+    return choice.File != nullptr && GlyphIndex(choice.File->Face, ch) != 0;
 }
 
 void TextRenderer::DropCachedFaces() {

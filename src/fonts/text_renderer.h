@@ -25,14 +25,25 @@ std::string TrimFaceName(std::string_view name);
 // The ink of one TextOut that fell outside the canvas, in pixels. Each lost pixel counts once: on the
 // left or right side when it lies beside the canvas (in any row), else on the top or bottom side (above
 // or below it, within its columns). estimated: the glyph was too large to count pixel by pixel; the
-// counts are then scaled from a coarser raster of the same outline (and saturate at the 64-bit limit).
+// counts are then scaled from a coarser raster of the same outline. A count beyond the 64-bit range
+// saturates at its limit and marks its side in beyond: the true count is larger than the limit (for an
+// estimate, so much larger that its error cannot bring it below).
 struct TLostInk {
+    static constexpr std::uint8_t kLeft = 1;
+    static constexpr std::uint8_t kTop = 2;
+    static constexpr std::uint8_t kRight = 4;
+    static constexpr std::uint8_t kBottom = 8;
+
     std::uint64_t left = 0;
     std::uint64_t top = 0;
     std::uint64_t right = 0;
     std::uint64_t bottom = 0;
     bool estimated = false;
+    std::uint8_t beyond = 0;     // the sides (kLeft, …) whose count saturated
     std::uint64_t Total() const; // saturating sum
+    // Whether the true total lies beyond Total(): a side saturated, or the sides add up beyond the
+    // 64-bit range (an estimate by more than its error).
+    bool TotalBeyond() const;
     bool operator==(const TLostInk&) const = default;
 };
 
@@ -115,13 +126,17 @@ public:
     // Returns the ink of the glyph and its underline that the clipping lost: the pixels that a canvas
     // large enough for the whole glyph would show outside this one. Exact up to a budget of pixels in
     // the glyph's box (about a million), estimated beyond it; nothing when nothing is drawn (an empty
-    // bitmap, no face, a glyph that cannot be loaded).
+    // bitmap, no face, a glyph that cannot be loaded). A character the face has no glyph for draws
+    // nothing, not the face's missing-glyph box, and Measure gives it an empty box and no advance.
     TLostInk TextOut(image::TCanvas& canvas, int x, int y, char32_t ch);
 
     // Where TextOut would put ch's ink with canvas font font. Exact while the glyph's box holds no more
     // than about a million pixels (it is rasterized as TextOut rasterizes it); beyond that the box of its
     // outline, rounded outward and grown by the pixel a dropout can add.
     TGlyphBox Measure(const image::TFont& font, char32_t ch);
+
+    // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
+    bool HasGlyph(const image::TFont& font, char32_t ch);
 
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();

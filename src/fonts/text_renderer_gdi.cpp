@@ -297,6 +297,10 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     return box;
 }
 
+bool TextRenderer::HasGlyph(const image::TFont&, char32_t) {
+    return true;
+}
+
 void TextRenderer::DropCachedFaces() {
     m_impl->Forget();
 }

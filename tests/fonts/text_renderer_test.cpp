@@ -14,7 +14,7 @@ namespace fonts {
 
 void PrintTo(const TLostInk& lost, std::ostream* out) {
     *out << "{left " << lost.left << ", top " << lost.top << ", right " << lost.right << ", bottom "
-         << lost.bottom << (lost.estimated ? ", estimated}" : "}");
+         << lost.bottom << (lost.estimated ? ", estimated" : "") << ", beyond " << int{lost.beyond} << "}";
 }
 
 namespace {
@@ -358,8 +358,9 @@ TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
         {U'1', 0, {2, 4, 6, 18, 18, 10}},
         {U'0', 0, {2, 4, 8, 18, 18, 10}},
         {U'1', image::fsUnderline, {0, 4, 10, 23, 18, 10}},
-        {U'2', 0, {0, 0, 0, 0, 18, 10}},
-        {U'2', image::fsUnderline, {0, 21, 10, 23, 18, 10}},
+        // No glyph: nothing to measure, not even an advance to underline.
+        {U'2', 0, {0, 0, 0, 0, 18, 0}},
+        {U'2', image::fsUnderline, {0, 0, 0, 0, 18, 0}},
     };
     for (const auto& c : cases) {
         font.Style = c.style;
@@ -368,6 +369,29 @@ TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
                               << "," << box.top << "," << box.right << "," << box.bottom << " baseline "
                               << box.baseline << " advance " << box.advance;
     }
+}
+
+// A character the face has no glyph for draws nothing, where DejaVu Sans's missing-glyph box has ink; a
+// symbol face's characters at U+F000 + code count as its own.
+TEST(PinnedFace, ACharacterWithoutAGlyphDrawsNothing) {
+    TextRenderer renderer;
+    for (const char32_t ch : {U'\u30A2', U'\uFFFF'}) {
+        const Drawing drawing = DrawnReporting(renderer, kPinnedFamily, 16, image::fsUnderline, 2, 2, ch);
+        EXPECT_EQ(InkCount(drawing.Cell), 0);
+        EXPECT_EQ(drawing.Lost, TLostInk{});
+        const image::TFont font{kPinnedFamily, 16, image::fsUnderline, image::kBlack};
+        EXPECT_TRUE(renderer.Measure(font, ch).Empty());
+        EXPECT_EQ(renderer.Measure(font, ch).advance, 0);
+        EXPECT_FALSE(renderer.HasGlyph(font, ch));
+    }
+    EXPECT_TRUE(renderer.HasGlyph({kPinnedFamily, 16, 0, image::kBlack}, U'8'));
+    ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(),
+                                       reinterpret_cast<const FcChar8*>(DIGITSTRIP_SYMBOL_FONT)));
+    renderer.DropCachedFaces();
+    const image::TFont symbol{"Digitstrip Symbol", 15, 0, image::kBlack};
+    EXPECT_TRUE(renderer.HasGlyph(symbol, U'1'));
+    EXPECT_FALSE(renderer.HasGlyph(symbol, U'7'));
+    EXPECT_GT(InkCount(Drawn(renderer, "Digitstrip Symbol", 15, 0, 0, 0, U'1')), 0);
 }
 
 // The box is where TextOut puts the ink, pixel for pixel, for hinted glyphs of any shape and style:
@@ -436,7 +460,7 @@ TEST(TestFace, UnderlineUsesThePostTableAcrossTheAdvance) {
               PictureOf({{12, 1, 18, 3}}));
     // At 2 points (an em of 3 pixels) the stroke would round to nothing; it keeps one pixel, under the
     // baseline (ascent 2.7 → 3) across the advance (1.5 → 2).
-    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 2, image::fsUnderline, 0, 0, U'.'))[3],
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 2, image::fsUnderline, 0, 0, U'1'))[3],
               "##................");
 }
 
@@ -720,10 +744,16 @@ TEST(LostInk, CountsSaturate) {
     const TLostInk lost =
         DrawnReporting(renderer, kTestFamily, std::numeric_limits<std::int32_t>::max(), 0, 0, 0, U'1').Lost;
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ(lost, (TLostInk{0, 0, kMax, 0, true}));
+    EXPECT_EQ(lost, (TLostInk{0, 0, kMax, 0, true, TLostInk::kRight}));
     EXPECT_EQ(lost.Total(), kMax);
+    EXPECT_TRUE(lost.TotalBeyond());
+    // A total is beyond the limit when its sides add up to more, by more than an estimate's error.
     EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 0}.Total()), kMax);
+    EXPECT_FALSE((TLostInk{kMax - 2, 1, 1, 0}.TotalBeyond()));
     EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 1}.Total()), kMax);
+    EXPECT_TRUE((TLostInk{kMax - 2, 1, 1, 1}.TotalBeyond()));
+    EXPECT_FALSE((TLostInk{kMax - 2, 1, 1, 1, true}.TotalBeyond()));
+    EXPECT_TRUE((TLostInk{kMax, kMax / 8, 1, 0, true}.TotalBeyond()));
     EXPECT_EQ((TLostInk{1, 2, 3, 4}.Total()), 10u);
 }
 
