@@ -47,7 +47,12 @@ Drawing:
                          repeated); a missing or unreadable file fails with
                          "Cannot open file PATH", a file holding no font with
                          "Not a font file: PATH"
-      --size N           size in points, any 32-bit whole number (default 16)
+      --size N           size in points, any 32-bit whole number (default 16); a face
+                         with fixed bitmap sizes only (PCF, BDF, bitmap OpenType) is
+                         drawn from its strike of |N x dpi / 72| pixels (rounded; size
+                         10 at 96 dpi is 13 px), pixel for pixel, and any other size
+                         fails with 'Face "NAME" has bitmap sizes 10, 13 and 20 px
+                         only' ('digitstrip-cli faces --sizes' lists them)
       --bold, --italic, --underline
                          draw the digits bold, italic or underlined (any mix)
       --offset X,Y       where the character cell's top-left corner lies in the digit
@@ -194,6 +199,8 @@ constexpr const char* kFacesHelp = R"(Usage: digitstrip-cli faces [OPTION]...
 Lists the faces that can be drawn, one per line, sorted without regard to case.
 
       --font-file PATH   list the faces of a font file too (may be repeated)
+      --sizes            after a bitmap face's name, a tab and the pixel heights of its
+                         strikes ("Fixed<TAB>13 px"), the only sizes it draws at
   -h, --help             show this help
 
 Example:

@@ -119,7 +119,8 @@ std::optional<glyphs::TCellGeometry> ParseCell(std::string_view text) {
     }
     return glyphs::TCellGeometry{*width, *height};
 }
-constexpr OptionDefinition kFacesOptions[] = {{"help", 'h', false}, {"font-file", 0, true}};
+constexpr OptionDefinition kFacesOptions[] = {
+    {"help", 'h', false}, {"font-file", 0, true}, {"sizes", 0, false}};
 constexpr OptionDefinition kToolOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
 // Whether two output names lead to one file: the same text, both standard output, or the same file
@@ -309,6 +310,8 @@ private:
             o.face = value;
         } else if (name == "font-file") {
             o.fontFiles.push_back(value);
+        } else if (name == "sizes") {
+            m_command.sizes = true;
         } else if (name == "size") {
             const std::optional<std::int32_t> size = ParseInt32(value);
             if (!size) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fonts {
 
@@ -73,8 +74,16 @@ struct TGlyphBox {
 //
 // Faces are matched by family, weight (700 for fsBold, else 400) and slant; a name that no face has
 // gets fontconfig's closest face, and fontconfig's embolden and matrix answers give faces without a
-// bold or italic style synthetic ones (FreeType's emboldening by em ÷ 24, a shear). Only scalable
-// faces are drawn; a glyph or face that FreeType cannot load draws nothing.
+// bold or italic style synthetic ones (FreeType's emboldening by em ÷ 24, a shear). A glyph or face
+// that FreeType cannot load draws nothing.
+//
+// A family with fixed bitmap sizes only (PCF, BDF, bitmap-only sfnt) is drawn from its own strikes,
+// pixel for pixel: the strike whose pixel height (its nominal size, PIXEL_SIZE in X fonts) lies nearest
+// |HeightForSize|, never scaled, never replaced by an outline face, without synthetic bold or italic
+// (its bold and italic files are matched like any others'). Its cell is the strike's ascent and
+// descent, the underline the font's UNDERLINE_POSITION and UNDERLINE_THICKNESS (else one pixel, one row
+// below the baseline), and its lost ink is always counted exactly. Any other name that no face has gets
+// fontconfig's closest outline face.
 //
 // Glyphs are drawn one bit per pixel from their outlines (never embedded bitmaps). Up to an em of
 // kMaxHintedEm pixels the outline is the face's native hinting at that em (TrueType bytecode with the
@@ -137,6 +146,9 @@ public:
 
     // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
     bool HasGlyph(const image::TFont& font, char32_t ch);
+
+    // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.
+    std::vector<std::int64_t> BitmapSizes(const image::TFont& font);
 
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();

@@ -301,6 +301,11 @@ bool TextRenderer::HasGlyph(const image::TFont&, char32_t) {
     return true;
 }
 
+// GDI draws no BDF or PCF font, and a Windows raster font is matched and drawn like any other face.
+std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont&) {
+    return {};
+}
+
 void TextRenderer::DropCachedFaces() {
     m_impl->Forget();
 }

@@ -4,6 +4,7 @@
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
 #include "image/file_io.h"
+#include "support/bdf_font.h"
 #include "support/shell.h"
 #include "support/temp_folder.h"
 
@@ -603,6 +604,79 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
                               " -std=c99 -Wall -Wextra -Wpedantic -Werror -x c -c -o /dev/null -";
     EXPECT_EQ(std::system(piped.c_str()), 0);
     EXPECT_EQ(ReadText(m_root / "status"), "0\n");
+}
+
+// A bitmap face is drawn from its own strike, pixel for pixel, at the size that asks for its height
+// exactly; any other size fails and writes nothing. Its family here has a 13- and a 20-pixel strike.
+TEST_F(CliProcess, BitmapFacesDrawTheirStrikesAtTheirSizesOnly) {
+    const std::vector<std::string> one = {".#.", "##.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"};
+    const std::string small = (m_root / "strike13.bdf").string();
+    const std::string large = (m_root / "strike20.bdf").string();
+    std::ofstream(small) << test_support::BdfFont("Digitstrip Strike", 13, 11, 2, {{U'1', one, 1, 0, 6}});
+    std::ofstream(large) << test_support::BdfFont("Digitstrip Strike", 20, 16, 4, {{U'1', one, 1, 0, 6}});
+    const auto strike = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--font-file", small, "--font-file", large, "--face", "Digitstrip Strike",
+                                 "--chars", "1", "--form", "plain"});
+        return args;
+    };
+    // The picture of the plain cell a run wrote.
+    const auto picture = [&](const std::string& dest) {
+        image::TBitmap cell;
+        cell.LoadFromFile((m_work / glyphs::PlainFileName(dest, "Digitstrip Strike", 1)).string());
+        std::vector<std::string> rows;
+        for (int y = 0; y < cell.Height(); ++y) {
+            std::string row;
+            for (int x = 0; x < cell.Width(); ++x) {
+                row += image::IsWhiteBit(cell.Pixel(x, y)) ? '.' : '#';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const auto placed = [&](int left, int top) {
+        std::vector<std::string> rows(32, std::string(18, '.'));
+        for (std::size_t y = 0; y < one.size(); ++y) {
+            for (std::size_t x = 0; x < one[y].size(); ++x) {
+                rows[top + y][left + x] = one[y][x];
+            }
+        }
+        return rows;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> cell;
+    };
+    // Size 10 at 96 dpi and 13 at 72 dpi ask for 13 pixels: the baseline 11 rows down, the stem's foot on
+    // it. Centred: across by the advance of 6, down by the ink's 9 rows.
+    for (const Case& c : {Case{{"export", "--size", "10", "--dest", "a-"}, placed(1, 2)},
+                          Case{{"export", "--size", "13", "--dpi", "72", "--dest", "b-"}, placed(1, 2)},
+                          Case{{"export", "--size", "15", "--dest", "c-"}, placed(1, 7)},
+                          Case{{"export", "--size", "10", "--center", "--dest", "d-"}, placed(7, 11)}}) {
+        const Outcome outcome = Run(strike(c.args));
+        EXPECT_EQ(outcome.status, 0) << c.args.back();
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(picture(c.args.back()), c.cell) << c.args.back();
+    }
+
+    for (const char* size : {"11", "16", "0"}) {
+        const Outcome outcome = Run(strike({"export", "--size", size, "--dest", "e-"}));
+        EXPECT_EQ(outcome.status, 1) << size;
+        EXPECT_EQ(outcome.err,
+                  "digitstrip-cli: Face \"Digitstrip Strike\" has bitmap sizes 13 and 20 px only\n");
+    }
+    EXPECT_EQ(Run({"export", "--font-file", small, "--face", "Digitstrip Strike", "--size", "11"}).err,
+              "digitstrip-cli: Face \"Digitstrip Strike\" has bitmap sizes 13 px only\n");
+    EXPECT_FALSE(std::any_of(fs::directory_iterator(m_work), fs::directory_iterator(), [](const auto& entry) {
+        return entry.path().filename().string().starts_with("e-");
+    }));
+
+    // faces --sizes: a bitmap face's strikes after a tab; an outline face by its name alone.
+    const Outcome faces = Run({"faces", "--sizes", "--font-file", small, "--font-file", large, "--font-file",
+                               DIGITSTRIP_PINNED_FONT});
+    EXPECT_EQ(faces.status, 0);
+    EXPECT_NE(faces.out.find("\nDigitstrip Strike\t13 and 20 px\n"), std::string::npos) << faces.out;
+    EXPECT_NE(faces.out.find("\nDejaVu Sans\n"), std::string::npos);
+    EXPECT_EQ(Run({"faces", "--font-file", small}).out.find('\t'), std::string::npos);
 }
 
 // preview shows the cells export draws, as many side by side as COLUMNS allows, and reports lost ink as

@@ -1,9 +1,12 @@
 #include "fonts/text_renderer.h"
+#include "support/bdf_font.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -755,6 +758,95 @@ TEST(LostInk, CountsSaturate) {
     EXPECT_FALSE((TLostInk{kMax - 2, 1, 1, 1, true}.TotalBeyond()));
     EXPECT_TRUE((TLostInk{kMax, kMax / 8, 1, 0, true}.TotalBeyond()));
     EXPECT_EQ((TLostInk{1, 2, 3, 4}.Total()), 10u);
+}
+
+// A bitmap family of two strikes, each in a BDF file of its own as X fonts keep them: 13 pixels (ascent
+// 11, descent 2, the underline one row thick two rows below the baseline) and 20 pixels (ascent 16,
+// descent 4). "8" hangs a pixel left of the pen and into the descent, and is lopsided so that a mirrored
+// or shifted drawing shows.
+class BitmapFace : public ::testing::Test {
+protected:
+    static constexpr const char* kFamily = "Digitstrip Strike";
+    static inline const std::vector<std::string> kOne13 = {".#.", "##.", ".#.", ".#.", ".#.",
+                                                           ".#.", ".#.", ".#.", "###"};
+    static inline const std::vector<std::string> kEight13 = {".####.", "#....#", "#....#", "#...#.", ".###..",
+                                                             "#...#.", "#....#", "#....#", "#....#", "#....#",
+                                                             ".####.", "...##.", "....##"};
+    static inline const std::vector<std::string> kOne20 = {"..#.", ".##.", "#.#.", "..#.", "..#.",
+                                                           "..#.", "..#.", "..#.", "..#.", "..#.",
+                                                           "..#.", "..#.", "..#.", "####"};
+
+    void SetUp() override {
+        Write("strike13.bdf",
+              test_support::BdfFont(kFamily, 13, 11, 2,
+                                    {{U'1', kOne13, 1, 0, 6}, {U'8', kEight13, -1, -2, 6}}, 2, 1));
+        Write("strike20.bdf", test_support::BdfFont(kFamily, 20, 16, 4, {{U'1', kOne20, 1, 0, 8}}));
+    }
+
+    void Write(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = std::filesystem::path(m_folder.Path()) / name;
+        std::ofstream(path) << text;
+        RegisterFontFile(path.string().c_str());
+    }
+
+    // An 18 × 32 picture with the rows' ink from column left and row top on.
+    static std::vector<std::string> Placed(const std::vector<std::string>& rows, int left, int top) {
+        std::vector<std::string> picture(32, std::string(18, '.'));
+        for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+            for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+                if (rows[y][x] == '#') {
+                    picture[top + y][left + x] = '#';
+                }
+            }
+        }
+        return picture;
+    }
+
+    test_support::TempFolder m_folder{"bitmap-face"};
+};
+
+// Size 10 at 96 dpi asks for 13 pixels: the 13-pixel strike as it is, its baseline 11 rows below the
+// cell's top; 14 points (19 pixels) draws the nearest strike, the 20-pixel one.
+TEST_F(BitmapFace, IsDrawnFromItsStrikePixelForPixel) {
+    TextRenderer renderer;
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, 0, 2, 1, U'1')), Placed(kOne13, 3, 3));
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, 0, 5, 4, U'8')), Placed(kEight13, 4, 4));
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 12, 0, 2, 1, U'1')), Placed(kOne13, 3, 3)); // 16 pixels
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 14, 0, 0, 0, U'1')), Placed(kOne20, 1, 2));
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, image::fsUnderline, 2, 1, U'1'))[14],
+              "..######..........");
+
+    const image::TFont font{kFamily, 10, 0, image::kBlack};
+    EXPECT_EQ(renderer.BitmapSizes(font), (std::vector<std::int64_t>{13, 20}));
+    EXPECT_TRUE(renderer.BitmapSizes({kPinnedFamily, 10, 0, image::kBlack}).empty());
+    EXPECT_EQ(std::filesystem::path(renderer.MatchedFile(font)).extension(), ".bdf");
+    EXPECT_TRUE(renderer.HasGlyph(font, U'8'));
+    EXPECT_FALSE(renderer.HasGlyph({kFamily, 14, 0, image::kBlack}, U'8')); // the 20-pixel strike has none
+    EXPECT_EQ(InkCount(Drawn(renderer, kFamily, 14, 0, 0, 0, U'8')), 0);
+    // A name no face has still gets an outline face, never the bitmap one.
+    EXPECT_NE(
+        std::filesystem::path(renderer.MatchedFile({"No Such Face 7", 10, 0, image::kBlack})).extension(),
+        ".bdf");
+}
+
+// Every pixel of the strike that falls outside the cell is counted once, on its side, as the drawing on
+// a larger canvas shows; Measure is the box of the ink TextOut draws.
+TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
+    TextRenderer renderer;
+    for (const TFontStyles style : {TFontStyles{0}, image::fsUnderline}) {
+        const Drawing whole = DrawnReporting(renderer, kFamily, 10, style, 10, 10, U'8', 40, 40);
+        ASSERT_EQ(whole.Lost, TLostInk{});
+        const std::vector<int> bounds = InkBounds(whole.Cell);
+        const TGlyphBox box = renderer.Measure({kFamily, 10, style, image::kBlack}, U'8');
+        EXPECT_EQ(box, (TGlyphBox{bounds[2] - 10, bounds[0] - 10, bounds[3] - 9, bounds[1] - 9, 11, 6}));
+        const std::vector<std::string> picture = Picture(whole.Cell);
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+                 {-3, 0}, {15, 0}, {0, -8}, {0, 25}, {-4, -9}, {16, 28}, {1, 19}, {-100, -100}}) {
+            EXPECT_EQ(DrawnReporting(renderer, kFamily, 10, style, x, y, U'8').Lost,
+                      LostOf(picture, 10, 10, x, y))
+                << "at " << x << "," << y << " style " << int{style};
+        }
+    }
 }
 
 } // namespace
