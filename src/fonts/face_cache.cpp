@@ -201,6 +201,18 @@ bool FaceCache::MatchBitmap(std::string_view family, bool bold, bool italic, Fac
     if (name == nullptr) {
         return false; // a substitute for a name no face has: the closest outline face draws it
     }
+    // A family with outlines too is drawn from them, at every size.
+    PatternPtr outlines(FcPatternCreate());
+    ObjectSetHandle files(FcObjectSetBuild(FC_FILE, static_cast<char*>(nullptr)));
+    if (!outlines || !files) {
+        throw std::bad_alloc();
+    }
+    FcPatternAddString(outlines.get(), FC_FAMILY, name);
+    FcPatternAddBool(outlines.get(), FC_SCALABLE, FcTrue);
+    if (const FontSetHandle withOutlines(FcFontList(nullptr, outlines.get(), files.get()));
+        withOutlines && withOutlines->nfont > 0) {
+        return false;
+    }
     // Every font of the family in the style matched: X fonts keep each size in a file of its own.
     PatternPtr wanted(FcPatternCreate());
     ObjectSetHandle objects(FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr)));

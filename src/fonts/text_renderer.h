@@ -147,15 +147,15 @@ public:
     // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
     bool HasGlyph(const image::TFont& font, char32_t ch);
 
-    // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.
-    std::vector<std::int64_t> BitmapSizes(const image::TFont& font);
-
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();
 
     // The font file TextOut would draw font with ("" when fontconfig offers no scalable face). On Windows,
     // where GDI does not tell the file, the name of the face GDI draws with.
     std::string MatchedFile(const image::TFont& font);
+
+    // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.
+    std::vector<std::int64_t> BitmapSizes(const image::TFont& font);
 
 private:
     struct Impl;

@@ -823,6 +823,19 @@ TEST_F(BitmapFace, IsDrawnFromItsStrikePixelForPixel) {
     EXPECT_TRUE(renderer.HasGlyph(font, U'8'));
     EXPECT_FALSE(renderer.HasGlyph({kFamily, 14, 0, image::kBlack}, U'8')); // the 20-pixel strike has none
     EXPECT_EQ(InkCount(Drawn(renderer, kFamily, 14, 0, 0, 0, U'8')), 0);
+    // A family with outlines too is drawn from them at every size, even where only its bitmap face has
+    // the style asked for (a bold strike, a regular outline).
+    std::string bold =
+        test_support::BdfFont("Digitstrip Strike Outline", 13, 11, 2, {{U'1', kOne13, 1, 0, 6}});
+    bold.replace(bold.find("STARTPROPERTIES 6"), 17, "STARTPROPERTIES 7\nWEIGHT_NAME \"Bold\"");
+    Write("outline13.bdf", bold);
+    RegisterFontFile(DIGITSTRIP_STRIKE_OUTLINE_FONT);
+    renderer.DropCachedFaces();
+    for (const TFontStyles style : {TFontStyles{0}, image::fsBold}) {
+        const image::TFont both{"Digitstrip Strike Outline", 10, style, image::kBlack};
+        EXPECT_EQ(renderer.MatchedFile(both), DIGITSTRIP_STRIKE_OUTLINE_FONT) << int{style};
+        EXPECT_TRUE(renderer.BitmapSizes(both).empty());
+    }
     // A name no face has still gets an outline face, never the bitmap one.
     EXPECT_NE(
         std::filesystem::path(renderer.MatchedFile({"No Such Face 7", 10, 0, image::kBlack})).extension(),
