@@ -102,6 +102,9 @@ void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& re
     if (height == 0) {
         height = fonts::HeightForSize(fonts::TextRenderer::kDefaultPoints, renderer.Dpi());
     }
+    if (height == 0) {
+        height = -1; // the default size at a few dots per inch: one pixel
+    }
     const std::int64_t pixels = height < 0 ? -height : height;
     if (std::find(sizes.begin(), sizes.end(), pixels) == sizes.end()) {
         throw image::Failure("Face \"" + state.face + "\" has bitmap sizes " + SizeList(sizes) + " px only");
