@@ -40,12 +40,19 @@ Drawing:
                          case or spaces; a name no font has fails with
                          'No face named "NAME"; the closest is "OTHER"' (default: the
                          first face of the first --font-file, else the first face
-                         'digitstrip-cli faces' lists)
+                         'digitstrip-cli faces' lists); files and headers carry the
+                         family's own name as faces lists it ("DejaVu Sans" for
+                         dejavusans)
       --font-file PATH   make the faces of a font file available for this run (may be
                          repeated); a missing or unreadable file fails with
                          "Cannot open file PATH", a file holding no font with
                          "Not a font file: PATH"
-      --size N           size in points, any 32-bit whole number (default 16)
+      --size N           size in points, any 32-bit whole number (default 16); a face
+                         with fixed bitmap sizes only (PCF, BDF, bitmap OpenType) is
+                         drawn from its strike of |N x dpi / 72| pixels (rounded; size
+                         10 at 96 dpi is 13 px), pixel for pixel, and any other size
+                         fails with 'Face "NAME" has bitmap sizes 10, 13 and 20 px
+                         only' ('digitstrip-cli faces --sizes' lists them)
       --bold, --italic, --underline
                          draw the digits bold, italic or underlined (any mix)
       --offset X,Y       where the character cell's top-left corner lies in the digit
@@ -60,7 +67,9 @@ Drawing:
       --chars TEXT       the characters to draw, in this order, as UTF-8, each at most
                          once (default 0123456789); a digit names its files as above,
                          any other character by "u" and its code point in four or more
-                         upper-case hex digits ("out/DejaVu Sansu003A.bmp" for ":")
+                         upper-case hex digits ("out/DejaVu Sansu003A.bmp" for ":");
+                         a control character (U+0000 to U+001F, U+007F to U+009F) is
+                         refused
       --center           place the characters without --offset: all on one baseline,
                          each centred across the cell by its advance, the ink of the
                          whole set centred down the cell (an odd pixel goes right and
@@ -113,10 +122,14 @@ Output:
       --strict           fail (status 1) when ink was lost; the files are still written
   -h, --help             show this help
 
-A digit whose ink falls partly outside its cell, or whose cell stays blank, is named in
-a warning on standard error, such as
+A digit whose ink falls partly outside its cell, whose cell stays blank, or that the
+face has no glyph for (its cell stays blank, never the face's missing-glyph box) is
+named in a warning on standard error, such as
   digitstrip-cli: digit 8: 14 pixels fall outside the cell (right 9, bottom 5)
   digitstrip-cli: character ":" (U+003A): the cell is blank
+  digitstrip-cli: character "ア" (U+30A2): the face has no glyph for it
+Counts too large to count pixel by pixel are estimates ("about N pixels"), and beyond
+the 64-bit range bounds ("more than 18446744073709551615 pixels").
 
 Every file is written whole or not at all; a file that cannot be written fails with
 "Cannot create file NAME", and files of earlier digits stay.
@@ -189,6 +202,8 @@ constexpr const char* kFacesHelp = R"(Usage: digitstrip-cli faces [OPTION]...
 Lists the faces that can be drawn, one per line, sorted without regard to case.
 
       --font-file PATH   list the faces of a font file too (may be repeated)
+      --sizes            after a bitmap face's name, a tab and the pixel heights of its
+                         strikes ("Fixed<TAB>13 px"), the only sizes it draws at
   -h, --help             show this help
 
 Example:

@@ -121,7 +121,8 @@ std::optional<glyphs::TCellGeometry> ParseCell(std::string_view text) {
     }
     return glyphs::TCellGeometry{*width, *height};
 }
-constexpr OptionDefinition kFacesOptions[] = {{"help", 'h', false}, {"font-file", 0, true}};
+constexpr OptionDefinition kFacesOptions[] = {
+    {"help", 'h', false}, {"font-file", 0, true}, {"sizes", 0, false}};
 constexpr OptionDefinition kToolOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
 // Whether two output names lead to one file: the same text, both standard output, or the same file
@@ -312,6 +313,8 @@ private:
             o.face = value;
         } else if (name == "font-file") {
             o.fontFiles.push_back(value);
+        } else if (name == "sizes") {
+            m_command.sizes = true;
         } else if (name == "size") {
             const std::optional<std::int32_t> size = ParseInt32(value);
             if (!size) {
@@ -399,6 +402,14 @@ private:
         }
         if (characters->empty()) {
             Fail("invalid characters: '--chars' names none");
+        }
+        // A control character has no picture to draw: a tab or line break there is a slip of the script.
+        for (const char32_t character : *characters) {
+            if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+                // "character U+0009": a control character is named by its code point alone.
+                Fail("invalid characters: '--chars' holds the control " +
+                     glyphs::CharacterDescription(character));
+            }
         }
         for (std::size_t n = 0; n < characters->size(); ++n) {
             if (characters->find((*characters)[n]) != n) {

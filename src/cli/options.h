@@ -62,6 +62,7 @@ struct Command {
     bool version = false; // --version: the tool's name and version instead of a run
     ExportOptions exportOptions; // export and preview; faces takes its font files
     PreviewOptions preview;
+    bool sizes = false;                // faces --sizes: each bitmap face's strikes beside its name
     std::string input;                 // assemble: the strip; strip: the cell
     std::optional<std::string> output; // -o; "-": standard output
 };

@@ -12,6 +12,8 @@
 #include "image/failure.h"
 #include "image/file_io.h"
 
+#include <algorithm>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -66,7 +68,48 @@ image::TBitmap LoadInput(const std::string& path, int width, int height, const c
     return bitmap;
 }
 
+// "13", "13 and 20", "10, 13 and 20".
+std::string SizeList(const std::vector<std::int64_t>& sizes) {
+    std::string text;
+    for (std::size_t n = 0; n < sizes.size(); ++n) {
+        text += n == 0 ? "" : (n + 1 == sizes.size() ? " and " : ", ");
+        text += std::to_string(sizes[n]);
+    }
+    return text;
+}
+
+// The font DrawCells gives each cell's canvas.
+image::TFont FontOf(const glyphs::TDrawingState& state) {
+    image::TFont font;
+    if (!state.face.empty()) {
+        font.Name = fonts::TrimFaceName(state.face);
+    }
+    font.Size = state.size;
+    font.Style = state.style;
+    return font;
+}
+
 } // namespace
+
+void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer) {
+    renderer.SetDpi(state.dpi);
+    const std::vector<std::int64_t> sizes = renderer.BitmapSizes(FontOf(state));
+    if (sizes.empty()) {
+        return;
+    }
+    // As the renderer reads a size: 0 is the default size, and either sign the same number of pixels.
+    std::int64_t height = fonts::HeightForSize(state.size, renderer.Dpi());
+    if (height == 0) {
+        height = fonts::HeightForSize(fonts::TextRenderer::kDefaultPoints, renderer.Dpi());
+    }
+    if (height == 0) {
+        height = -1; // the default size at a few dots per inch: one pixel
+    }
+    const std::int64_t pixels = height < 0 ? -height : height;
+    if (std::find(sizes.begin(), sizes.end(), pixels) == sizes.end()) {
+        throw image::Failure("Face \"" + state.face + "\" has bitmap sizes " + SizeList(sizes) + " px only");
+    }
+}
 
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace) {
     if (options.face) {
@@ -75,7 +118,7 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
             throw image::Failure("No face named \"" + *options.face + "\"; the closest is \"" + lookup.closest +
                                  "\"");
         }
-        return *options.face;
+        return lookup.family;
     }
     if (!firstFileFace.empty()) {
         return firstFileFace;
@@ -124,6 +167,7 @@ TDrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fon
     if (options.placement == TPlacement::Fit) {
         set.state.size = glyphs::FittingSize(set.state, renderer);
     }
+    CheckBitmapSize(set.state, renderer);
     if (options.placement != TPlacement::Offset) {
         set.origins = glyphs::CentredOrigins(set.state, renderer);
     }
@@ -223,11 +267,24 @@ std::string StripOutputName(const std::string& cellPath) {
     return stem + "-strip.bmp";
 }
 
-std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable) {
+std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable,
+                      TFaceSizes sizes) {
     RegisterFontFiles(fontFiles, fontTable);
+    std::unique_ptr<fonts::TextRenderer> renderer;
     std::string text;
     for (const fonts::TFaceEntry& face : fonts::ListFaces()) {
         text += face.name;
+        if (sizes == TFaceSizes::Shown && face.kind == fonts::TFaceKind::Bitmap) {
+            // The strikes the renderer draws the family from, so that the list and the drawing agree.
+            if (!renderer) {
+                renderer = std::make_unique<fonts::TextRenderer>();
+            }
+            image::TFont font;
+            font.Name = fonts::TrimFaceName(face.name);
+            if (const std::vector<std::int64_t> strikes = renderer->BitmapSizes(font); !strikes.empty()) {
+                text += '\t' + SizeList(strikes) + " px";
+            }
+        }
         text += '\n';
     }
     return text;
@@ -257,7 +314,8 @@ TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTermi
                  command.exportOptions.state.cell);
         break;
     case TVerb::Faces:
-        result.out = FacesText(command.exportOptions.fontFiles, fontTable);
+        result.out = FacesText(command.exportOptions.fontFiles, fontTable,
+                               command.sizes ? TFaceSizes::Shown : TFaceSizes::Hidden);
         break;
     case TVerb::Preview:
         RunPreview(command.exportOptions, command.preview, terminal, fontTable, result);

@@ -34,7 +34,8 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const TTerminal& terminal,
                 fonts::FontTable& fontTable, TRunResult& result);
 
-// The face the export draws with: --face, refused when no face has that family ("No face named ...");
+// The face the export draws with: --face under the family's own name as faces lists it ("DejaVu Sans" for
+// "dejavusans"), refused when no face has that family ("No face named ...");
 // else the first face of the first font file; else the first face of the list, as the window's picker
 // starts (none at all gives the empty name, as the window's empty picker does).
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);
@@ -65,8 +66,17 @@ void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunRe
 // else after the whole name.
 std::string StripOutputName(const std::string& cellPath);
 
-// The face list, one name per line, the faces of the font files included.
-std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable);
+// Whether faces shows the pixel heights of each bitmap face's strikes.
+enum class TFaceSizes { Hidden, Shown };
+
+// The face list, one name per line, the faces of the font files included; with sizes shown, a bitmap
+// face's line goes on after a tab with its strikes ("Fixed\t10, 13 and 20 px").
+std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable,
+                      TFaceSizes sizes = TFaceSizes::Hidden);
+
+// A face with fixed bitmap sizes only draws its strikes as they are: a size in points (at the state's
+// dpi) that is not one of their pixel heights fails with 'Face "Fixed" has bitmap sizes 13 px only'.
+void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer);
 
 // Runs a parsed command. Plain text rather than a stream keeps the C++ locale machinery out of the
 // command line's start-up.

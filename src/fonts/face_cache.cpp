@@ -2,10 +2,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include FT_BDF_H
 #include FT_TRUETYPE_TABLES_H
+
+#include "fonts/fontconfig_handles.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace fonts::detail {
 
@@ -26,10 +30,7 @@ bool ToFtMatrix(const FcMatrix& m, FT_Matrix& out) {
     return true;
 }
 
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+using PatternPtr = PatternHandle;
 
 std::string ChoiceKey(std::string_view family, bool bold, bool italic) {
     std::string key(family);
@@ -75,6 +76,71 @@ void ReadUnderline(FT_Face face, FaceFile& file) {
     }
 }
 
+// A family name as fontconfig's matching compares it: case folded, spaces left out.
+std::string MatchKey(const FcChar8* name) {
+    const StringHandle folded(FcStrDowncase(name));
+    if (!folded) {
+        throw std::bad_alloc();
+    }
+    std::string key;
+    for (const FcChar8* c = folded.get(); *c != 0; ++c) {
+        if (*c != ' ') {
+            key += static_cast<char>(*c);
+        }
+    }
+    return key;
+}
+
+// The family name of font that is the one asked for, or null.
+const FcChar8* FamilyNamed(const FcPattern* font, const std::string& wantedKey) {
+    FcChar8* name = nullptr;
+    for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+        if (name != nullptr && MatchKey(name) == wantedKey) {
+            return name;
+        }
+    }
+    return nullptr;
+}
+
+std::int64_t BdfInteger(FT_Face face, const char* name, std::int64_t fallback) {
+    BDF_PropertyRec property{};
+    if (FT_Get_BDF_Property(face, name, &property) != 0) {
+        return fallback;
+    }
+    if (property.type == BDF_PROPERTY_TYPE_INTEGER) {
+        return property.u.integer;
+    }
+    if (property.type == BDF_PROPERTY_TYPE_CARDINAL) {
+        return property.u.cardinal;
+    }
+    return fallback;
+}
+
+// The strikes of a bitmap file with their metrics, as FreeType gives them once a strike is selected.
+void AddStrikes(FaceFile* file, std::vector<Strike>& strikes) {
+    FT_Face face = file->Face;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        if (FT_Select_Size(face, i) != 0) {
+            continue;
+        }
+        file->SelectedStrike = i;
+        const FT_Bitmap_Size& size = face->available_sizes[i];
+        Strike strike;
+        strike.File = file;
+        strike.Index = i;
+        // The nominal pixel height (PIXEL_SIZE of a BDF or PCF font), else the distance of baselines.
+        strike.Pixels = size.y_ppem > 0 ? (size.y_ppem + 32) / 64 : size.height;
+        strike.Ascent = (face->size->metrics.ascender + 32) >> 6;
+        strike.Descent = (-face->size->metrics.descender + 32) >> 6;
+        // X fonts give the underline's top below the baseline and its thickness in pixels.
+        strike.UnderlineTop = BdfInteger(face, "UNDERLINE_POSITION", 1);
+        strike.UnderlineThickness = std::max<std::int64_t>(BdfInteger(face, "UNDERLINE_THICKNESS", 1), 1);
+        if (strike.Pixels > 0) {
+            strikes.push_back(strike);
+        }
+    }
+}
+
 } // namespace
 
 FaceCache::FaceCache(FT_Library library) : m_library(library) {
@@ -111,7 +177,88 @@ const FaceChoice& FaceCache::Find(std::string_view family, bool bold, bool itali
     return m_choices.emplace(std::move(key), choice).first->second;
 }
 
+bool FaceCache::MatchBitmap(std::string_view family, bool bold, bool italic, FaceChoice& choice) {
+    const std::string familyText(family);
+    PatternPtr pattern(FcPatternCreate());
+    if (!pattern) {
+        return false;
+    }
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(familyText.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(bold ? 700 : 400));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {
+        return false;
+    }
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcBool scalable = FcTrue;
+    if (!match || FcPatternGetBool(match.get(), FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable) {
+        return false;
+    }
+    const FcChar8* name =
+        FamilyNamed(match.get(), MatchKey(reinterpret_cast<const FcChar8*>(familyText.c_str())));
+    if (name == nullptr) {
+        return false; // a substitute for a name no face has: the closest outline face draws it
+    }
+    // A family with outlines too is drawn from them, at every size.
+    PatternPtr outlines(FcPatternCreate());
+    ObjectSetHandle files(FcObjectSetBuild(FC_FILE, static_cast<char*>(nullptr)));
+    if (!outlines || !files) {
+        throw std::bad_alloc();
+    }
+    FcPatternAddString(outlines.get(), FC_FAMILY, name);
+    FcPatternAddBool(outlines.get(), FC_SCALABLE, FcTrue);
+    if (const FontSetHandle withOutlines(FcFontList(nullptr, outlines.get(), files.get()));
+        withOutlines && withOutlines->nfont > 0) {
+        return false;
+    }
+    // Every font of the family in the style matched: X fonts keep each size in a file of its own.
+    PatternPtr wanted(FcPatternCreate());
+    ObjectSetHandle objects(FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr)));
+    if (!wanted || !objects) {
+        throw std::bad_alloc();
+    }
+    FcPatternAddString(wanted.get(), FC_FAMILY, name);
+    FcPatternAddBool(wanted.get(), FC_SCALABLE, FcFalse);
+    for (const char* object : {FC_WEIGHT, FC_SLANT, FC_WIDTH}) {
+        FcValue value;
+        if (FcPatternGet(match.get(), object, 0, &value) == FcResultMatch) {
+            FcPatternAdd(wanted.get(), object, value, FcTrue);
+        }
+    }
+    const FontSetHandle fonts(FcFontList(nullptr, wanted.get(), objects.get()));
+    std::vector<Strike> strikes;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch || path == nullptr) {
+            continue;
+        }
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        FaceFile* file = Open(reinterpret_cast<const char*>(path), index);
+        if (file != nullptr && file->Bitmap) {
+            AddStrikes(file, strikes);
+        }
+    }
+    if (strikes.empty()) {
+        return false;
+    }
+    // One strike a height: the first file listed keeps it.
+    std::stable_sort(strikes.begin(), strikes.end(),
+                     [](const Strike& a, const Strike& b) { return a.Pixels < b.Pixels; });
+    strikes.erase(std::unique(strikes.begin(), strikes.end(),
+                              [](const Strike& a, const Strike& b) { return a.Pixels == b.Pixels; }),
+                  strikes.end());
+    choice.File = strikes.front().File;
+    choice.Strikes = std::move(strikes);
+    return true;
+}
+
 FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
+    if (FaceChoice bitmap; !family.empty() && MatchBitmap(family, bold, italic, bitmap)) {
+        return bitmap;
+    }
     // Built field by field: fontconfig's name parser depends on the locale and on escapes.
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) {
@@ -143,6 +290,9 @@ FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
 
     FaceChoice choice;
     choice.File = Open(reinterpret_cast<const char*>(path), index);
+    if (choice.File != nullptr && choice.File->Bitmap) {
+        choice.File = nullptr; // no outline face at all; a bitmap face stands only for its own family
+    }
     FcBool embolden = FcFalse;
     if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
         choice.Embolden = embolden != FcFalse;
@@ -170,7 +320,8 @@ FaceFile* FaceCache::Open(const std::string& path, int index) {
         m_files.emplace(std::move(key), nullptr);
         return nullptr;
     }
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+    const bool bitmap = !FT_IS_SCALABLE(face) && FT_HAS_FIXED_SIZES(face);
+    if (!bitmap && (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)) {
         FT_Done_Face(face);
         m_files.emplace(std::move(key), nullptr);
         return nullptr;
@@ -182,9 +333,12 @@ FaceFile* FaceCache::Open(const std::string& path, int index) {
     auto file = std::make_unique<FaceFile>();
     file->Face = face;
     file->Path = path;
-    file->UnitsPerEm = face->units_per_EM;
-    ReadCellMetrics(face, *file);
-    ReadUnderline(face, *file);
+    file->Bitmap = bitmap;
+    if (!bitmap) {
+        file->UnitsPerEm = face->units_per_EM;
+        ReadCellMetrics(face, *file);
+        ReadUnderline(face, *file);
+    }
     return m_files.emplace(std::move(key), std::move(file)).first->second.get();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace fonts::detail {
 
@@ -23,11 +24,28 @@ struct FaceFile {
     std::int64_t UnderlineTop = 0;
     std::int64_t UnderlineThickness = 0;
     std::int64_t SizedEm = 0; // the em last set with FT_Set_Pixel_Sizes; 0 when none is
+    bool Bitmap = false;      // fixed bitmap sizes only, no outlines: the metrics above are not used
+    int SelectedStrike = -1;  // the strike last chosen with FT_Select_Size; -1 when none is
+};
+
+// One fixed size of a bitmap face, with its metrics in pixels: ascent above the baseline, descent below
+// it, and the underline's top (rows below the baseline) and thickness.
+struct Strike {
+    FaceFile* File = nullptr;
+    int Index = 0; // in the file's available sizes
+    std::int64_t Pixels = 0;
+    std::int64_t Ascent = 0;
+    std::int64_t Descent = 0;
+    std::int64_t UnderlineTop = 1;
+    std::int64_t UnderlineThickness = 1;
 };
 
 // fontconfig's answer for one family, weight and slant.
 struct FaceChoice {
-    FaceFile* File = nullptr; // null: fontconfig offers no scalable face
+    FaceFile* File = nullptr; // null: fontconfig offers no face that can be drawn
+    // A bitmap face (the family asked for has fixed sizes only): its strikes, ascending by pixel
+    // height, drawn as they are; File is the first one's. Empty for an outline face.
+    std::vector<Strike> Strikes;
     bool Embolden = false;
     bool Slanted = false; // whether Matrix is to be applied
     FT_Matrix Matrix{0x10000, 0, 0, 0x10000};
@@ -53,6 +71,9 @@ public:
 
 private:
     FaceChoice Match(std::string_view family, bool bold, bool italic);
+    // The family's bitmap face when the family asked for has one and no outlines: a bitmap face is
+    // drawn as it is or not at all, never replaced by the closest outline face.
+    bool MatchBitmap(std::string_view family, bool bold, bool italic, FaceChoice& choice);
     FaceFile* Open(const std::string& path, int index);
 
     FT_Library m_library;

@@ -76,9 +76,12 @@ std::string CheckFontFile(const std::string& path);
 // compared as fontconfig's matching compares families (without regard to case or blanks), and if not,
 // the family it matched instead: the one the renderer would draw in its place. (On Windows: whether GDI
 // enumerates a family of that name, compared as GDI compares them, and if not the face GDI maps it to.)
+// When found, family is the family's own name as ListFaces lists it ("DejaVu Sans" for "dejavusans"):
+// what the files and headers of a run are named by.
 struct TFaceLookup {
     bool found = false;
     std::string closest; // when not found: fontconfig's substitute ("" when there is none at all)
+    std::string family;  // when found: the listed name
 };
 TFaceLookup LookUpFace(const std::string& family);
 

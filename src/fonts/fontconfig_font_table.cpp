@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace fonts {
 
@@ -31,6 +33,39 @@ std::string MatchKey(const FcChar8* name) {
         }
     }
     return key;
+}
+
+std::string Folded(const FcChar8* name) {
+    const detail::StringHandle folded(FcStrDowncase(name));
+    if (!folded) {
+        throw std::bad_alloc();
+    }
+    return reinterpret_cast<const char*>(folded.get());
+}
+
+// The name the face list shows for the family name of a matched font: the list's spelling of it, or,
+// for a name the list leaves out (a translation), of the font's first family.
+std::string ListedName(const FcPattern* font, const FcChar8* name) {
+    const std::vector<TFaceEntry> faces = ListFaces();
+    const auto listed = [&faces](const FcChar8* wanted) -> std::optional<std::string> {
+        const std::string key = Folded(wanted);
+        for (const TFaceEntry& face : faces) {
+            if (Folded(FcText(face.name)) == key) {
+                return face.name;
+            }
+        }
+        return std::nullopt;
+    };
+    if (std::optional<std::string> own = listed(name)) {
+        return *own;
+    }
+    FcChar8* first = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &first) == FcResultMatch && first != nullptr) {
+        if (std::optional<std::string> main = listed(first)) {
+            return *main;
+        }
+    }
+    return reinterpret_cast<const char*>(name);
 }
 
 } // namespace
@@ -94,18 +129,18 @@ TFaceLookup LookUpFace(const std::string& family) {
     FcResult result = FcResultNoMatch;
     const detail::PatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
     if (!match) {
-        return {false, {}};
+        return {false, {}, {}};
     }
     const std::string wantedKey = MatchKey(FcText(family));
     FcChar8* name = nullptr;
     for (int k = 0; FcPatternGetString(match.get(), FC_FAMILY, k, &name) == FcResultMatch; ++k) {
         if (name != nullptr && MatchKey(name) == wantedKey) {
-            return {true, {}};
+            return {true, {}, ListedName(match.get(), name)};
         }
     }
     FcChar8* closest = nullptr;
     FcPatternGetString(match.get(), FC_FAMILY, 0, &closest);
-    return {false, closest != nullptr ? reinterpret_cast<const char*>(closest) : std::string()};
+    return {false, closest != nullptr ? reinterpret_cast<const char*>(closest) : std::string(), {}};
 }
 
 } // namespace fonts

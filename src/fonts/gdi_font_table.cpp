@@ -272,28 +272,36 @@ std::string CheckFontFile(const std::string& path) {
 TFaceLookup LookUpFace(const std::string& family) {
     const MemoryDc dc;
     LOGFONTW request = FaceRequest(family);
+    // The family as GDI enumerates it, which is how the face list shows it.
+    std::wstring listed;
     bool found = false;
+    struct Enumerated {
+        bool* Found;
+        std::wstring* Name;
+    } enumerated{&found, &listed};
     EnumFontFamiliesExW(
         dc.Get(), &request,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) -> int {
-            *reinterpret_cast<bool*>(flag) = true;
+        [](const LOGFONTW* logFont, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
+            auto* e = reinterpret_cast<Enumerated*>(data);
+            *e->Found = true;
+            *e->Name = logFont->lfFaceName;
             return 0;
         },
-        reinterpret_cast<LPARAM>(&found), 0);
+        reinterpret_cast<LPARAM>(&enumerated), 0);
     if (found) {
-        return {true, {}};
+        return {true, {}, listed.empty() ? family : image::Utf8FromWide(detail::OwnFamilyName(listed))};
     }
     // The face GDI maps the name to when it draws: the one the renderer will draw in its place.
     const HFONT font = CreateFontIndirectW(&request);
     if (font == nullptr) {
-        return {false, {}};
+        return {false, {}, {}};
     }
     const HGDIOBJ old = SelectObject(dc.Get(), font);
     wchar_t face[LF_FACESIZE] = {};
     const int length = GetTextFaceW(dc.Get(), LF_FACESIZE, face);
     SelectObject(dc.Get(), old);
     DeleteObject(font);
-    return {false, length > 0 ? image::Utf8FromWide(detail::OwnFamilyName(face)) : std::string()};
+    return {false, length > 0 ? image::Utf8FromWide(detail::OwnFamilyName(face)) : std::string(), {}};
 }
 
 } // namespace fonts

@@ -6,6 +6,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include FT_BITMAP_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 #include FT_RENDER_H
@@ -27,6 +28,7 @@ using detail::FloorDiv;
 using detail::kFixBits;
 using detail::kFixOne;
 using detail::RoundDiv;
+using detail::Strike;
 using detail::Wide;
 
 namespace {
@@ -143,10 +145,19 @@ struct LostSums {
         return *this;
     }
     TLostInk Saturated(bool estimated) const {
-        const auto saturate = [](Wide v) {
-            return static_cast<std::uint64_t>(std::min<Wide>(v, std::numeric_limits<std::uint64_t>::max()));
+        TLostInk ink;
+        ink.estimated = estimated;
+        const auto saturate = [&](Wide v, std::uint64_t& count, std::uint8_t side) {
+            count = static_cast<std::uint64_t>(std::min<Wide>(v, std::numeric_limits<std::uint64_t>::max()));
+            if (v > detail::BeyondLimit(estimated)) {
+                ink.beyond |= side;
+            }
         };
-        return {saturate(Left), saturate(Top), saturate(Right), saturate(Bottom), estimated};
+        saturate(Left, ink.left, TLostInk::kLeft);
+        saturate(Top, ink.top, TLostInk::kTop);
+        saturate(Right, ink.right, TLostInk::kRight);
+        saturate(Bottom, ink.bottom, TLostInk::kBottom);
+        return ink;
     }
 };
 
@@ -424,6 +435,23 @@ struct HintedKeyHash {
     }
 };
 
+// A glyph of a bitmap strike as its pixels: Width × Height, one byte each (non-zero for ink), row by row;
+// its top-left pixel lies Left columns right of the pen and Top rows below the baseline (negative:
+// above it).
+struct StrikeGlyph {
+    std::vector<unsigned char> Ink;
+    int Width = 0;
+    int Height = 0;
+    Wide Left = 0;
+    Wide Top = 0;
+    Wide Advance = 0;
+
+    bool At(int column, int row) const {
+        return Ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(Width) +
+                   static_cast<std::size_t>(column)] != 0;
+    }
+};
+
 struct TextRenderer::Impl {
     int Dpi = kDefaultDpi;
     std::int64_t DefaultHeight = -1;
@@ -459,6 +487,18 @@ struct TextRenderer::Impl {
     }
 
     const FaceChoice& Choose(const image::TFont& font);
+    // The strike of a bitmap face that draws a size in points: the one whose pixel height lies nearest
+    // |HeightForSize| (0: the default height), the smaller of two as near.
+    const Strike& StrikeFor(const FaceChoice& choice, std::int32_t size) const;
+    // Loads ch's glyph from the strike; false when the face has no glyph for it or it cannot be loaded.
+    bool LoadStrikeGlyph(const Strike& strike, char32_t ch, StrikeGlyph& glyph);
+    // The underline of a strike glyph of that advance, the pen at column x and the baseline under row
+    // baseline − 1.
+    static PixelBox StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance);
+    // TextOut and Measure for a bitmap face: its pixels as they are, each lost one counted.
+    TLostInk DrawStrike(image::TBitmap& bitmap, const image::TFont& font, const FaceChoice& choice, int x,
+                        int y, char32_t ch);
+    TGlyphBox MeasureStrike(const image::TFont& font, const FaceChoice& choice, char32_t ch);
     // The em and the ascent in pixels at which file draws a size in points (0: the default height).
     struct Scale {
         Wide Em;
@@ -533,6 +573,173 @@ const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
     return *Last;
 }
 
+const Strike& TextRenderer::Impl::StrikeFor(const FaceChoice& choice, std::int32_t size) const {
+    std::int64_t height = HeightForSize(size, Dpi);
+    if (height == 0) {
+        height = DefaultHeight;
+    }
+    const Wide pixels = height < 0 ? -Wide{height} : Wide{height};
+    const Strike* nearest = &choice.Strikes.front();
+    const auto distance = [pixels](const Strike& strike) {
+        const Wide d = Wide{strike.Pixels} - pixels;
+        return d < 0 ? -d : d;
+    };
+    for (const Strike& strike : choice.Strikes) {
+        if (distance(strike) < distance(*nearest)) {
+            nearest = &strike;
+        }
+    }
+    return *nearest;
+}
+
+bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, StrikeGlyph& glyph) {
+    FaceFile& file = *strike.File;
+    FT_Face face = file.Face;
+    const FT_UInt index = GlyphIndex(face, ch);
+    if (index == 0) {
+        return false;
+    }
+    if (file.SelectedStrike != strike.Index) {
+        file.SelectedStrike = -1;
+        if (FT_Select_Size(face, strike.Index) != 0) {
+            return false;
+        }
+        file.SelectedStrike = strike.Index;
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        return false;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    // Grey levels (deeper BDF fonts, sfnt strikes) are ink from half their range up; packed ones are
+    // unpacked to a byte a pixel first.
+    FT_Bitmap converted;
+    FT_Bitmap_Init(&converted);
+    const FT_Bitmap* source = &slot->bitmap;
+    if (source->pixel_mode == FT_PIXEL_MODE_GRAY2 || source->pixel_mode == FT_PIXEL_MODE_GRAY4) {
+        if (FT_Bitmap_Convert(Library, source, &converted, 1) != 0) {
+            FT_Bitmap_Done(Library, &converted);
+            return false;
+        }
+        source = &converted;
+    }
+    const int width = static_cast<int>(source->width);
+    const int height = static_cast<int>(source->rows);
+    glyph.Width = width;
+    glyph.Height = height;
+    glyph.Ink.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const int grays = std::max<int>(source->num_grays, 2);
+    for (int row = 0; row < height && source->buffer != nullptr; ++row) {
+        // A negative pitch stores the rows bottom-up.
+        const std::ptrdiff_t stored = source->pitch >= 0 ? row : height - 1 - row;
+        const unsigned char* bits = source->buffer + stored * std::abs(source->pitch);
+        for (int column = 0; column < width; ++column) {
+            bool ink = false;
+            switch (source->pixel_mode) {
+            case FT_PIXEL_MODE_MONO:
+                ink = (bits[column >> 3] & (0x80u >> (column & 7))) != 0;
+                break;
+            case FT_PIXEL_MODE_BGRA:
+                ink = bits[4 * column + 3] >= 0x80;
+                break;
+            default:
+                ink = 2 * bits[column] >= grays - 1 && bits[column] != 0;
+                break;
+            }
+            glyph.Ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(column)] = ink ? 1 : 0;
+        }
+    }
+    FT_Bitmap_Done(Library, &converted);
+    glyph.Left = slot->bitmap_left;
+    glyph.Top = -Wide{slot->bitmap_top};
+    glyph.Advance = RoundDiv(Wide{slot->advance.x}, 64);
+    return true;
+}
+
+PixelBox TextRenderer::Impl::StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance) {
+    const Wide top = baseline + strike.UnderlineTop;
+    return {x, top, x + advance, top + strike.UnderlineThickness};
+}
+
+TLostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFont& font,
+                                        const FaceChoice& choice, int x, int y, char32_t ch) {
+    const Strike& strike = StrikeFor(choice, font.Size);
+    StrikeGlyph glyph;
+    if (!LoadStrikeGlyph(strike, ch, glyph)) {
+        return {};
+    }
+    const Wide baseline = Wide{y} + strike.Ascent;
+    const Wide width = bitmap.Width();
+    const Wide height = bitmap.Height();
+    const PixelBox stroke = (font.Style & image::fsUnderline) != 0 && glyph.Advance > 0
+                                ? StrikeUnderline(strike, x, baseline, glyph.Advance)
+                                : PixelBox{};
+    const auto onCanvas = [&](Wide column, Wide row) {
+        return column >= 0 && column < width && row >= 0 && row < height;
+    };
+    // The underline's pixels, and the glyph's that it does not cover already.
+    LostSums lost = RectangleLost(stroke, width, height);
+    for (int row = 0; row < glyph.Height; ++row) {
+        for (int column = 0; column < glyph.Width; ++column) {
+            if (!glyph.At(column, row)) {
+                continue;
+            }
+            const Wide px = Wide{x} + glyph.Left + column;
+            const Wide py = baseline + glyph.Top + row;
+            if (onCanvas(px, py)) {
+                bitmap.SetPixel(static_cast<int>(px), static_cast<int>(py), font.Color);
+            } else if (px < stroke.Left || px >= stroke.Right || py < stroke.Top || py >= stroke.Bottom) {
+                const LostSums one = RectangleLost({px, py, px + 1, py + 1}, width, height);
+                lost.Left += one.Left;
+                lost.Top += one.Top;
+                lost.Right += one.Right;
+                lost.Bottom += one.Bottom;
+            }
+        }
+    }
+    const PixelBox shown = stroke.Intersection({0, 0, width, height});
+    for (Wide row = shown.Top; row < shown.Bottom; ++row) {
+        for (Wide column = shown.Left; column < shown.Right; ++column) {
+            bitmap.SetPixel(static_cast<int>(column), static_cast<int>(row), font.Color);
+        }
+    }
+    return lost.Saturated(false);
+}
+
+TGlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceChoice& choice, char32_t ch) {
+    const Strike& strike = StrikeFor(choice, font.Size);
+    StrikeGlyph glyph;
+    if (!LoadStrikeGlyph(strike, ch, glyph)) {
+        return {0, 0, 0, 0, strike.Ascent, 0};
+    }
+    const Wide baseline = strike.Ascent;
+    PixelBox box{0, 0, 0, 0};
+    for (int row = 0; row < glyph.Height; ++row) {
+        for (int column = 0; column < glyph.Width; ++column) {
+            if (!glyph.At(column, row)) {
+                continue;
+            }
+            const PixelBox pixel{glyph.Left + column, baseline + glyph.Top + row, glyph.Left + column + 1,
+                                 baseline + glyph.Top + row + 1};
+            box = box.Empty()
+                      ? pixel
+                      : PixelBox{std::min(box.Left, pixel.Left), std::min(box.Top, pixel.Top),
+                                 std::max(box.Right, pixel.Right), std::max(box.Bottom, pixel.Bottom)};
+        }
+    }
+    if ((font.Style & image::fsUnderline) != 0 && glyph.Advance > 0) {
+        const PixelBox stroke = StrikeUnderline(strike, 0, baseline, glyph.Advance);
+        box = box.Empty() ? stroke
+                          : PixelBox{std::min(box.Left, stroke.Left), std::min(box.Top, stroke.Top),
+                                     std::max(box.Right, stroke.Right), std::max(box.Bottom, stroke.Bottom)};
+    }
+    if (box.Empty()) {
+        box = {};
+    }
+    return {detail::Saturate64(box.Left),   detail::Saturate64(box.Top),  detail::Saturate64(box.Right),
+            detail::Saturate64(box.Bottom), detail::Saturate64(baseline), detail::Saturate64(glyph.Advance)};
+}
+
 TextRenderer::Impl::Scale TextRenderer::Impl::ScaleOf(const FaceFile& file, std::int32_t size) const {
     std::int64_t height = HeightForSize(size, Dpi);
     if (height == 0) {
@@ -596,6 +803,9 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     FaceFile& file = *choice.File;
     FT_Face face = file.Face;
     const FT_UInt index = GlyphIndex(face, ch);
+    if (index == 0) {
+        return 0; // the missing-glyph box is not the character: the cell stays blank and says so
+    }
     Mapping map;
     Wide advance = 0;
     if (em <= kMaxHintedEm) {
@@ -1096,6 +1306,9 @@ TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch
     if (choice.File == nullptr) {
         return {};
     }
+    if (!choice.Strikes.empty()) {
+        return m_impl->DrawStrike(bitmap, font, choice, x, y, ch);
+    }
     const FaceFile& file = *choice.File;
     const auto [em, ascent] = m_impl->ScaleOf(file, font.Size);
     GlyphInk ink;
@@ -1122,6 +1335,9 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.File == nullptr) {
         return {};
+    }
+    if (!choice.Strikes.empty()) {
+        return m_impl->MeasureStrike(font, choice, ch);
     }
     const FaceFile& file = *choice.File;
     const auto [em, ascent] = m_impl->ScaleOf(file, font.Size);
@@ -1157,6 +1373,23 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     };
     return {narrow(box.Left),   narrow(box.Top), narrow(box.Right),
             narrow(box.Bottom), narrow(ascent),  narrow(advance)};
+}
+
+bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
+    const FaceChoice& choice = m_impl->Choose(font);
+    if (choice.File == nullptr) {
+        return false;
+    }
+    const FaceFile& file = choice.Strikes.empty() ? *choice.File : *m_impl->StrikeFor(choice, font.Size).File;
+    return GlyphIndex(file.Face, ch) != 0;
+}
+
+std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
+    std::vector<std::int64_t> sizes;
+    for (const Strike& strike : m_impl->Choose(font).Strikes) {
+        sizes.push_back(strike.Pixels);
+    }
+    return sizes;
 }
 
 void TextRenderer::DropCachedFaces() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fonts {
 
@@ -25,14 +26,25 @@ std::string TrimFaceName(std::string_view name);
 // The ink of one TextOut that fell outside the canvas, in pixels. Each lost pixel counts once: on the
 // left or right side when it lies beside the canvas (in any row), else on the top or bottom side (above
 // or below it, within its columns). estimated: the glyph was too large to count pixel by pixel; the
-// counts are then scaled from a coarser raster of the same outline (and saturate at the 64-bit limit).
+// counts are then scaled from a coarser raster of the same outline. A count beyond the 64-bit range
+// saturates at its limit and marks its side in beyond: the true count is larger than the limit (for an
+// estimate, so much larger that its error cannot bring it below).
 struct TLostInk {
+    static constexpr std::uint8_t kLeft = 1;
+    static constexpr std::uint8_t kTop = 2;
+    static constexpr std::uint8_t kRight = 4;
+    static constexpr std::uint8_t kBottom = 8;
+
     std::uint64_t left = 0;
     std::uint64_t top = 0;
     std::uint64_t right = 0;
     std::uint64_t bottom = 0;
     bool estimated = false;
+    std::uint8_t beyond = 0;     // the sides (kLeft, …) whose count saturated
     std::uint64_t Total() const; // saturating sum
+    // Whether the true total lies beyond Total(): a side saturated, or the sides add up beyond the
+    // 64-bit range (an estimate by more than its error).
+    bool TotalBeyond() const;
     bool operator==(const TLostInk&) const = default;
 };
 
@@ -62,8 +74,16 @@ struct TGlyphBox {
 //
 // Faces are matched by family, weight (700 for fsBold, else 400) and slant; a name that no face has
 // gets fontconfig's closest face, and fontconfig's embolden and matrix answers give faces without a
-// bold or italic style synthetic ones (FreeType's emboldening by em ÷ 24, a shear). Only scalable
-// faces are drawn; a glyph or face that FreeType cannot load draws nothing.
+// bold or italic style synthetic ones (FreeType's emboldening by em ÷ 24, a shear). A glyph or face
+// that FreeType cannot load draws nothing.
+//
+// A family with fixed bitmap sizes only (PCF, BDF, bitmap-only sfnt) is drawn from its own strikes,
+// pixel for pixel: the strike whose pixel height (its nominal size, PIXEL_SIZE in X fonts) lies nearest
+// |HeightForSize|, never scaled, never replaced by an outline face, without synthetic bold or italic
+// (its bold and italic files are matched like any others'). Its cell is the strike's ascent and
+// descent, the underline the font's UNDERLINE_POSITION and UNDERLINE_THICKNESS (else one pixel, one row
+// below the baseline), and its lost ink is always counted exactly. Any other name that no face has gets
+// fontconfig's closest outline face.
 //
 // Glyphs are drawn one bit per pixel from their outlines (never embedded bitmaps). Up to an em of
 // kMaxHintedEm pixels the outline is the face's native hinting at that em (TrueType bytecode with the
@@ -115,7 +135,8 @@ public:
     // Returns the ink of the glyph and its underline that the clipping lost: the pixels that a canvas
     // large enough for the whole glyph would show outside this one. Exact up to a budget of pixels in
     // the glyph's box (about a million), estimated beyond it; nothing when nothing is drawn (an empty
-    // bitmap, no face, a glyph that cannot be loaded).
+    // bitmap, no face, a glyph that cannot be loaded). A character the face has no glyph for draws
+    // nothing, not the face's missing-glyph box, and Measure gives it an empty box and no advance.
     TLostInk TextOut(image::TCanvas& canvas, int x, int y, char32_t ch);
 
     // Where TextOut would put ch's ink with canvas font font. Exact while the glyph's box holds no more
@@ -125,12 +146,18 @@ public:
     // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
     bool HasGlyph(const image::TFont& font, char32_t ch);
 
+    // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
+    bool HasGlyph(const image::TFont& font, char32_t ch);
+
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();
 
     // The font file TextOut would draw font with ("" when fontconfig offers no scalable face). On Windows,
     // where GDI does not tell the file, the name of the face GDI draws with.
     std::string MatchedFile(const image::TFont& font);
+
+    // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.
+    std::vector<std::int64_t> BitmapSizes(const image::TFont& font);
 
 private:
     struct Impl;

@@ -88,4 +88,12 @@ std::uint64_t TLostInk::Total() const {
     return total;
 }
 
+bool TLostInk::TotalBeyond() const {
+    if (beyond != 0) {
+        return true;
+    }
+    const Wide sum = Wide{left} + top + right + bottom;
+    return sum > detail::BeyondLimit(estimated);
+}
+
 } // namespace fonts

@@ -401,6 +401,11 @@ bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
     return m_impl->Choose(font) && m_impl->Glyph(ch, glyph);
 }
 
+// GDI draws no BDF or PCF font, and a Windows raster font is matched and drawn like any other face.
+std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont&) {
+    return {};
+}
+
 void TextRenderer::DropCachedFaces() {
     m_impl->Forget();
 }

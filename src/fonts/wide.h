@@ -29,6 +29,13 @@ constexpr std::int64_t Saturate64(Wide v) {
     return static_cast<std::int64_t>(v < kMin ? kMin : (v > kMax ? kMax : v));
 }
 
+// A lost-ink count above this lies beyond the 64-bit range for sure: the limit itself for an exact count;
+// an estimate, good to about a per cent, must pass it by an eighth.
+constexpr Wide BeyondLimit(bool estimated) {
+    constexpr Wide kMax = std::numeric_limits<std::uint64_t>::max();
+    return estimated ? kMax + kMax / 8 : kMax;
+}
+
 constexpr Wide Clamp(Wide v, Wide low, Wide high) {
     return v < low ? low : (v > high ? high : v);
 }

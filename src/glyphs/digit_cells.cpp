@@ -56,6 +56,7 @@ TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingSta
     TCellReport report;
     report.lost = renderer.TextOut(canvas, origin.X, origin.Y, character);
     report.blank = IsBlank(cell);
+    report.missing = !renderer.HasGlyph(canvas.Font(), character);
     return report;
 }
 
@@ -190,6 +191,9 @@ bool IsSpaceCharacter(char32_t character) {
 }
 
 std::string LostInkWarning(char32_t character, const TCellReport& report) {
+    if (report.missing) {
+        return CharacterDescription(character) + ": the face has no glyph for it";
+    }
     const fonts::TLostInk& lost = report.lost;
     const std::uint64_t total = lost.Total();
     // A space is meant to leave its cell blank.
@@ -205,15 +209,28 @@ std::string LostInkWarning(char32_t character, const TCellReport& report) {
         }
         text += "; ";
     }
-    text += lost.estimated ? "about " : "";
-    text += std::to_string(total) + (total == 1 ? " pixel falls" : " pixels fall");
+    // Beyond the 64-bit range a count is no longer a number of pixels but a bound: the limit it passed.
+    const bool totalBeyond = lost.TotalBeyond();
+    text += totalBeyond ? "more than " : (lost.estimated ? "about " : "");
+    text += std::to_string(total) + (total == 1 && !totalBeyond ? " pixel falls" : " pixels fall");
     text += blank ? " outside it (" : " outside the cell (";
-    const std::pair<const char*, std::uint64_t> sides[] = {
-        {"left", lost.left}, {"top", lost.top}, {"right", lost.right}, {"bottom", lost.bottom}};
+    struct Side {
+        const char* name;
+        std::uint64_t count;
+        std::uint8_t bit;
+    };
+    const Side sides[] = {{"left", lost.left, fonts::TLostInk::kLeft},
+                          {"top", lost.top, fonts::TLostInk::kTop},
+                          {"right", lost.right, fonts::TLostInk::kRight},
+                          {"bottom", lost.bottom, fonts::TLostInk::kBottom}};
     const char* separator = "";
-    for (const auto& [side, count] : sides) {
-        if (count != 0) {
-            text += separator + std::string(side) + " " + std::to_string(count);
+    for (const Side& side : sides) {
+        if (side.count != 0) {
+            // Under a total that is a bound, an estimated side says so itself.
+            const char* qualifier = (lost.beyond & side.bit) != 0   ? "more than "
+                                    : totalBeyond && lost.estimated ? "about "
+                                                                    : "";
+            text += separator + std::string(side.name) + " " + qualifier + std::to_string(side.count);
             separator = ", ";
         }
     }

@@ -28,11 +28,12 @@ std::string CharacterDescription(char32_t character);
 // One step of an 8-bit offset, wrapping within −128 … 127.
 std::int8_t StepOffset(std::int8_t value, int step);
 
-// What drawing one cell lost: the glyph's ink that fell outside the cell, and whether the cell stayed
-// blank (no ink in it at all).
+// What drawing one cell lost: the glyph's ink that fell outside the cell, whether the cell stayed
+// blank (no ink in it at all), and whether the face has no glyph for the character (so it drew nothing).
 struct TCellReport {
     fonts::TLostInk lost;
     bool blank = false;
+    bool missing = false;
 };
 
 // DrawNumbers: each cell drawn afresh, in order, with the state's character of the same index. For
@@ -51,11 +52,13 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
 //   digit 8: 14 pixels fall outside the cell (right 9, bottom 5)
 //   digit 1: the cell is blank; about 5200000 pixels fall outside it (left 5200000)
 //   digit 7: the cell is blank
+//   digit 7: the face has no glyph for it
 std::string LostInkWarning(int digit, const TCellReport& report);
 // The same for any character: a digit as above, any other character by itself and its code point,
 //   character ":" (U+003A): the cell is blank
 // (a control character by its code point alone). A space character (U+0020, U+00A0, U+3000 and the
-// other Unicode space separators) is meant to be blank: only ink it lost is worth a warning.
+// other Unicode space separators) is meant to be blank: only ink it lost is worth a warning. A character
+// without a glyph is said to be one, whatever it is, and not also blank.
 std::string LostInkWarning(char32_t character, const TCellReport& report);
 
 // Whether the character is one of Unicode's space separators.

@@ -4,6 +4,7 @@
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
 #include "image/file_io.h"
+#include "support/bdf_font.h"
 #include "support/shell.h"
 #include "support/temp_folder.h"
 
@@ -455,10 +456,15 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
         {"export: a face no font has", {{"d.c", old}},
          {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", "No Such Face 7", "--c-source", "d.c"}, 1,
          "digitstrip-cli: No face named \"No Such Face 7\"; the closest is \"[^\"]+\"\n", "", {}},
-        {"export: names compare without regard to case or blanks", {},
+        // Names compare without regard to case or blanks; files and headers carry the face's own name.
+        {"export: --face dejavusans", {},
          {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", "dejavusans", "--form", "plain", "--dest",
           "x-"},
-         0, "", "", TenFiles("x-dejavusans", "_")},
+         0, "", "", TenFiles("x-DejaVu Sans", "_")},
+        {"export: --face \" DejaVu Sans \"", {},
+         {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", " DejaVu Sans ", "--c-source", "-", "--dest",
+          "x-"},
+         0, "", Output::Starting("/* The digits 0-9", 0, " * Face:   DejaVu Sans\n"), TenFiles("x-DejaVu Sans", "")},
         // Lost ink is a warning, and --strict makes it a failure; the files are written either way.
         {"export: ink cut off at --size 30", {}, Pinned({"export", "--size", "30", "--dest", "s-"}), 0,
          "(digitstrip-cli: digit [0-9]: [0-9]+ pixels fall outside the cell \\((left|top|right|bottom) [0-9]+"
@@ -469,9 +475,21 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
         {"export: every cell blank at --size 99999", {}, Pinned({"export", "--size", "99999", "--dest", "s-"}), 0,
          "(digitstrip-cli: digit [0-9]: the cell is blank; about [0-9]+ pixels fall outside it \\([^\n]+\\)\n){10}",
          "", TenFiles("s-DejaVu Sans", "")},
+        {"export: beyond what can be counted, a bound", {},
+         Pinned({"export", "--dpi", "9600", "--size", "2147483647", "--chars", "8", "--dest", "s-"}), 0,
+         "digitstrip-cli: digit 8: the cell is blank; more than 18446744073709551615 pixels fall outside it "
+         "\\(right more than 18446744073709551615\\)\n",
+         "", {"s-DejaVu Sans8.bmp"}},
         {"export: digits the face has no glyph for", {},
          {"export", "--font-file", DIGITSTRIP_TEST_FONT, "--size", "12", "--dest", "t-"}, 0,
-         "(digitstrip-cli: digit [2-9]: the cell is blank\n){8}", "", TenFiles("t-Digitstrip Test Sans", "")},
+         "(digitstrip-cli: digit [2-9]: the face has no glyph for it\n){8}", "",
+         TenFiles("t-Digitstrip Test Sans", "")},
+        {"export: a character without a glyph is reported, and --strict fails", {},
+         Pinned({"export", "--chars", "\xE3\x82\xA2x\xEF\xBF\xBF", "--strict", "--bin", "-", "--dest", "s-"}), 1,
+         "digitstrip-cli: character \"\xE3\x82\xA2\" \\(U\\+30A2\\): the face has no glyph for it\n"
+         "digitstrip-cli: character \"\xEF\xBF\xBF\" \\(U\\+FFFF\\): the face has no glyph for it\n",
+         Output::Starting(std::string(72, '\0'), 3 * 72),
+         {"s-DejaVu Sansu30A2.bmp", "s-DejaVu Sansu0078.bmp", "s-DejaVu SansuFFFF.bmp"}},
         {"export: nothing lost, nothing said", {}, Pinned({"export", "--strict", "--dest", "s-"}), 0, "", "",
          TenFiles("s-DejaVu Sans", "")},
         // Usage errors.
@@ -502,6 +520,12 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          {}},
         {"export: --chars repeats a digit", {}, Pinned({"export", "--chars", "1231"}), 2,
          "digitstrip-cli: invalid characters '1231': digit 1 is given twice\n.*\n", "", {}},
+        {"export: --chars holds a tab", {}, Pinned({"export", "--chars", "0\t1"}), 2,
+         "digitstrip-cli: invalid characters: '--chars' holds the control character U\\+0009\n.*\n", "", {}},
+        {"export: --chars holds DEL", {}, Pinned({"export", "--chars", "0\x7F"}), 2,
+         "digitstrip-cli: invalid characters: '--chars' holds the control character U\\+007F\n.*\n", "", {}},
+        {"export: --chars holds a C1 control", {}, Pinned({"export", "--chars", "\xC2\x85"}), 2,
+         "digitstrip-cli: invalid characters: '--chars' holds the control character U\\+0085\n.*\n", "", {}},
         {"export: --chars not UTF-8", {}, Pinned({"export", "--chars", "0\xC0\xAF"}), 2,
          "digitstrip-cli: invalid characters: the text of '--chars' is not valid UTF-8\n.*\n", "", {}},
         {"export: --layout unknown", {}, Pinned({"export", "--layout", "column-lsb"}), 2,
@@ -535,7 +559,7 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          {"p-DejaVu Sans_u003A.bmp", "p-DejaVu Sans_u002D.bmp", "p-DejaVu Sans_u00E9.bmp"}},
         {"export: a character the face lacks is named", {},
          {"export", "--font-file", DIGITSTRIP_TEST_FONT, "--chars", "1:", "--dest", "t-"}, 0,
-         "digitstrip-cli: character \":\" \\(U\\+003A\\): the cell is blank\n", "",
+         "digitstrip-cli: character \":\" \\(U\\+003A\\): the face has no glyph for it\n", "",
          {"t-Digitstrip Test Sans1.bmp", "t-Digitstrip Test Sansu003A.bmp"}},
         {"export: --center --c-source", {},
          Pinned({"export", "--center", "--c-source", "-", "--dest", "s-"}), 0, "",
@@ -612,6 +636,79 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
                               " -std=c99 -Wall -Wextra -Wpedantic -Werror -x c -c -o /dev/null -";
     EXPECT_EQ(std::system(piped.c_str()), 0);
     EXPECT_EQ(ReadText(m_root / "status"), "0\n");
+}
+
+// A bitmap face is drawn from its own strike, pixel for pixel, at the size that asks for its height
+// exactly; any other size fails and writes nothing. Its family here has a 13- and a 20-pixel strike.
+TEST_F(CliProcess, BitmapFacesDrawTheirStrikesAtTheirSizesOnly) {
+    const std::vector<std::string> one = {".#.", "##.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"};
+    const std::string small = (m_root / "strike13.bdf").string();
+    const std::string large = (m_root / "strike20.bdf").string();
+    std::ofstream(small) << test_support::BdfFont("Digitstrip Strike", 13, 11, 2, {{U'1', one, 1, 0, 6}});
+    std::ofstream(large) << test_support::BdfFont("Digitstrip Strike", 20, 16, 4, {{U'1', one, 1, 0, 6}});
+    const auto strike = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--font-file", small, "--font-file", large, "--face", "Digitstrip Strike",
+                                 "--chars", "1", "--form", "plain"});
+        return args;
+    };
+    // The picture of the plain cell a run wrote.
+    const auto picture = [&](const std::string& dest) {
+        image::TBitmap cell;
+        cell.LoadFromFile((m_work / glyphs::PlainFileName(dest, "Digitstrip Strike", 1)).string());
+        std::vector<std::string> rows;
+        for (int y = 0; y < cell.Height(); ++y) {
+            std::string row;
+            for (int x = 0; x < cell.Width(); ++x) {
+                row += image::IsWhiteBit(cell.Pixel(x, y)) ? '.' : '#';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const auto placed = [&](int left, int top) {
+        std::vector<std::string> rows(32, std::string(18, '.'));
+        for (std::size_t y = 0; y < one.size(); ++y) {
+            for (std::size_t x = 0; x < one[y].size(); ++x) {
+                rows[top + y][left + x] = one[y][x];
+            }
+        }
+        return rows;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> cell;
+    };
+    // Size 10 at 96 dpi and 13 at 72 dpi ask for 13 pixels: the baseline 11 rows down, the stem's foot on
+    // it. Centred: across by the advance of 6, down by the ink's 9 rows.
+    for (const Case& c : {Case{{"export", "--size", "10", "--dest", "a-"}, placed(1, 2)},
+                          Case{{"export", "--size", "13", "--dpi", "72", "--dest", "b-"}, placed(1, 2)},
+                          Case{{"export", "--size", "15", "--dest", "c-"}, placed(1, 7)},
+                          Case{{"export", "--size", "10", "--center", "--dest", "d-"}, placed(7, 11)}}) {
+        const Outcome outcome = Run(strike(c.args));
+        EXPECT_EQ(outcome.status, 0) << c.args.back();
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(picture(c.args.back()), c.cell) << c.args.back();
+    }
+
+    for (const char* size : {"11", "16", "0"}) {
+        const Outcome outcome = Run(strike({"export", "--size", size, "--dest", "e-"}));
+        EXPECT_EQ(outcome.status, 1) << size;
+        EXPECT_EQ(outcome.err,
+                  "digitstrip-cli: Face \"Digitstrip Strike\" has bitmap sizes 13 and 20 px only\n");
+    }
+    EXPECT_EQ(Run({"export", "--font-file", small, "--face", "Digitstrip Strike", "--size", "11"}).err,
+              "digitstrip-cli: Face \"Digitstrip Strike\" has bitmap sizes 13 px only\n");
+    EXPECT_FALSE(std::any_of(fs::directory_iterator(m_work), fs::directory_iterator(), [](const auto& entry) {
+        return entry.path().filename().string().starts_with("e-");
+    }));
+
+    // faces --sizes: a bitmap face's strikes after a tab; an outline face by its name alone.
+    const Outcome faces = Run({"faces", "--sizes", "--font-file", small, "--font-file", large, "--font-file",
+                               DIGITSTRIP_PINNED_FONT});
+    EXPECT_EQ(faces.status, 0);
+    EXPECT_NE(faces.out.find("\nDigitstrip Strike\t13 and 20 px\n"), std::string::npos) << faces.out;
+    EXPECT_NE(faces.out.find("\nDejaVu Sans\n"), std::string::npos);
+    EXPECT_EQ(Run({"faces", "--font-file", small}).out.find('\t'), std::string::npos);
 }
 
 // preview shows the cells export draws, as many side by side as COLUMNS allows, and reports lost ink as

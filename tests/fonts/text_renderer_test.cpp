@@ -1,9 +1,12 @@
 #include "fonts/text_renderer.h"
+#include "support/bdf_font.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -14,7 +17,7 @@ namespace fonts {
 
 void PrintTo(const TLostInk& lost, std::ostream* out) {
     *out << "{left " << lost.left << ", top " << lost.top << ", right " << lost.right << ", bottom "
-         << lost.bottom << (lost.estimated ? ", estimated}" : "}");
+         << lost.bottom << (lost.estimated ? ", estimated" : "") << ", beyond " << int{lost.beyond} << "}";
 }
 
 namespace {
@@ -358,8 +361,9 @@ TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
         {U'1', 0, {2, 4, 6, 18, 18, 10}},
         {U'0', 0, {2, 4, 8, 18, 18, 10}},
         {U'1', image::fsUnderline, {0, 4, 10, 23, 18, 10}},
-        {U'2', 0, {0, 0, 0, 0, 18, 10}},
-        {U'2', image::fsUnderline, {0, 21, 10, 23, 18, 10}},
+        // No glyph: nothing to measure, not even an advance to underline.
+        {U'2', 0, {0, 0, 0, 0, 18, 0}},
+        {U'2', image::fsUnderline, {0, 0, 0, 0, 18, 0}},
     };
     for (const auto& c : cases) {
         font.Style = c.style;
@@ -368,6 +372,29 @@ TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
                               << "," << box.top << "," << box.right << "," << box.bottom << " baseline "
                               << box.baseline << " advance " << box.advance;
     }
+}
+
+// A character the face has no glyph for draws nothing, where DejaVu Sans's missing-glyph box has ink; a
+// symbol face's characters at U+F000 + code count as its own.
+TEST(PinnedFace, ACharacterWithoutAGlyphDrawsNothing) {
+    TextRenderer renderer;
+    for (const char32_t ch : {U'\u30A2', U'\uFFFF'}) {
+        const Drawing drawing = DrawnReporting(renderer, kPinnedFamily, 16, image::fsUnderline, 2, 2, ch);
+        EXPECT_EQ(InkCount(drawing.Cell), 0);
+        EXPECT_EQ(drawing.Lost, TLostInk{});
+        const image::TFont font{kPinnedFamily, 16, image::fsUnderline, image::kBlack};
+        EXPECT_TRUE(renderer.Measure(font, ch).Empty());
+        EXPECT_EQ(renderer.Measure(font, ch).advance, 0);
+        EXPECT_FALSE(renderer.HasGlyph(font, ch));
+    }
+    EXPECT_TRUE(renderer.HasGlyph({kPinnedFamily, 16, 0, image::kBlack}, U'8'));
+    ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(),
+                                       reinterpret_cast<const FcChar8*>(DIGITSTRIP_SYMBOL_FONT)));
+    renderer.DropCachedFaces();
+    const image::TFont symbol{"Digitstrip Symbol", 15, 0, image::kBlack};
+    EXPECT_TRUE(renderer.HasGlyph(symbol, U'1'));
+    EXPECT_FALSE(renderer.HasGlyph(symbol, U'7'));
+    EXPECT_GT(InkCount(Drawn(renderer, "Digitstrip Symbol", 15, 0, 0, 0, U'1')), 0);
 }
 
 // The box is where TextOut puts the ink, pixel for pixel, for hinted glyphs of any shape and style:
@@ -436,7 +463,7 @@ TEST(TestFace, UnderlineUsesThePostTableAcrossTheAdvance) {
               PictureOf({{12, 1, 18, 3}}));
     // At 2 points (an em of 3 pixels) the stroke would round to nothing; it keeps one pixel, under the
     // baseline (ascent 2.7 → 3) across the advance (1.5 → 2).
-    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 2, image::fsUnderline, 0, 0, U'.'))[3],
+    EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 2, image::fsUnderline, 0, 0, U'1'))[3],
               "##................");
 }
 
@@ -720,11 +747,119 @@ TEST(LostInk, CountsSaturate) {
     const TLostInk lost =
         DrawnReporting(renderer, kTestFamily, std::numeric_limits<std::int32_t>::max(), 0, 0, 0, U'1').Lost;
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ(lost, (TLostInk{0, 0, kMax, 0, true}));
+    EXPECT_EQ(lost, (TLostInk{0, 0, kMax, 0, true, TLostInk::kRight}));
     EXPECT_EQ(lost.Total(), kMax);
+    EXPECT_TRUE(lost.TotalBeyond());
+    // A total is beyond the limit when its sides add up to more, by more than an estimate's error.
     EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 0}.Total()), kMax);
+    EXPECT_FALSE((TLostInk{kMax - 2, 1, 1, 0}.TotalBeyond()));
     EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 1}.Total()), kMax);
+    EXPECT_TRUE((TLostInk{kMax - 2, 1, 1, 1}.TotalBeyond()));
+    EXPECT_FALSE((TLostInk{kMax - 2, 1, 1, 1, true}.TotalBeyond()));
+    EXPECT_TRUE((TLostInk{kMax, kMax / 8, 1, 0, true}.TotalBeyond()));
     EXPECT_EQ((TLostInk{1, 2, 3, 4}.Total()), 10u);
+}
+
+// A bitmap family of two strikes, each in a BDF file of its own as X fonts keep them: 13 pixels (ascent
+// 11, descent 2, the underline one row thick two rows below the baseline) and 20 pixels (ascent 16,
+// descent 4). "8" hangs a pixel left of the pen and into the descent, and is lopsided so that a mirrored
+// or shifted drawing shows.
+class BitmapFace : public ::testing::Test {
+protected:
+    static constexpr const char* kFamily = "Digitstrip Strike";
+    static inline const std::vector<std::string> kOne13 = {".#.", "##.", ".#.", ".#.", ".#.",
+                                                           ".#.", ".#.", ".#.", "###"};
+    static inline const std::vector<std::string> kEight13 = {".####.", "#....#", "#....#", "#...#.", ".###..",
+                                                             "#...#.", "#....#", "#....#", "#....#", "#....#",
+                                                             ".####.", "...##.", "....##"};
+    static inline const std::vector<std::string> kOne20 = {"..#.", ".##.", "#.#.", "..#.", "..#.",
+                                                           "..#.", "..#.", "..#.", "..#.", "..#.",
+                                                           "..#.", "..#.", "..#.", "####"};
+
+    void SetUp() override {
+        Write("strike13.bdf",
+              test_support::BdfFont(kFamily, 13, 11, 2,
+                                    {{U'1', kOne13, 1, 0, 6}, {U'8', kEight13, -1, -2, 6}}, 2, 1));
+        Write("strike20.bdf", test_support::BdfFont(kFamily, 20, 16, 4, {{U'1', kOne20, 1, 0, 8}}));
+    }
+
+    void Write(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = std::filesystem::path(m_folder.Path()) / name;
+        std::ofstream(path) << text;
+        RegisterFontFile(path.string().c_str());
+    }
+
+    // An 18 × 32 picture with the rows' ink from column left and row top on.
+    static std::vector<std::string> Placed(const std::vector<std::string>& rows, int left, int top) {
+        std::vector<std::string> picture(32, std::string(18, '.'));
+        for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+            for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) {
+                if (rows[y][x] == '#') {
+                    picture[top + y][left + x] = '#';
+                }
+            }
+        }
+        return picture;
+    }
+
+    test_support::TempFolder m_folder{"bitmap-face"};
+};
+
+// Size 10 at 96 dpi asks for 13 pixels: the 13-pixel strike as it is, its baseline 11 rows below the
+// cell's top; 14 points (19 pixels) draws the nearest strike, the 20-pixel one.
+TEST_F(BitmapFace, IsDrawnFromItsStrikePixelForPixel) {
+    TextRenderer renderer;
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, 0, 2, 1, U'1')), Placed(kOne13, 3, 3));
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, 0, 5, 4, U'8')), Placed(kEight13, 4, 4));
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 12, 0, 2, 1, U'1')), Placed(kOne13, 3, 3)); // 16 pixels
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 14, 0, 0, 0, U'1')), Placed(kOne20, 1, 2));
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, image::fsUnderline, 2, 1, U'1'))[14],
+              "..######..........");
+
+    const image::TFont font{kFamily, 10, 0, image::kBlack};
+    EXPECT_EQ(renderer.BitmapSizes(font), (std::vector<std::int64_t>{13, 20}));
+    EXPECT_TRUE(renderer.BitmapSizes({kPinnedFamily, 10, 0, image::kBlack}).empty());
+    EXPECT_EQ(std::filesystem::path(renderer.MatchedFile(font)).extension(), ".bdf");
+    EXPECT_TRUE(renderer.HasGlyph(font, U'8'));
+    EXPECT_FALSE(renderer.HasGlyph({kFamily, 14, 0, image::kBlack}, U'8')); // the 20-pixel strike has none
+    EXPECT_EQ(InkCount(Drawn(renderer, kFamily, 14, 0, 0, 0, U'8')), 0);
+    // A family with outlines too is drawn from them at every size, even where only its bitmap face has
+    // the style asked for (a bold strike, a regular outline).
+    std::string bold =
+        test_support::BdfFont("Digitstrip Strike Outline", 13, 11, 2, {{U'1', kOne13, 1, 0, 6}});
+    bold.replace(bold.find("STARTPROPERTIES 6"), 17, "STARTPROPERTIES 7\nWEIGHT_NAME \"Bold\"");
+    Write("outline13.bdf", bold);
+    RegisterFontFile(DIGITSTRIP_STRIKE_OUTLINE_FONT);
+    renderer.DropCachedFaces();
+    for (const TFontStyles style : {TFontStyles{0}, image::fsBold}) {
+        const image::TFont both{"Digitstrip Strike Outline", 10, style, image::kBlack};
+        EXPECT_EQ(renderer.MatchedFile(both), DIGITSTRIP_STRIKE_OUTLINE_FONT) << int{style};
+        EXPECT_TRUE(renderer.BitmapSizes(both).empty());
+    }
+    // A name no face has still gets an outline face, never the bitmap one.
+    EXPECT_NE(
+        std::filesystem::path(renderer.MatchedFile({"No Such Face 7", 10, 0, image::kBlack})).extension(),
+        ".bdf");
+}
+
+// Every pixel of the strike that falls outside the cell is counted once, on its side, as the drawing on
+// a larger canvas shows; Measure is the box of the ink TextOut draws.
+TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
+    TextRenderer renderer;
+    for (const TFontStyles style : {TFontStyles{0}, image::fsUnderline}) {
+        const Drawing whole = DrawnReporting(renderer, kFamily, 10, style, 10, 10, U'8', 40, 40);
+        ASSERT_EQ(whole.Lost, TLostInk{});
+        const std::vector<int> bounds = InkBounds(whole.Cell);
+        const TGlyphBox box = renderer.Measure({kFamily, 10, style, image::kBlack}, U'8');
+        EXPECT_EQ(box, (TGlyphBox{bounds[2] - 10, bounds[0] - 10, bounds[3] - 9, bounds[1] - 9, 11, 6}));
+        const std::vector<std::string> picture = Picture(whole.Cell);
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+                 {-3, 0}, {15, 0}, {0, -8}, {0, 25}, {-4, -9}, {16, 28}, {1, 19}, {-100, -100}}) {
+            EXPECT_EQ(DrawnReporting(renderer, kFamily, 10, style, x, y, U'8').Lost,
+                      LostOf(picture, 10, 10, x, y))
+                << "at " << x << "," << y << " style " << int{style};
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,7 @@ TEST_F(DigitCells, TheReportCountsTheInkThatFallsOutside) {
 }
 
 TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     const struct {
         TCellReport report;
         const char* warning;
@@ -150,9 +152,17 @@ TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
         {{{}, false}, ""},
         {{{0, 0, 9, 5, false}, false}, "digit 8: 14 pixels fall outside the cell (right 9, bottom 5)"},
         {{{1, 0, 0, 0, false}, false}, "digit 8: 1 pixel falls outside the cell (left 1)"},
-        {{{2, 3, 4, 5, true}, false}, "digit 8: about 14 pixels fall outside the cell (left 2, top 3, right 4, bottom 5)"},
+        {{{2, 3, 4, 5, true}, false},
+         "digit 8: about 14 pixels fall outside the cell (left 2, top 3, right 4, bottom 5)"},
         {{{}, true}, "digit 8: the cell is blank"},
         {{{0, 0, 0, 70, false}, true}, "digit 8: the cell is blank; 70 pixels fall outside it (bottom 70)"},
+        // Beyond the 64-bit range a count is a bound, for the total and for each side that passed it.
+        {{{kMax, 0, 0, 1, false}, false},
+         "digit 8: more than 18446744073709551615 pixels fall outside the cell (left 18446744073709551615, "
+         "bottom 1)"},
+        {{{kMax, 0, kMax, 5, true, fonts::TLostInk::kLeft | fonts::TLostInk::kRight}, true},
+         "digit 8: the cell is blank; more than 18446744073709551615 pixels fall outside it (left more than "
+         "18446744073709551615, right more than 18446744073709551615, bottom about 5)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LostInkWarning(8, c.report), c.warning);
@@ -165,6 +175,7 @@ TEST(LostInkWarning, NamesAnyCharacter) {
     const TCellReport blank{{}, true};
     const TCellReport cut{{0, 0, 3, 0, false}, false};
     const TCellReport blankCut{{0, 0, 3, 0, false}, true};
+    const TCellReport missing{{}, true, true};
     const struct {
         char32_t character;
         const TCellReport& report;
@@ -181,6 +192,11 @@ TEST(LostInkWarning, NamesAnyCharacter) {
         {U'\u3000', blank, ""},
         {U' ', blankCut, "character \" \" (U+0020): 3 pixels fall outside the cell (right 3)"},
         {U'x', {{}, false}, ""},
+        // A character the face has no glyph for is said to be one, not also blank; a space too.
+        {U'\u30A2', missing, "character \"\u30A2\" (U+30A2): the face has no glyph for it"},
+        {U'\uFFFF', missing, "character \"\uFFFF\" (U+FFFF): the face has no glyph for it"},
+        {U'7', missing, "digit 7: the face has no glyph for it"},
+        {U'\u3000', missing, "character \"\u3000\" (U+3000): the face has no glyph for it"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LostInkWarning(c.character, c.report), c.warning);
