@@ -143,8 +143,6 @@ public:
     // than about a million pixels (it is rasterized as TextOut rasterizes it); beyond that the box of its
     // outline, rounded outward and grown by the pixel a dropout can add.
     TGlyphBox Measure(const image::TFont& font, char32_t ch);
-    // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
-    bool HasGlyph(const image::TFont& font, char32_t ch);
 
     // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
     bool HasGlyph(const image::TFont& font, char32_t ch);
