@@ -23,7 +23,7 @@ Options:
 Where an output file is asked for, "-" means standard output.
 
 Exit status: 0 on success; 1 when an input is not what the command needs or a file
-cannot be read or written (the reason on standard error, nothing written for it), and
+cannot be read or written (the file and the reason on standard error), and
 with export --strict when ink was lost; 2 when the command line is not valid.
 
 Example:
@@ -77,7 +77,7 @@ Output:
                          naming an existing directory gets a final "/", any other text
                          is a plain prefix (default: none, so the files land in the
                          current directory)
-      --c-source FILE    also write the ten strips as C source ("-": standard output):
+      --c-source FILE    also write the cells' bytes as C source ("-": standard output):
                          static const uint8_t arrays NAME_digit_0 ... NAME_digit_9 of 72
                          bytes (18 columns for each of four pages, page 0 on top; each
                          byte 8 vertical pixels, bit 0 on top, 1 = ink) and a table
