@@ -34,19 +34,12 @@ struct TOutput {
     image::TFileContent file;
 };
 
-// No byte file may be one of the cell files (or another byte file, which the parser has refused already
-// by name): by name once the destination's prefix is added, or as the same existing file.
+// No byte file may be one of the cell files, by name once the destination's prefix is added or as the
+// same existing file (the parser has kept the byte files apart from each other). Only known once the
+// face is chosen, so found here rather than by the parser, and told as a usage error all the same.
 void CheckOutputsApart(const std::vector<TOutput>& outputs, const std::vector<image::TFileContent>& cellFiles,
                        TForm form, std::u32string_view characters) {
-    for (std::size_t a = 0; a < outputs.size(); ++a) {
-        const TOutput& output = outputs[a];
-        for (std::size_t b = a + 1; b < outputs.size(); ++b) {
-            if (SameOutput(output.file.path, outputs[b].file.path)) {
-                throw UsageError(std::string("'") + output.option + "' and '" + outputs[b].option +
-                                     "' name the same file '" + outputs[b].file.path + "'",
-                                 "export");
-            }
-        }
+    for (const TOutput& output : outputs) {
         if (output.file.path == kStandardOutput) {
             continue;
         }
