@@ -146,7 +146,7 @@ bool SameOutput(const std::string& a, const std::string& b) {
         const fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
         return ec ? path : canonical.lexically_normal();
     };
-    return resolved(a) == resolved(b) || image::SameExistingFile(a, b);
+    return image::SameFileName(resolved(a), resolved(b)) || image::SameExistingFile(a, b);
 }
 
 std::optional<std::string> HeaderIncludeName(const std::string& path) {

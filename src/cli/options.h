@@ -85,8 +85,8 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 std::optional<std::string> HeaderIncludeName(const std::string& path);
 
 // Whether two output names lead to one file: the same text, both standard output, the same name once
-// made absolute with what exists of it resolved (links included), or the same existing file (device and
-// inode, so also a hard link).
+// made absolute with what exists of it resolved (links included; on Windows ignoring case), or the same
+// existing file (device and inode, so also a hard link).
 bool SameOutput(const std::string& a, const std::string& b);
 
 // Whether text is a C identifier: a letter or "_", then letters, digits and "_".

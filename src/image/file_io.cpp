@@ -244,6 +244,10 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     TPendingFile(path, bytes).MoveIntoPlace();
 }
 
+bool SameFileName(const fs::path& a, const fs::path& b) {
+    return a == b;
+}
+
 bool SameExistingFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::equivalent(PathOf(a), PathOf(b), ec) && !ec;

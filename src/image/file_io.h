@@ -49,4 +49,8 @@ void WriteFilesReplacing(std::span<const TFileContent> files);
 // the same volume and file index). False when either does not exist.
 bool SameExistingFile(const std::string& a, const std::string& b);
 
+// Whether two full names, spelt alike apart from case, name one file as the system compares names: only
+// when equal on Linux; ignoring case on Windows, whose file systems do.
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b);
+
 } // namespace image

@@ -253,6 +253,13 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     TPendingFile(path, bytes).MoveIntoPlace();
 }
 
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::wstring& first = a.native();
+    const std::wstring& second = b.native();
+    return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
 bool SameExistingFile(const std::string& a, const std::string& b) {
     const auto first = IdentityOf(a);
     return first && first == IdentityOf(b);

@@ -131,6 +131,9 @@ TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
         {Pinned({"export", "--c-source", "DejaVu Sans3.bmp"}), 2,
          "digitstrip-cli: '--c-source' and the strip of digit 3 name the same file 'DejaVu Sans3.bmp'\n"
          "Try 'digitstrip-cli export --help'.\n"},
+        {Pinned({"export", "--bin", "dejavu sans7.BMP"}), 2,
+         "digitstrip-cli: '--bin' and the strip of digit 7 name the same file 'DejaVu Sans7.bmp'\n"
+         "Try 'digitstrip-cli export --help'.\n"},
         {{"assemble", "notes.ttf"}, 1, "digitstrip-cli: Stream read error: notes.ttf\n"},
     };
     for (const Case& c : cases) {
