@@ -130,8 +130,8 @@ public:
         : m_path(path), m_bytes(bytes) {
         const Target target = ResolveTarget(path);
         std::error_code ec;
-        const fs::file_status existing =
-            fs::status(path, ec); // what the name leads to, as the system sees it
+        // What the name leads to, as the system sees it.
+        const fs::file_status existing = fs::status(path, ec);
         if (!target.resolved) {
             ThrowCannotCreateFile(path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
         }
