@@ -23,7 +23,7 @@ Options:
 Where an output file is asked for, "-" means standard output.
 
 Exit status: 0 on success; 1 when an input is not what the command needs or a file
-cannot be read or written (the reason on standard error, nothing written for it), and
+cannot be read or written (the file and the reason on standard error), and
 with export --strict when ink was lost; 2 when the command line is not valid.
 
 Example:
@@ -79,18 +79,20 @@ Drawing:
                          the cell's larger side); not with --size or --offset
 
 Output:
-      --form strip|plain page strips (default) or plain cells
+      --form F           the cell files: strip (default) for page strips, plain for
+                         plain cells, none for no cell files, only the files below
+                         (whose bytes do not depend on it)
       --dest PREFIX      the destination prefix, put before every file name: a text
                          naming an existing directory gets a final "/", any other text
                          is a plain prefix (default: none, so the files land in the
                          current directory)
-      --c-source FILE    also write the ten strips as C source ("-": standard output):
+      --c-source FILE    also write the cells' bytes as C source ("-": standard output):
                          static const uint8_t arrays NAME_digit_0 ... NAME_digit_9 of 72
                          bytes (18 columns for each of four pages, page 0 on top; each
                          byte 8 vertical pixels, bit 0 on top, 1 = ink) and a table
                          NAME_digits; other characters' arrays are NAME_char_u003A and
                          so on, their table NAME_glyphs; the header tells the size and
-                         offsets used; only with --form strip
+                         offsets used
       --c-header FILE    also write a C header for the source, which then includes it by
                          its file name: macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (or
                          NAME_ROW_BYTES), NAME_BYTES (per character), NAME_COUNT,
@@ -107,8 +109,7 @@ Output:
                          as drawn, advancing by the cell's width and height; cells up to
                          255 x 255, characters up to U+FFFF ("-": standard output)
       --bin FILE         also write the same bytes raw (720 by default), one character
-                         after the other in --chars order ("-": standard output); only
-                         with --form strip
+                         after the other in --chars order ("-": standard output)
       --layout L         the bytes of --c-source and --bin, 1 = ink (default page-lsb):
                          page-lsb  for each page p, for each column c, one byte whose
                                    bit b is pixel (c, 8p + b)
@@ -131,8 +132,11 @@ named in a warning on standard error, such as
 Counts too large to count pixel by pixel are estimates ("about N pixels"), and beyond
 the 64-bit range bounds ("more than 18446744073709551615 pixels").
 
-Every file is written whole or not at all; a file that cannot be written fails with
-"Cannot create file NAME", and files of earlier digits stay.
+The files of a run are written as one set: each is made beside its target first, then
+all are moved into place, and standard output is written last. When any of them cannot
+be made ("Cannot create file NAME", or a write error naming the file), none is
+replaced or created. Two outputs that name one file, by name after the --dest prefix or
+as the same existing file (through a link too), are a usage error (status 2).
 
 Examples:
   digitstrip-cli export --face "DejaVu Sans" --size 20 --bold --dest out/
@@ -141,6 +145,7 @@ Examples:
   digitstrip-cli export --cell 32x64 --chars "0123456789:" --fit --layout row-msb --bin clock.bin
   digitstrip-cli export --name clock --c-source clock.c --c-header clock.h --progmem
   digitstrip-cli export --chars "0123456789:" --center --name clock --gfx-font clock_font.h
+  digitstrip-cli export --form none --bin - | xxd
 )";
 
 constexpr const char* kPreviewHelp = R"(Usage: digitstrip-cli preview [OPTION]...

@@ -125,8 +125,8 @@ constexpr OptionDefinition kFacesOptions[] = {
     {"help", 'h', false}, {"font-file", 0, true}, {"sizes", 0, false}};
 constexpr OptionDefinition kToolOptions[] = {{"help", 'h', false}, {"version", 'V', false}};
 
-// Whether two output names lead to one file: the same text, both standard output, or the same file
-// reached through other spellings or links.
+} // namespace
+
 bool SameOutput(const std::string& a, const std::string& b) {
     if (a == b) {
         return true;
@@ -134,16 +134,23 @@ bool SameOutput(const std::string& a, const std::string& b) {
     if (a == kStandardOutput || b == kStandardOutput) {
         return false;
     }
+    namespace fs = std::filesystem;
     const auto resolved = [](const std::string& name) {
         std::error_code ec;
-        const std::filesystem::path path =
-            std::filesystem::weakly_canonical(std::filesystem::absolute(image::PathOf(name), ec), ec);
-        return ec ? image::PathOf(name) : path.lexically_normal();
+        // A link is followed even when what it leads to does not exist yet: writing through it makes that.
+        fs::path path = image::PathOf(name);
+        for (int link = 0; link < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++link) {
+            const fs::path next = fs::read_symlink(path, ec);
+            if (ec) {
+                break;
+            }
+            path = next.is_absolute() ? next : path.parent_path() / next;
+        }
+        const fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
+        return ec ? path : canonical.lexically_normal();
     };
-    return resolved(a) == resolved(b);
+    return image::SameFileName(resolved(a), resolved(b)) || image::SameExistingFile(a, b);
 }
-
-} // namespace
 
 std::optional<std::string> HeaderIncludeName(const std::string& path) {
     if (path == kStandardOutput) {
@@ -341,8 +348,10 @@ private:
                 o.form = TForm::Strip;
             } else if (value == "plain") {
                 o.form = TForm::Plain;
+            } else if (value == "none") {
+                o.form = TForm::None;
             } else {
-                Fail("invalid form '" + value + "': 'strip' or 'plain' is expected");
+                Fail("invalid form '" + value + "': 'strip', 'plain' or 'none' is expected");
             }
         } else if (name == "dest") {
             o.destination = value;
@@ -444,16 +453,7 @@ private:
         case TVerb::Export: {
             ExpectOperands(0, "");
             const ExportOptions& o = m_command.exportOptions;
-            if (o.form != TForm::Strip && o.cSource) {
-                Fail("option '--c-source' needs '--form strip'");
-            }
-            if (o.form != TForm::Strip && o.bin) {
-                Fail("option '--bin' needs '--form strip'");
-            }
             CheckPlacement();
-            if (o.form != TForm::Strip && o.gfxFont) {
-                Fail("option '--gfx-font' needs '--form strip'");
-            }
             if (o.cHeader && !o.cSource) {
                 Fail("option '--c-header' needs '--c-source'");
             }

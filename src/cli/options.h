@@ -25,7 +25,8 @@ private:
 };
 
 enum class TVerb { None, Export, Assemble, Strip, Faces, Preview };
-enum class TForm { Strip, Plain };
+// The cell files export writes: page strips, plain cells, or none (only the byte files asked for).
+enum class TForm { Strip, Plain, None };
 // Where the characters stand in their cells: at the offset, centred, or centred at the largest size
 // that loses no ink.
 enum class TPlacement { Offset, Centre, Fit };
@@ -83,6 +84,11 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 // The file name by which the C source includes the header written to path: its last part, unless that
 // is empty or holds a backslash, a double quote or a control character, or path is standard output.
 std::optional<std::string> HeaderIncludeName(const std::string& path);
+
+// Whether two output names lead to one file: the same text, both standard output, the same name once
+// made absolute with what exists of it resolved (links included; on Windows ignoring case), or the same
+// existing file (device and inode, so also a hard link).
+bool SameOutput(const std::string& a, const std::string& b);
 
 // Whether text is a C identifier: a letter or "_", then letters, digits and "_".
 bool IsCIdentifier(std::string_view text);

@@ -5,6 +5,7 @@
 #include "cli/verbs.h"
 #include "image/failure.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,12 @@ int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* o
     for (const std::string& warning : result.warnings) {
         std::fprintf(err, "%s: %s\n", kProgram, warning.c_str());
     }
+    errno = 0; // what the write and the flush say, if they fail, and nothing older
     const bool written = std::fwrite(result.out.data(), 1, result.out.size(), out) == result.out.size();
     if (std::fflush(out) != 0 || !written) {
-        std::fprintf(err, "%s: %s\n", kProgram, image::kStreamWriteError);
+        const std::error_code reason = image::LastSystemError();
+        std::fprintf(err, "%s: %s: standard output%s%s\n", kProgram, image::kStreamWriteError,
+                     reason ? ": " : "", reason ? reason.message().c_str() : "");
         return 1;
     }
     return result.failed ? 1 : 0;
@@ -36,18 +40,21 @@ int RunMain(std::span<const char* const> args, fonts::FontTable& fontTable, std:
     int status = 1;
     const std::optional<image::TFailureReport> failure = image::RunGuarded([&] {
         std::optional<Command> command;
+        // A run can find a usage error too: two outputs that turn out to be one file.
         try {
             command = ParseCommandLine(std::vector<std::string>(args.begin(), args.end()));
+            status = RunCommand(*command, fontTable, out, err);
         } catch (const UsageError& error) {
             std::fprintf(err, "%s: %s\n%s\n", kProgram, error.what(), UsageHint(error.Verb()).c_str());
             status = 2;
             return;
         }
-        status = RunCommand(*command, fontTable, out, err);
     });
     if (failure) {
+        const char* file = failure->File();
         const char* reason = failure->Reason();
-        std::fprintf(err, "%s: %s%s%s\n", kProgram, failure->Text(), *reason == '\0' ? "" : ": ", reason);
+        std::fprintf(err, "%s: %s%s%s%s%s\n", kProgram, failure->Text(), *file == '\0' ? "" : ": ", file,
+                     *reason == '\0' ? "" : ": ", reason);
         return 1;
     }
     return status;

@@ -30,8 +30,48 @@ void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, T
     image::WriteFileReplacing(path, bytes);
 }
 
-void WriteOutput(const std::string& path, const std::string& text, TRunResult& result) {
-    WriteOutput(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), result);
+// One of export's byte files and the option that asked for it.
+struct TOutput {
+    const char* option;
+    image::TFileContent file;
+};
+
+// No byte file may be one of the cell files, by name once the destination's prefix is added or as the
+// same existing file (the parser has kept the byte files apart from each other). Only known once the
+// face is chosen, so found here rather than by the parser, and told as a usage error all the same.
+void CheckOutputsApart(const std::vector<TOutput>& outputs, const std::vector<image::TFileContent>& cellFiles,
+                       TForm form, std::u32string_view characters) {
+    for (const TOutput& output : outputs) {
+        if (output.file.path == kStandardOutput) {
+            continue;
+        }
+        for (std::size_t n = 0; n < cellFiles.size(); ++n) {
+            if (SameOutput(output.file.path, cellFiles[n].path)) {
+                throw UsageError(std::string("'") + output.option + "' and the " +
+                                     (form == TForm::Plain ? "cell" : "strip") + " of " +
+                                     glyphs::CharacterDescription(characters[n]) + " name the same file '" +
+                                     cellFiles[n].path + "'",
+                                 "export");
+            }
+        }
+    }
+}
+
+// Writes a run's files as one set, then what goes to standard output, so that nothing reaches it from a
+// run that fails.
+void WriteOutputs(const std::vector<TOutput>& outputs, std::vector<image::TFileContent> files,
+                  TRunResult& result) {
+    for (const TOutput& output : outputs) {
+        if (output.file.path != kStandardOutput) {
+            files.push_back(output.file);
+        }
+    }
+    image::WriteFilesReplacing(files);
+    for (const TOutput& output : outputs) {
+        if (output.file.path == kStandardOutput) {
+            WriteOutput(output.file.path, output.file.bytes, result);
+        }
+    }
 }
 
 // Registers the font files, each checked first so that a bad one changes nothing; returns the family of
@@ -61,9 +101,11 @@ image::TBitmap LoadInput(const std::string& path, int width, int height, const c
         throw image::Failure(std::string(image::kStreamReadError) + ": " + path + " ends before its last pixel");
     }
     if (bitmap.Width() != width || bitmap.Height() != height) {
-        throw image::Failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
-                             std::to_string(height) + " pixels, not " + std::to_string(bitmap.Width()) +
-                             " × " + std::to_string(bitmap.Height()));
+        image::Failure failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
+                               std::to_string(height) + " pixels, not " + std::to_string(bitmap.Width()) +
+                               " × " + std::to_string(bitmap.Height()));
+        failure.NameFile(path);
+        throw failure;
     }
     return bitmap;
 }
@@ -184,14 +226,8 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
     TDrawnSet set = DrawSet(options, fontTable, renderer, result);
     const glyphs::TDrawingState& state = set.state;
     const glyphs::TCells cells = glyphs::CellsOf(set.bitmaps);
-    const auto faceName = [&state] {
-        return state.face;
-    };
-    if (options.form == TForm::Plain) {
-        glyphs::ExportPlain(cells, options.destination, faceName, state.characters);
-        return;
-    }
-    // Made before anything is written, so that a set a format cannot hold writes nothing.
+    // Every file is made before anything is written, so that a set a format cannot hold, or a file that
+    // cannot be made, writes nothing.
     glyphs::TCFiles files;
     files.name = options.name;
     files.layout = options.layout;
@@ -199,25 +235,32 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
     if (options.cHeader) {
         files.header = HeaderIncludeName(*options.cHeader).value_or(std::string());
     }
-    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<TOutput> outputs;
+    const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
+        outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
+    };
     if (options.gfxFont) {
-        texts.emplace_back(*options.gfxFont,
-                           glyphs::GfxFont(cells, state, options.name,
-                                           glyphs::BaselineRow(state, renderer, set.origins), set.origins));
+        add("--gfx-font", *options.gfxFont,
+            glyphs::GfxFont(cells, state, options.name, glyphs::BaselineRow(state, renderer, set.origins),
+                            set.origins));
     }
     if (options.cSource) {
-        texts.emplace_back(*options.cSource, glyphs::CSource(cells, state, files, set.origins));
+        add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins));
     }
     if (options.cHeader) {
-        texts.emplace_back(*options.cHeader, glyphs::CHeader(cells, state, files, set.origins));
-    }
-    glyphs::ExportStrips(cells, options.destination, faceName, state.characters, state.cell);
-    for (const auto& [path, text] : texts) {
-        WriteOutput(path, text, result);
+        add("--c-header", *options.cHeader, glyphs::CHeader(cells, state, files, set.origins));
     }
     if (options.bin) {
-        WriteOutput(*options.bin, glyphs::BinBytes(cells, state.cell, options.layout), result);
+        outputs.push_back({"--bin", {*options.bin, glyphs::BinBytes(cells, state.cell, options.layout)}});
     }
+    std::vector<image::TFileContent> cellFiles;
+    if (options.form == TForm::Plain) {
+        cellFiles = glyphs::PlainFiles(cells, options.destination, state.face, state.characters);
+    } else if (options.form == TForm::Strip) {
+        cellFiles = glyphs::StripFiles(cells, options.destination, state.face, state.characters, state.cell);
+    }
+    CheckOutputsApart(outputs, cellFiles, options.form, state.characters);
+    WriteOutputs(outputs, std::move(cellFiles), result);
 }
 
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const TTerminal& terminal,

@@ -24,9 +24,10 @@ struct TRunResult {
 };
 
 // Registers the font files (each checked first), then draws the cells as the window's DrawNumbers
-// does (centred, at the fitting size, when asked) and writes them as the window's export does; then the
-// C source, its header, the raw bytes in the chosen layout and the GFX font if asked for; these are made
-// before any file is written.
+// does (centred, at the fitting size, when asked) and makes the files the window's export writes (none
+// with --form none), the C source, its header, the raw bytes in the chosen layout and the GFX font if
+// asked for; then writes them all as one set (image::WriteFilesReplacing), standard output last. A byte
+// file that is one of the cell files is a UsageError, and nothing is written.
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result);
 
 // Draws the cells as export does and shows them as text (PreviewText) for the terminal, the lost ink

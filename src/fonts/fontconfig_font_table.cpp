@@ -94,7 +94,7 @@ std::string CheckFontFile(const std::string& path) {
         image::ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
     }
     if (!std::filesystem::is_regular_file(status)) {
-        image::ThrowCannotOpenFile(path);
+        image::ThrowCannotOpenFile(path, image::kNotARegularFile);
     }
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         std::fclose(file);

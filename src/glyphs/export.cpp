@@ -245,4 +245,30 @@ void ExportStrips(const TCells& cells, const std::string& destination,
     }
 }
 
+std::vector<image::TFileContent> PlainFiles(const TCells& cells, const std::string& destination,
+                                            const std::string& faceName, std::u32string_view characters) {
+    assert(cells.size() <= characters.size());
+    std::vector<image::TFileContent> files;
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        TBitmap cell = *cells[n];
+        cell.SetPixelFormat(image::TPixelFormat::pf1bit);
+        files.push_back({PlainFileName(destination, faceName, characters[n]), image::EncodeBmp(cell)});
+    }
+    return files;
+}
+
+std::vector<image::TFileContent> StripFiles(const TCells& cells, const std::string& destination,
+                                            const std::string& faceName, std::u32string_view characters,
+                                            const TCellGeometry& geometry) {
+    assert(cells.size() <= characters.size());
+    std::vector<image::TFileContent> files;
+    TBitmap work;
+    TBitmap strip;
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        MakeStrip(*cells[n], work, strip, geometry);
+        files.push_back({StripFileName(destination, faceName, characters[n]), image::EncodeBmp(strip)});
+    }
+    return files;
+}
+
 } // namespace glyphs

@@ -237,7 +237,7 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
 TPixelData TBitmap::LoadFromFile(const std::string& path) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxBmpFileBytes);
     TPixelData pixelData = TPixelData::Complete;
-    Assign(DecodeBmp(bytes, {}, &pixelData));
+    NamingFile(path, [&] { Assign(DecodeBmp(bytes, {}, &pixelData)); });
     return pixelData;
 }
 

@@ -13,6 +13,7 @@ TFailureReport::TFailureReport(std::exception_ptr thrown) noexcept : m_thrown(st
     } catch (const Failure& failure) {
         m_text = failure.what();
         m_reason = failure.Reason().c_str();
+        m_file = failure.File().c_str();
     } catch (const std::bad_alloc&) {
         m_text = kOutOfMemory;
     } catch (...) {

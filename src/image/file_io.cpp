@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace image {
@@ -61,8 +63,9 @@ Target ResolveTarget(const fs::path& name) {
     return target;
 }
 
-// Writes bytes and closes the file; "Stream write error" with the system's reason when either fails.
-void WriteAndClose(FileHandle file, std::span<const std::uint8_t> bytes) {
+// Writes bytes and closes the file; "Stream write error" with the file's name and the system's reason
+// when either fails.
+void WriteAndClose(FileHandle file, std::span<const std::uint8_t> bytes, const std::string& path) {
     std::error_code reason;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
         reason = LastSystemError();
@@ -71,7 +74,7 @@ void WriteAndClose(FileHandle file, std::span<const std::uint8_t> bytes) {
         reason = LastSystemError();
     }
     if (reason) {
-        ThrowStreamWrite(reason);
+        ThrowStreamWrite(path, reason);
     }
 }
 
@@ -82,7 +85,7 @@ void WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) 
     if (!file) {
         ThrowCannotCreateFile(path, LastSystemError());
     }
-    WriteAndClose(std::move(file), bytes);
+    WriteAndClose(std::move(file), bytes, path);
 }
 
 // A name for a temporary file in directory that nothing else uses, opened for writing. Short names, so
@@ -104,6 +107,90 @@ FileHandle CreateTemporary(const fs::path& directory, fs::path& name, std::error
     return nullptr;
 }
 
+// A temporary file's name that removes the file with it, unless it was moved into place.
+struct TTemporaryName {
+    fs::path name;
+    TTemporaryName() = default;
+    TTemporaryName(const TTemporaryName&) = delete;
+    TTemporaryName& operator=(const TTemporaryName&) = delete;
+    ~TTemporaryName() {
+        if (!name.empty()) {
+            std::error_code ec;
+            fs::remove(name, ec);
+        }
+    }
+};
+
+// One file of a set on its way: its bytes already in a temporary file beside the target, or, for what
+// is written in place (a FIFO, a device, a descriptor name), checked and waiting. A temporary file that
+// is not moved into place is removed with it.
+class TPendingFile {
+public:
+    TPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
+        : m_path(path), m_bytes(bytes) {
+        const Target target = ResolveTarget(path);
+        std::error_code ec;
+        // What the name leads to, as the system sees it.
+        const fs::file_status existing = fs::status(path, ec);
+        if (!target.resolved) {
+            ThrowCannotCreateFile(path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        }
+        if (fs::is_directory(existing)) {
+            ThrowCannotCreateFile(path, std::make_error_code(std::errc::is_a_directory));
+        }
+        // Only regular files are replaced; a FIFO, a terminal or /dev/null is written into and stays.
+        // Whether it may be written is asked now, so that a set with one it may not writes nothing; it
+        // is opened only when the set is written (a FIFO's open waits for its reader).
+        if (target.descriptor || (fs::exists(existing) && !fs::is_regular_file(existing))) {
+            if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+                ThrowCannotCreateFile(path, LastSystemError());
+            }
+            m_inPlace = true;
+            return;
+        }
+        // A file the user may not write is refused and left alone, whatever its folder allows. Opening it
+        // for appending asks the system the shell's question and changes nothing.
+        if (fs::is_regular_file(existing) && !FileHandle(std::fopen(path.c_str(), "ab"))) {
+            ThrowCannotCreateFile(path, LastSystemError());
+        }
+        m_target = target.path;
+        const fs::path directory = m_target.has_parent_path() ? m_target.parent_path() : fs::path(".");
+        std::error_code reason;
+        FileHandle temporary = CreateTemporary(directory, m_temporary.name, reason);
+        if (!temporary) {
+            m_temporary.name.clear();
+            ThrowCannotCreateFile(path, reason);
+        }
+        WriteAndClose(std::move(temporary), bytes, path);
+        // A replaced file keeps its permissions; a new one has the usual ones, 0666 less the umask.
+        if (fs::is_regular_file(existing)) {
+            fs::permissions(m_temporary.name, existing.permissions(), fs::perm_options::replace, ec);
+        }
+    }
+
+    bool InPlace() const { return m_inPlace; }
+
+    void MoveIntoPlace() {
+        if (m_inPlace) {
+            WriteInPlace(m_path, m_bytes);
+            return;
+        }
+        std::error_code reason;
+        fs::rename(m_temporary.name, m_target, reason);
+        if (reason) {
+            ThrowCannotCreateFile(m_path, reason);
+        }
+        m_temporary.name.clear();
+    }
+
+private:
+    std::string m_path;
+    std::span<const std::uint8_t> m_bytes;
+    bool m_inPlace = false;
+    fs::path m_target;
+    TTemporaryName m_temporary; // empty once moved into place, or when there is none
+};
+
 } // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
@@ -116,7 +203,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
         ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
     }
     if (!fs::is_regular_file(status)) {
-        ThrowCannotOpenFile(path);
+        ThrowCannotOpenFile(path, kNotARegularFile);
     }
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
@@ -126,55 +213,44 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
     const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) {
-        ThrowStreamRead(LastSystemError());
+        ThrowStreamRead(path, LastSystemError());
     }
     bytes.resize(done); // a file that shrank while we read it is what we read
     return bytes;
 }
 
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const Target target = ResolveTarget(path);
-    std::error_code ec;
-    const fs::file_status existing = fs::status(path, ec); // what the name leads to, as the system sees it
-    if (!target.resolved) {
-        ThrowCannotCreateFile(path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+void WriteFilesReplacing(std::span<const TFileContent> files) {
+    // Made one after the other; a failure destroys those made so far, and with them their temporaries.
+    std::vector<std::unique_ptr<TPendingFile>> pending;
+    pending.reserve(files.size());
+    for (const TFileContent& file : files) {
+        pending.push_back(std::make_unique<TPendingFile>(file.path, file.bytes));
     }
-    if (fs::is_directory(existing)) {
-        ThrowCannotCreateFile(path, std::make_error_code(std::errc::is_a_directory));
+    // Renames first, quick and all but certain; what is written in place (a FIFO may wait for its
+    // reader) comes after every file is there.
+    for (const auto& file : pending) {
+        if (!file->InPlace()) {
+            file->MoveIntoPlace();
+        }
     }
-    // Only regular files are replaced; a FIFO, a terminal or /dev/null is written into and stays.
-    if (target.descriptor || (fs::exists(existing) && !fs::is_regular_file(existing))) {
-        WriteInPlace(path, bytes);
-        return;
+    for (const auto& file : pending) {
+        if (file->InPlace()) {
+            file->MoveIntoPlace();
+        }
     }
-    // A file the user may not write is refused and left alone, whatever its folder allows. Opening it
-    // for appending asks the system the shell's question and changes nothing.
-    if (fs::is_regular_file(existing) && !FileHandle(std::fopen(path.c_str(), "ab"))) {
-        ThrowCannotCreateFile(path, LastSystemError());
-    }
-    const fs::path directory = target.path.has_parent_path() ? target.path.parent_path() : fs::path(".");
+}
 
-    fs::path temporary;
-    std::error_code reason;
-    FileHandle file = CreateTemporary(directory, temporary, reason);
-    if (!file) {
-        ThrowCannotCreateFile(path, reason);
-    }
-    try {
-        WriteAndClose(std::move(file), bytes);
-    } catch (const Failure&) {
-        fs::remove(temporary, ec);
-        throw;
-    }
-    // A replaced file keeps its permissions; a new one has the usual ones, 0666 less the umask.
-    if (fs::is_regular_file(existing)) {
-        fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
-    }
-    fs::rename(temporary, target.path, reason);
-    if (reason) {
-        fs::remove(temporary, ec);
-        ThrowCannotCreateFile(path, reason);
-    }
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    TPendingFile(path, bytes).MoveIntoPlace();
+}
+
+bool SameFileName(const fs::path& a, const fs::path& b) {
+    return a == b;
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::equivalent(PathOf(a), PathOf(b), ec) && !ec;
 }
 
 } // namespace image

@@ -26,11 +26,31 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 // where it leads. Anything else that exists (a FIFO, a device, a name such as /dev/stdout) is opened
 // and written in place, never replaced. Throws "Cannot create file %s" (the full name) when the file
 // cannot be created or the user may not write it (it is then left as it was), and "Stream write error"
-// when writing fails.
+// (naming the file) when writing fails.
 //
 // On Windows the same rules hold with the system's means: the temporary file replaces the target with
 // ReplaceFileW (which keeps its attributes and security) or MoveFileExW, a read-only file is refused,
 // and a device (NUL, CON) or a pipe is written in place.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// One file of a set: its name and its new content.
+struct TFileContent {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Writes files as one set, each by the rules of WriteFileReplacing: every file is made beside its
+// target first, then all are moved into place (what is written in place last). When any cannot be made
+// (refused, its folder missing, a short write), none is replaced or created and no temporary file stays.
+// Only a move itself failing (the folder gone meanwhile) can leave the files moved before it in place.
+void WriteFilesReplacing(std::span<const TFileContent> files);
+
+// Whether two names lead to one existing file: the same device and inode, links followed (on Windows
+// the same volume and file index). False when either does not exist.
+bool SameExistingFile(const std::string& a, const std::string& b);
+
+// Whether two full names, spelt alike apart from case, name one file as the system compares names: only
+// when equal on Linux; ignoring case on Windows, whose file systems do.
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b);
 
 } // namespace image

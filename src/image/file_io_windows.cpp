@@ -1,16 +1,17 @@
 // Reading and the safe replace on Windows: names are UTF-8 inside and UTF-16 at the system's calls.
 
-#include "file_io.h"
-
 #include "failure.h"
+#include "file_io.h"
 #include "win32.h"
-
-#include <windows.h>
 
 #include <cstdio>
 #include <io.h>
 #include <memory>
+#include <optional>
 #include <random>
+#include <tuple>
+#include <vector>
+#include <windows.h>
 
 namespace image {
 
@@ -32,14 +33,14 @@ SystemHandle Owned(HANDLE handle) {
     return SystemHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
-// Writes all bytes; "Stream write error" with the system's reason when it cannot.
-void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
+// Writes all bytes; "Stream write error" with the file's name and the system's reason when it cannot.
+void WriteAll(HANDLE file, std::span<const std::uint8_t> bytes, const std::string& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
         DWORD written = 0;
         if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            ThrowStreamWrite(LastWindowsError());
+            ThrowStreamWrite(path, LastWindowsError());
         }
         done += written;
     }
@@ -96,6 +97,106 @@ SystemHandle CreateTemporary(const std::wstring& folder, std::wstring& name, std
     return nullptr;
 }
 
+// A temporary file's name that deletes the file with it, unless it was moved into place.
+struct TTemporaryName {
+    std::wstring name;
+    TTemporaryName() = default;
+    TTemporaryName(const TTemporaryName&) = delete;
+    TTemporaryName& operator=(const TTemporaryName&) = delete;
+    ~TTemporaryName() {
+        if (!name.empty()) {
+            DeleteFileW(name.c_str());
+        }
+    }
+};
+
+// One file of a set on its way: its bytes already in a temporary file beside the target, or, for a
+// device or a pipe, opened and waiting. A temporary file that is not moved into place is deleted with it.
+class TPendingFile {
+public:
+    TPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
+        : m_path(path), m_bytes(bytes) {
+        const std::wstring name = WideFromUtf8(path);
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            ThrowCannotCreateFile(path, std::make_error_code(std::errc::is_a_directory));
+        }
+        // A read-only file is refused and left alone, whatever its folder allows (asked outright: the
+        // system lets an administrator open it for writing all the same).
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            ThrowCannotCreateFile(path, std::make_error_code(std::errc::permission_denied));
+        }
+        // Opening what exists for writing asks the system whether the user may write it and changes
+        // nothing; it also tells a file on a disk from a device or a pipe.
+        m_target = name;
+        if (SystemHandle existing = Owned(CreateFileW(
+                name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+            if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
+                // NUL, CON, a pipe: written into when the set is written, and left as it is.
+                m_inPlace = std::move(existing);
+                return;
+            }
+            m_exists = true;
+            if (std::wstring final = FinalName(existing.get()); !final.empty()) {
+                m_target = std::move(final); // a link is written through to where it leads
+            }
+        } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
+            ThrowCannotCreateFile(path, WindowsError(error));
+        }
+        std::error_code reason;
+        SystemHandle file = CreateTemporary(FolderOf(m_target), m_temporary.name, reason);
+        if (!file) {
+            m_temporary.name.clear();
+            ThrowCannotCreateFile(path, reason);
+        }
+        WriteAll(file.get(), bytes, path);
+    }
+
+    bool InPlace() const { return m_inPlace != nullptr; }
+
+    void MoveIntoPlace() {
+        if (m_inPlace) {
+            WriteAll(m_inPlace.get(), m_bytes, m_path);
+            m_inPlace.reset();
+            return;
+        }
+        // ReplaceFileW keeps the replaced file's attributes and security, as the Linux build keeps its
+        // permissions; where it cannot be used (a file system without it), the move replaces the file
+        // whole.
+        const bool replaced = (m_exists && ReplaceFileW(m_target.c_str(), m_temporary.name.c_str(), nullptr,
+                                                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+                              MoveFileExW(m_temporary.name.c_str(), m_target.c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!replaced) {
+            ThrowCannotCreateFile(m_path, LastWindowsError());
+        }
+        m_temporary.name.clear();
+    }
+
+private:
+    std::string m_path;
+    std::span<const std::uint8_t> m_bytes;
+    SystemHandle m_inPlace; // a device or a pipe, open for writing
+    bool m_exists = false;
+    std::wstring m_target;
+    TTemporaryName m_temporary; // empty once moved into place, or when there is none
+};
+
+// What tells one file from another: its volume and its index there.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> IdentityOf(const std::string& path) {
+    // Opened for no access at all: a file someone else holds open still answers.
+    const SystemHandle file = Owned(CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file || !GetFileInformationByHandle(file.get(), &information)) {
+        return std::nullopt;
+    }
+    return std::tuple(information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                      information.nFileIndexLow);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
@@ -115,74 +216,53 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
     LARGE_INTEGER size{};
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
-        ThrowCannotOpenFile(path);
+        ThrowCannotOpenFile(path, kNotARegularFile);
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
         std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), maxBytes)));
     const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) {
-        ThrowStreamRead(LastSystemError());
+        ThrowStreamRead(path, LastSystemError());
     }
     bytes.resize(done); // a file that shrank while we read it is what we read
     return bytes;
 }
 
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::wstring name = WideFromUtf8(path);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        ThrowCannotCreateFile(path, std::make_error_code(std::errc::is_a_directory));
+void WriteFilesReplacing(std::span<const TFileContent> files) {
+    // Made one after the other; a failure destroys those made so far, and with them their temporaries.
+    std::vector<std::unique_ptr<TPendingFile>> pending;
+    pending.reserve(files.size());
+    for (const TFileContent& file : files) {
+        pending.push_back(std::make_unique<TPendingFile>(file.path, file.bytes));
     }
-    // A read-only file is refused and left alone, whatever its folder allows (asked outright: the system
-    // lets an administrator open it for writing all the same).
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        ThrowCannotCreateFile(path, std::make_error_code(std::errc::permission_denied));
-    }
-    // Opening what exists for writing asks the system whether the user may write it and changes nothing;
-    // it also tells a file on a disk from a device or a pipe.
-    std::wstring target = name;
-    bool exists = false;
-    if (SystemHandle existing = Owned(CreateFileW(name.c_str(), GENERIC_WRITE,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
-        if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
-            // NUL, CON, a pipe: written into and left as it is, never replaced.
-            WriteAll(existing.get(), bytes);
-            return;
+    // Replacements first; what is written in place (a pipe may wait for its reader) comes after every
+    // file is there.
+    for (const auto& file : pending) {
+        if (!file->InPlace()) {
+            file->MoveIntoPlace();
         }
-        exists = true;
-        if (std::wstring final = FinalName(existing.get()); !final.empty()) {
-            target = std::move(final); // a link is written through to where it leads
-        }
-    } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
-        ThrowCannotCreateFile(path, WindowsError(error));
     }
+    for (const auto& file : pending) {
+        if (file->InPlace()) {
+            file->MoveIntoPlace();
+        }
+    }
+}
 
-    std::wstring temporary;
-    std::error_code reason;
-    SystemHandle file = CreateTemporary(FolderOf(target), temporary, reason);
-    if (!file) {
-        ThrowCannotCreateFile(path, reason);
-    }
-    try {
-        WriteAll(file.get(), bytes);
-    } catch (const Failure&) {
-        file.reset();
-        DeleteFileW(temporary.c_str());
-        throw;
-    }
-    file.reset();
-    // ReplaceFileW keeps the replaced file's attributes and security, as the Linux build keeps its
-    // permissions; where it cannot be used (a file system without it), the move replaces the file whole.
-    const bool replaced =
-        (exists && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                nullptr, nullptr)) ||
-        MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!replaced) {
-        reason = LastWindowsError();
-        DeleteFileW(temporary.c_str());
-        ThrowCannotCreateFile(path, reason);
-    }
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    TPendingFile(path, bytes).MoveIntoPlace();
+}
+
+bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::wstring& first = a.native();
+    const std::wstring& second = b.native();
+    return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b) {
+    const auto first = IdentityOf(a);
+    return first && first == IdentityOf(b);
 }
 
 } // namespace image

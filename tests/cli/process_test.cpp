@@ -152,13 +152,79 @@ TEST_F(CliProcess, UnwritableDestinationFailsWithoutPartialFiles) {
     EXPECT_EQ(outcome.err, "digitstrip-cli: Cannot create file missing/DejaVu Sans0.bmp: No such file or directory\n");
     EXPECT_TRUE(Names(m_work).empty());
 
-    // The strips are written; the C source cannot be, and leaves nothing behind.
+    // The run's files are one set: the header cannot be made, so neither the source that includes it nor
+    // the strips are written, the old ones stay as they were, and no temporary file is left.
     fs::create_directory(m_work / "out");
-    outcome = Run(Pinned({"export", "--dest", "out", "--c-source", "missing/digits.c"}));
+    outcome = Run(Pinned({"export", "--dest", "out", "--c-source", "q2.c", "--c-header", "no dir/q.h"}));
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "digitstrip-cli: Cannot create file missing/digits.c: No such file or directory\n");
+    EXPECT_EQ(outcome.err, "digitstrip-cli: Cannot create file no dir/q.h: No such file or directory\n");
     EXPECT_EQ(Names(m_work), std::set<std::string>{"out"});
-    EXPECT_EQ(Names(m_work / "out").size(), 10u);
+    EXPECT_TRUE(Names(m_work / "out").empty());
+
+    std::ofstream(m_work / "q2.c") << "old source";
+    std::ofstream(m_work / "out" / "DejaVu Sans3.bmp") << "old strip";
+    outcome = Run(Pinned({"export", "--dest", "out", "--c-source", "q2.c", "--c-header", "no dir/q.h"}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(ReadText(m_work / "q2.c"), "old source");
+    EXPECT_EQ(ReadText(m_work / "out" / "DejaVu Sans3.bmp"), "old strip");
+    EXPECT_EQ(Names(m_work), (std::set<std::string>{"out", "q2.c"}));
+    EXPECT_EQ(Names(m_work / "out"), std::set<std::string>{"DejaVu Sans3.bmp"});
+}
+
+// A file cut short by the file-size limit (SIGXFSZ ignored, as a build might run it) fails the run,
+// naming the file, and leaves nothing: neither the file nor the strips made before it.
+TEST_F(CliProcess, AFileCutShortWritesNoneOfTheRun) {
+    // dash counts the limit in blocks of 512 bytes: the strips (350 bytes) fit, the C source does not.
+    const std::string line = "trap '' XFSZ; ulimit -f 2; " +
+                             Line(Pinned({"export", "--c-source", "d.c", "--dest", "s-"})) + " >/dev/null";
+    const int raw = std::system(line.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+    EXPECT_EQ(ReadText(m_root / "err"), "digitstrip-cli: Stream write error: d.c: File too large\n");
+    EXPECT_TRUE(Names(m_work).empty());
+}
+
+// A FIFO is no file to read whole: refused at once, never opened (which would wait for a writer).
+TEST_F(CliProcess, AFifoAsInputIsRefusedWithTheReason) {
+    ASSERT_EQ(::mkfifo((m_work / "pipe").c_str(), 0600), 0);
+    const Outcome outcome = Run({"strip", "pipe", "-o", "o.bmp"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "digitstrip-cli: Cannot open file pipe: not a regular file\n");
+    EXPECT_EQ(Names(m_work), std::set<std::string>{"pipe"});
+}
+
+// Two outputs of one run that are one file on disk are a usage error, whatever names lead there: a
+// symbolic link (even to a file not there yet) or a hard link.
+TEST_F(CliProcess, OutputsThatAreOneFileAreAUsageError) {
+    fs::create_directory(m_work / "out");
+    std::ofstream(m_work / "x.c") << "old";
+    fs::create_symlink("x.c", m_work / "l.c");
+    fs::create_symlink("new.c", m_work / "dangling.c");
+    fs::create_hard_link(m_work / "x.c", m_work / "hard.c");
+    fs::create_symlink("../x.c", m_work / "out" / "DejaVu Sans5.bmp");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--c-source", "x.c", "--bin", "l.c"}, "'--c-source' and '--bin' name the same file 'l.c'"},
+        {{"--c-source", "new.c", "--bin", "dangling.c"},
+         "'--c-source' and '--bin' name the same file 'dangling.c'"},
+        {{"--c-source", "x.c", "--gfx-font", "hard.c"},
+         "'--c-source' and '--gfx-font' name the same file 'hard.c'"},
+        {{"--dest", "out", "--bin", "x.c"},
+         "'--bin' and the strip of digit 5 name the same file 'out/DejaVu Sans5.bmp'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"export"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome outcome = Run(Pinned(args));
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_EQ(outcome.err,
+                  std::string("digitstrip-cli: ") + c.message + "\nTry 'digitstrip-cli export --help'.\n");
+    }
+    EXPECT_EQ(ReadText(m_work / "x.c"), "old");
+    EXPECT_EQ(Names(m_work), (std::set<std::string>{"dangling.c", "hard.c", "l.c", "out", "x.c"}));
+    EXPECT_EQ(Names(m_work / "out"), std::set<std::string>{"DejaVu Sans5.bmp"});
 }
 
 // The C source compiles and links into a program whose table holds the strips with the bits inverted;
@@ -345,7 +411,7 @@ TEST_F(CliProcess, ACellOfAnotherSizeIsRefused) {
     cell.SaveToFile((m_work / "narrow.bmp").string());
     const Outcome outcome = Run({"strip", "narrow.bmp", "-o", "out.bmp"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "digitstrip-cli: The cell must be 18 × 32 pixels, not 17 × 32\n");
+    EXPECT_EQ(outcome.err, "digitstrip-cli: The cell must be 18 × 32 pixels, not 17 × 32: narrow.bmp\n");
     EXPECT_EQ(Names(m_work), std::set<std::string>{"narrow.bmp"});
 }
 
@@ -438,16 +504,16 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
     const Rule rules[] = {
         // Inputs that are not what a verb needs fail, and the output is not replaced.
         {"assemble: an empty file", {{"s.bmp", ""}, {"o.bmp", old}}, {"assemble", "s.bmp", "-o", "o.bmp"}, 1,
-         "digitstrip-cli: The strip must be 8 × 72 pixels, not 0 × 0\n", "", {}},
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 0 × 0: s.bmp\n", "", {}},
         {"assemble: a strip cut to 100 bytes", {{"s.bmp", strip.substr(0, 100)}, {"o.bmp", old}},
          {"assemble", "s.bmp", "-o", "o.bmp"}, 1,
          "digitstrip-cli: Stream read error: s.bmp ends before its last pixel\n", "", {}},
         {"assemble: 8 x 73", {{"s.bmp", BmpOf(8, 73)}, {"o.bmp", old}}, {"assemble", "s.bmp", "-o", "o.bmp"}, 1,
-         "digitstrip-cli: The strip must be 8 × 72 pixels, not 8 × 73\n", "", {}},
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 8 × 73: s.bmp\n", "", {}},
         {"assemble: 9 x 72", {{"s.bmp", BmpOf(9, 72)}}, {"assemble", "s.bmp"}, 1,
-         "digitstrip-cli: The strip must be 8 × 72 pixels, not 9 × 72\n", "", {}},
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 9 × 72: s.bmp\n", "", {}},
         {"assemble: 1 x 1", {{"s.bmp", BmpOf(1, 1)}}, {"assemble", "s.bmp"}, 1,
-         "digitstrip-cli: The strip must be 8 × 72 pixels, not 1 × 1\n", "", {}},
+         "digitstrip-cli: The strip must be 8 × 72 pixels, not 1 × 1: s.bmp\n", "", {}},
         {"assemble: a strip", {{"s.bmp", strip}}, {"assemble", "s.bmp"}, 0, "", "", {"_s.bmp"}},
         {"strip: a cell cut short", {{"c.bmp", cell.substr(0, 150)}, {"o.bmp", old}},
          {"strip", "c.bmp", "-o", "o.bmp"}, 1,
@@ -496,6 +562,19 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
         {"export: two outputs name one file", {}, Pinned({"export", "--c-source", "d.c", "--bin", "./d.c"}), 2,
          "digitstrip-cli: '--c-source' and '--bin' name the same file '\\./d\\.c'\nTry 'digitstrip-cli export "
          "--help'\\.\n",
+         "", {}},
+        {"export: an output that is a strip", {{"DejaVu Sans3.bmp", old}},
+         Pinned({"export", "--c-source", "DejaVu Sans3.bmp"}), 2,
+         "digitstrip-cli: '--c-source' and the strip of digit 3 name the same file 'DejaVu Sans3\\.bmp'\n.*\n", "",
+         {}},
+        {"export: an output that is a strip after a --dest prefix", {},
+         Pinned({"export", "--dest", "out", "--bin", "outDejaVu Sans0.bmp"}), 2,
+         "digitstrip-cli: '--bin' and the strip of digit 0 name the same file 'outDejaVu Sans0\\.bmp'\n.*\n", "",
+         {}},
+        {"export: an output that is a plain cell", {},
+         Pinned({"export", "--form", "plain", "--chars", "7:", "--gfx-font", "./DejaVu Sans_u003A.bmp"}), 2,
+         "digitstrip-cli: '--gfx-font' and the cell of character \":\" \\(U\\+003A\\) name the same file "
+         "'DejaVu Sans_u003A\\.bmp'\n.*\n",
          "", {}},
         {"export: two outputs to standard output", {}, Pinned({"export", "--c-source", "-", "--bin", "-"}), 2,
          "digitstrip-cli: '--c-source' and '--bin' both write to standard output\n.*\n", "", {}},
@@ -570,11 +649,11 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          {"assemble", "--cell", "5x11", "s.bmp", "-o", "-"}, 0, "", Output::Starting("BM", 62 + 4 * 11), {}},
         {"assemble: --cell 5x11 refuses 8 x 72", {{"s.bmp", strip}}, {"assemble", "--cell", "5x11", "s.bmp"},
          1,
-         "digitstrip-cli: The strip must be 8 × 10 pixels, not 8 × 72\n", "", {}},
+         "digitstrip-cli: The strip must be 8 × 10 pixels, not 8 × 72: s.bmp\n", "", {}},
         {"strip: --cell 5x11", {{"c.bmp", BmpOf(5, 11)}}, {"strip", "c.bmp", "--cell=5x11", "-o", "-"}, 0, "",
          Output::Starting("BM", 62 + 4 * 10), {}},
         {"strip: --cell 5x11 refuses 18 x 32", {{"c.bmp", cell}}, {"strip", "c.bmp", "--cell=5x11"}, 1,
-         "digitstrip-cli: The cell must be 5 × 11 pixels, not 18 × 32\n", "", {}},
+         "digitstrip-cli: The cell must be 5 × 11 pixels, not 18 × 32: c.bmp\n", "", {}},
         // Conventions.
         {"--version", {}, {"--version"}, 0, "", "digitstrip-cli [0-9]+\\.[0-9]+\\.[0-9]+\n", {}},
         {"-V", {}, {"-V"}, 0, "", "digitstrip-cli [0-9]+\\.[0-9]+\\.[0-9]+\n", {}},
@@ -585,6 +664,22 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          TenFiles("s-DejaVu Sans", "")},
         {"--bin -", {}, Pinned({"export", "--bin", "-", "--dest", "s-"}), 0, "", Output::Starting("", 720),
          TenFiles("s-DejaVu Sans", "")},
+        {"--form none --bin -: the bytes and nothing else", {},
+         Pinned({"export", "--form", "none", "--bin", "-"}), 0, "", Output::Starting("", 720), {}},
+        {"--form none: only the files asked for", {},
+         Pinned({"export", "--form", "none", "--c-source", "d.c", "--c-header", "d.h", "--gfx-font", "f.h"}), 0,
+         "", "", {"d.c", "d.h", "f.h"}},
+        {"--form plain --c-source", {}, Pinned({"export", "--form", "plain", "--c-source", "-", "--dest", "p-"}), 0,
+         "", Output::Starting("/* The digits 0-9", 0), TenFiles("p-DejaVu Sans", "_")},
+        // Every failure names its file, and the system's reason where there is one.
+        {"assemble: a PNG", {{"s.png", "\x89PNG\r\n\x1A\n" + std::string(60, '\0')}}, {"assemble", "s.png"}, 1,
+         "digitstrip-cli: Bitmap image is not valid: s\\.png\n", "", {}},
+        {"assemble: a strip cut inside its header", {{"s.bmp", strip.substr(0, 20)}}, {"assemble", "s.bmp"}, 1,
+         "digitstrip-cli: Stream read error: s\\.bmp\n", "", {}},
+        {"assemble: /dev/null", {}, {"assemble", "/dev/null", "-o", "o.bmp"}, 1,
+         "digitstrip-cli: Cannot open file /dev/null: not a regular file\n", "", {}},
+        {"export: a full device", {}, Pinned({"export", "--form", "none", "--c-source", "/dev/full"}), 1,
+         "digitstrip-cli: Stream write error: /dev/full: No space left on device\n", "", {}},
         {"assemble -o -", {{"s.bmp", strip}}, {"assemble", "s.bmp", "-o", "-"}, 0, "", Output::Starting("BM", 190),
          {}},
         {"strip -o -", {{"c.bmp", cell}}, {"strip", "c.bmp", "-o", "-"}, 0, "", Output::Starting("BM", 350), {}},
@@ -752,7 +847,8 @@ TEST_F(CliProcess, UnwritableStandardOutputFails) {
     for (const char* verb : {"faces", "--help"}) {
         const int raw = std::system((Line({verb}) + " >/dev/full").c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << verb;
-        EXPECT_EQ(ReadText(m_root / "err"), "digitstrip-cli: Stream write error\n") << verb;
+        EXPECT_EQ(ReadText(m_root / "err"), "digitstrip-cli: Stream write error: standard output: No space left on device\n")
+            << verb;
     }
 }
 

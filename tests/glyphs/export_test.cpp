@@ -466,6 +466,30 @@ TEST_F(Export, PlainFilesHoldTheCellsConvertedInPlace) {
     }
 }
 
+// The files made for a set hold what the window's export writes, under the same names, and leave the
+// cells as drawn (the plain export converts them in place).
+TEST_F(Export, FilesMadeForASetAreTheFilesTheExportWrites) {
+    DrawCells(24, image::fsBold);
+    const std::vector<image::TFileContent> strips =
+        StripFiles(m_cellPointers, m_folder.Path(), "S", U"0123456789");
+    const std::vector<image::TFileContent> plain = PlainFiles(m_cellPointers, m_folder.Path(), "P");
+    EXPECT_EQ(m_cells[8].PixelFormat(), TPixelFormat::pfDevice);
+    ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
+    ExportPlain(m_cellPointers, m_folder.Path(), Face("P"));
+    ASSERT_EQ(strips.size(), 10u);
+    ASSERT_EQ(plain.size(), 10u);
+    for (int n = 0; n < 10; ++n) {
+        const auto at = static_cast<std::size_t>(n);
+        EXPECT_EQ(strips[at].path, StripFileName(m_folder.Path(), "S", n));
+        EXPECT_EQ(plain[at].path, PlainFileName(m_folder.Path(), "P", n));
+        const auto text = [](const image::TFileContent& file) {
+            return std::string(file.bytes.begin(), file.bytes.end());
+        };
+        EXPECT_EQ(text(strips[at]), Content(strips[at].path)) << n;
+        EXPECT_EQ(text(plain[at]), Content(plain[at].path)) << n;
+    }
+}
+
 TEST_F(Export, TheColourTableOfTheFileDecidesTheDigitsColours) {
     DrawCells(16, 0);
     ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));

@@ -278,6 +278,113 @@ TEST_F(FileIo, AShortWriteKeepsTheOldFileAndLeavesNoPartialOne) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"old.bmp"});
 }
 
+// A set is written whole or not at all: one file that cannot be made (its folder missing, refused to
+// this user) leaves every other target as it was, new ones not created, and no temporary file.
+TEST_F(FileIo, ASetWithAFileThatCannotBeMadeWritesNone) {
+    ::chmod(m_folder.Path().c_str(), 0777); // the unprivileged user must reach the files
+    std::ofstream(Path("old.c")) << "old";
+    std::ofstream(Path("ro.h")) << "read-only";
+    ::chmod(Path("old.c").c_str(), 0666);
+    ::chmod(Path("ro.h").c_str(), 0444);
+    const std::vector<TFileContent> missingFolder = {
+        {Path("old.c"), {'n'}}, {Path("new.bin"), {'n'}}, {Path("no dir/q.h"), {'n'}}};
+    EXPECT_EQ(FailureText([&] { WriteFilesReplacing(missingFolder); }),
+              "Cannot create file " + Path("no dir/q.h"));
+    const std::vector<TFileContent> readOnly = {
+        {Path("old.c"), {'n'}}, {Path("new.bin"), {'n'}}, {Path("ro.h"), {'n'}}};
+    EXPECT_EQ(FailureTextUnprivileged([&] { WriteFilesReplacing(readOnly); }),
+              "Cannot create file " + Path("ro.h"));
+    EXPECT_EQ(Content(Path("old.c")), "old");
+    EXPECT_EQ(Content(Path("ro.h")), "read-only");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"old.c", "ro.h"}));
+
+    const std::vector<TFileContent> whole = {
+        {Path("old.c"), {'1'}}, {Path("new.bin"), {'2'}}, {"/dev/null", {'3'}}};
+    WriteFilesReplacing(whole);
+    EXPECT_EQ(Content(Path("old.c")), "1");
+    EXPECT_EQ(Content(Path("new.bin")), "2");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new.bin", "old.c", "ro.h"}));
+}
+
+// New files that cannot be written whole (the file-size limit reached, SIGXFSZ ignored) fail with the
+// stream error naming the file, and leave nothing behind: no temporary, no partial target, and not the
+// other file of the set either.
+TEST_F(FileIo, NewFilesCutShortLeaveNothing) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool named = false;
+        try {
+            WriteFilesReplacing(std::vector<TFileContent>{
+                {Path("small.c"), {'s'}}, {Path("large.bin"), std::vector<std::uint8_t>(1000)}});
+        } catch (const Failure& e) {
+            named = std::string(e.what()) == "Stream write error" && e.File() == Path("large.bin") &&
+                    e.Reason() == std::make_error_code(std::errc::file_too_large).message();
+        }
+        const std::string single =
+            FailureText([&] { WriteFileReplacing(Path("one.bin"), std::vector<std::uint8_t>(1000)); });
+        ::_exit(named && single == "Stream write error" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not see the stream error naming large.bin";
+    EXPECT_TRUE(Entries().empty());
+}
+
+// Links are followed as far as the system follows them (40 on Linux): a chain that long is written
+// through to its end; one more is refused.
+TEST_F(FileIo, AChainOf40LinksIsWrittenThrough) {
+    std::string last = "target.c";
+    for (int n = 1; n <= 41; ++n) {
+        const std::string link = "link" + std::to_string(n);
+        ASSERT_EQ(::symlink(last.c_str(), Path(link).c_str()), 0);
+        last = link;
+    }
+    WriteFileReplacing(Path("link40"), kBytes);
+    EXPECT_EQ(Content(Path("target.c")), "BM\1\2\3");
+    EXPECT_TRUE(S_ISLNK(Lstat(Path("link40")).st_mode));
+    EXPECT_EQ(FailureText([&] { WriteFileReplacing(Path("link41"), kBytes); }),
+              "Cannot create file " + Path("link41"));
+    EXPECT_EQ(Entries().size(), 42u) << "no temporary file is left behind";
+}
+
+TEST_F(FileIo, SameExistingFileFollowsLinksAndKnowsHardLinks) {
+    std::ofstream(Path("x.c")) << "x";
+    std::ofstream(Path("y.c")) << "x";
+    ::symlink("x.c", Path("soft.c").c_str());
+    ::link(Path("x.c").c_str(), Path("hard.c").c_str());
+    EXPECT_TRUE(SameExistingFile(Path("x.c"), Path("soft.c")));
+    EXPECT_TRUE(SameExistingFile(Path("hard.c"), Path("soft.c")));
+    EXPECT_TRUE(SameExistingFile(Path("x.c"), m_folder.Path() + "/./x.c"));
+    EXPECT_FALSE(SameExistingFile(Path("x.c"), Path("y.c")));
+    EXPECT_FALSE(SameExistingFile(Path("none.c"), Path("none.c")));
+}
+
+// The failures of reading name their file: the open failures in their text, the others beside it.
+TEST_F(FileIo, ReadingFailuresNameTheFileAndTheReason) {
+    std::ofstream(Path("cut.bmp")) << "BM\x46\0\0\0";
+    TBitmap b;
+    try {
+        b.LoadFromFile(Path("cut.bmp"));
+        ADD_FAILURE() << "a header cut short loaded";
+    } catch (const Failure& e) {
+        EXPECT_STREQ(e.what(), "Stream read error");
+        EXPECT_EQ(e.File(), Path("cut.bmp"));
+    }
+    try {
+        ReadWholeFile("/dev/null");
+        ADD_FAILURE() << "/dev/null was read";
+    } catch (const Failure& e) {
+        EXPECT_STREQ(e.what(), "Cannot open file /dev/null");
+        EXPECT_EQ(e.Reason(), "not a regular file");
+        EXPECT_EQ(e.File(), "") << "the text names it already";
+    }
+}
+
 TEST_F(FileIo, ReadingNeedsARegularFileAndStopsAtTheCap) {
     EXPECT_EQ(FailureText([&] { ReadWholeFile(Path("none.bmp")); }), "Cannot open file " + Path("none.bmp"));
     EXPECT_EQ(FailureText([&] { ReadWholeFile(m_folder.Path()); }), "Cannot open file " + m_folder.Path());

@@ -131,6 +131,13 @@ TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
         {Pinned({"export", "--dest", "missing\\"}), 1,
          "digitstrip-cli: Cannot create file missing\\DejaVu Sans0.bmp: No such file or directory\n"},
         {{"export", "--face", "No Such Face At All"}, 1, ""},
+        {Pinned({"export", "--c-source", "DejaVu Sans3.bmp"}), 2,
+         "digitstrip-cli: '--c-source' and the strip of digit 3 name the same file 'DejaVu Sans3.bmp'\n"
+         "Try 'digitstrip-cli export --help'.\n"},
+        {Pinned({"export", "--bin", "dejavu sans7.BMP"}), 2,
+         "digitstrip-cli: '--bin' and the strip of digit 7 name the same file 'DejaVu Sans7.bmp'\n"
+         "Try 'digitstrip-cli export --help'.\n"},
+        {{"assemble", "notes.ttf"}, 1, "digitstrip-cli: Stream read error: notes.ttf\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.args);
@@ -141,6 +148,22 @@ TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"fonts", "notes.ttf"}));
+}
+
+// A run's files are one set: a header that cannot be made leaves the source and the strips unwritten,
+// the old ones as they were, and no temporary file; --form none writes only the byte files.
+TEST_F(CliProcessWindows, AFileThatCannotBeMadeWritesNoneOfTheRun) {
+    image::WriteFileReplacing(Work("q2.c"), std::vector<std::uint8_t>{'o', 'l', 'd'});
+    const Outcome failed = Run(Pinned({"export", "--c-source", "q2.c", "--c-header", "no dir\\q.h"}));
+    EXPECT_EQ(failed.status, 1u);
+    EXPECT_EQ(failed.err, "digitstrip-cli: Cannot create file no dir\\q.h: No such file or directory\n");
+    EXPECT_EQ(image::ReadWholeFile(Work("q2.c")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(Names(), std::vector<std::string>{"q2.c"});
+
+    const Outcome bytes = Run(Pinned({"export", "--form", "none", "--bin", "-"}));
+    EXPECT_EQ(bytes.status, 0u) << bytes.err;
+    EXPECT_EQ(bytes.out.size(), 720u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"q2.c"});
 }
 
 // The ten strips of 350 bytes, into a folder named with a backslash and outside any code page; each

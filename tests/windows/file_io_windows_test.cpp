@@ -71,12 +71,48 @@ TEST_F(FileIoWindows, ReadOnlyFilesFoldersAndMissingFoldersAreRefusedAndLeftAlon
 
 TEST_F(FileIoWindows, DevicesAreWrittenInPlaceAndNeverRead) {
     EXPECT_EQ(FailureText([] { WriteFileReplacing("NUL", kNew); }), "(no failure)");
-    EXPECT_EQ(FailureText([] { ReadWholeFile("NUL"); }), "Cannot open file NUL");
+    EXPECT_EQ(FailureText([] { ReadWholeFile("NUL"); }), "Cannot open file NUL: not a regular file");
     EXPECT_EQ(FailureText([&] { ReadWholeFile(Path("missing.bin")); }),
               "Cannot open file " + Path("missing.bin") + ": No such file or directory");
     EXPECT_EQ(FailureText([&] { ReadWholeFile(m_folder.Path()); }),
               "Cannot open file " + m_folder.Path() + ": Is a directory");
     EXPECT_TRUE(m_folder.Names().empty());
+}
+
+// A set is written whole or not at all: a file whose folder is missing or that is read-only leaves every
+// other target as it was, new ones not created, and no temporary file.
+TEST_F(FileIoWindows, ASetWithAFileThatCannotBeMadeWritesNone) {
+    WriteFileReplacing(Path("old.c"), kOld);
+    const std::string readOnly = Path("ro.h");
+    WriteFileReplacing(readOnly, kOld);
+    ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+    for (const std::string& failing : {Path("no dir/q.h"), readOnly}) {
+        const std::vector<TFileContent> files = {
+            {Path("old.c"), kNew}, {Path("new.bin"), kNew}, {failing, kNew}};
+        EXPECT_EQ(FailureText([&] { WriteFilesReplacing(files); }).rfind("Cannot create file " + failing, 0),
+                  0u);
+    }
+    EXPECT_EQ(ReadWholeFile(Path("old.c")), kOld);
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"old.c", "ro.h"}));
+    SetFileAttributesW(WideFromUtf8(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    WriteFilesReplacing(
+        std::vector<TFileContent>{{Path("old.c"), kNew}, {Path("new.bin"), kNew}, {"NUL", kNew}});
+    EXPECT_EQ(ReadWholeFile(Path("old.c")), kNew);
+    EXPECT_EQ(ReadWholeFile(Path("new.bin")), kNew);
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"new.bin", "old.c", "ro.h"}));
+}
+
+// One file by its volume and index: another spelling of its name or a hard link is the same file.
+TEST_F(FileIoWindows, SameExistingFileKnowsOtherSpellingsAndHardLinks) {
+    WriteFileReplacing(Path("x.c"), kOld);
+    WriteFileReplacing(Path("y.c"), kOld);
+    ASSERT_TRUE(
+        CreateHardLinkW(WideFromUtf8(Path("hard.c")).c_str(), WideFromUtf8(Path("x.c")).c_str(), nullptr));
+    EXPECT_TRUE(SameExistingFile(Path("x.c"), Path("hard.c")));
+    EXPECT_TRUE(SameExistingFile(Path("x.c"), Path("X.C")));
+    EXPECT_FALSE(SameExistingFile(Path("x.c"), Path("y.c")));
+    EXPECT_FALSE(SameExistingFile(Path("none.c"), Path("none.c")));
 }
 
 } // namespace
