@@ -103,6 +103,9 @@ std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& render
     // tells the loss without drawing; a size gives up at the first character that cannot fit, tried
     // first at the next size too, so sizes far too large cost one glyph each. Sizes that come to the
     // same pixel height draw alike and are tried once.
+    // A bitmap face has only its strikes: sizes of other pixel heights are not sizes it can draw.
+    const std::vector<std::int64_t> strikes = renderer.BitmapSizes(font);
+    std::int32_t smallestStrike = 1;
     std::size_t culprit = 0;
     std::int64_t triedHeight = 0;
     bool triedAny = false;
@@ -111,6 +114,12 @@ std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& render
         const std::int64_t height = fonts::HeightForSize(size, dpi);
         if (triedAny && height == triedHeight) {
             continue;
+        }
+        if (!strikes.empty()) {
+            if (height == 0 || !std::binary_search(strikes.begin(), strikes.end(), -height)) {
+                continue;
+            }
+            smallestStrike = static_cast<std::int32_t>(size);
         }
         triedAny = true;
         triedHeight = height;
@@ -134,7 +143,7 @@ std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& render
             return static_cast<std::int32_t>(size);
         }
     }
-    return 1;
+    return smallestStrike;
 }
 
 std::int64_t BaselineRow(const TDrawingState& state, fonts::TextRenderer& renderer,

@@ -22,7 +22,9 @@ std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::Tex
 // lost-ink count of the drawing). Sizes are tried up to the one whose em is four times the cell's
 // larger side, rounded up, which is the answer for a set that loses nothing even there (a set of
 // spaces); 1 when every size loses ink. Every size up to there is tried: hinting makes the loss
-// uneven in the size, so a size can keep what a smaller one loses.
+// uneven in the size, so a size can keep what a smaller one loses. A bitmap face is tried only at the
+// sizes that come to the pixel height of one of its strikes; when none keeps everything, the answer is
+// the smallest of them (1 when no whole size reaches a strike).
 std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& renderer);
 
 // The row of the cells, in their own coordinates, that the characters stand on: the first row below

@@ -785,6 +785,19 @@ TEST_F(CliProcess, BitmapFacesDrawTheirStrikesAtTheirSizesOnly) {
         EXPECT_EQ(picture(c.args.back()), c.cell) << c.args.back();
     }
 
+    // --fit takes the largest strike that keeps the ink (size 15 at 96 dpi asks for 20 pixels); where
+    // none does, the smallest, and the lost ink is told.
+    const Outcome fit = Run(strike({"export", "--fit", "--c-source", "-", "--dest", "f-"}));
+    EXPECT_EQ(fit.status, 0);
+    EXPECT_EQ(fit.err, "");
+    EXPECT_NE(fit.out.find(" 15 points at 96 dpi"), std::string::npos) << fit.out;
+    EXPECT_EQ(picture("f-"), placed(7, 11));
+    const Outcome tight =
+        Run(strike({"export", "--fit", "--cell", "4x8", "--c-source", "-", "--dest", "g-"}));
+    EXPECT_EQ(tight.status, 0);
+    EXPECT_NE(tight.err.find("outside the cell"), std::string::npos) << tight.err;
+    EXPECT_NE(tight.out.find(" 10 points at 96 dpi"), std::string::npos) << tight.out;
+
     for (const char* size : {"11", "16", "0"}) {
         const Outcome outcome = Run(strike({"export", "--size", size, "--dest", "e-"}));
         EXPECT_EQ(outcome.status, 1) << size;
