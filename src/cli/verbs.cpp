@@ -220,7 +220,8 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
     RegisterFontFiles(fontFiles, fontTable);
     std::string text;
     for (const fonts::TFaceEntry& face : fonts::ListFaces()) {
-        text += face.name;
+        // One face per line, whatever a font calls itself.
+        text += glyphs::PrintableText(face.name);
         text += '\n';
     }
     return text;

@@ -338,6 +338,41 @@ TEST_F(CliProcess, TheCSourceGoesToStandardOutputThroughDevStdout) {
     EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
+// The options reach what they change: the cell the strips and the raw bytes, the layout the raw bytes
+// and the C source.
+TEST_F(CliProcess, OptionsReachTheWriters) {
+    ASSERT_EQ(Run(Pinned({"export", "--cell", "8x8", "--form", "plain", "--dest", "p-"})).status, 0);
+    const Outcome bin =
+        Run(Pinned({"export", "--cell", "8x8", "--layout", "row-msb", "--bin", "-", "--dest", "s-"}));
+    ASSERT_EQ(bin.status, 0) << bin.err;
+    std::string expected;
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::string plain = (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", n)).string();
+        image::TBitmap cell;
+        cell.LoadFromFile(plain);
+        ASSERT_EQ(cell.Width(), 8);
+        ASSERT_EQ(cell.Height(), 8);
+        const std::vector<std::uint8_t> bytes = glyphs::CellBytes(cell, {8, 8}, glyphs::TByteLayout::RowMsb);
+        expected.append(bytes.begin(), bytes.end());
+        // Each strip is 8 x 8 and comes back as the plain cell.
+        const std::string strip = glyphs::StripFileName("s-", "DejaVu Sans", n);
+        image::TBitmap loaded;
+        loaded.LoadFromFile((m_work / strip).string());
+        EXPECT_EQ(loaded.Width(), 8);
+        EXPECT_EQ(loaded.Height(), 8);
+        ASSERT_EQ(Run({"assemble", "--cell", "8x8", strip, "-o", "back.bmp"}).status, 0);
+        EXPECT_EQ(image::ReadWholeFile((m_work / "back.bmp").string()), image::ReadWholeFile(plain));
+    }
+    EXPECT_EQ(bin.out, expected);
+
+    const Outcome source = Run(Pinned({"export", "--layout", "row-msb", "--c-source", "-", "--dest", "s-"}));
+    ASSERT_EQ(source.status, 0) << source.err;
+    EXPECT_NE(source.out.find(" * Each digit is 18 x 32 pixels in 96 bytes: 32 rows of 3 bytes, row 0 on top.\n"),
+              std::string::npos);
+    EXPECT_NE(source.out.find("static const uint8_t digitstrip_digit_0[96] = {"), std::string::npos);
+}
+
 // The names of the ten digit files: stem + separator + digit + ".bmp".
 std::set<std::string> TenFiles(const std::string& stem, const std::string& separator) {
     std::set<std::string> names;
@@ -481,6 +516,11 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          {}},
         {"export: --center with --offset", {}, Pinned({"export", "--offset", "1,1", "--center"}), 2,
          "digitstrip-cli: '--center' and '--offset' cannot be given together\n.*\n", "", {}},
+        {"export: a GFX font of a character beyond U+00FF", {{"f.h", old}},
+         Pinned({"export", "--chars", "0\u20AC", "--gfx-font", "f.h", "--dest", "s-"}), 1,
+         "digitstrip-cli: An Adafruit GFX font holds characters up to U\\+00FF only, not \"\u20AC\" "
+         "\\(U\\+20AC\\)\n",
+         "", {}},
         {"export: --fit with --offset", {}, Pinned({"export", "--fit", "--offset=0,0"}), 2,
          "digitstrip-cli: '--fit' and '--offset' cannot be given together\n.*\n", "", {}},
         // Any cell and any characters.
