@@ -577,6 +577,9 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          TenFiles("DejaVu Serif", "_")},
         {"faces --font-file lists the file's faces with the rest", {}, {"faces", "--font-file", DIGITSTRIP_TEST_FONT},
          0, "", Output::Starting("", 0, "Digitstrip Test Sans\n"), {}},
+        {"faces keeps a family name that holds a line feed on one line", {},
+         {"faces", "--font-file", DIGITSTRIP_ODD_NAME_FONT}, 0, "",
+         Output::Starting("", 0, "\nDigitstripU+000AOddU+202E Name\n"), {}},
     };
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.what);
