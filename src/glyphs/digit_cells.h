@@ -31,8 +31,10 @@ std::string CharacterDescription(char32_t character);
 // U+2029), and a code point UTF-8 can hold. Such characters could end a line, hide text or make text
 // read in another order than it is stored, in a generated file or on a terminal.
 bool IsPrintable(char32_t character);
-// Text with every character that does not print written as its code point, "U+202E", and a byte that
-// starts no valid UTF-8 sequence as U+FFFD "\uFFFD" itself; printable text stays as it is.
+// Text with every character that does not print written as its code point ("U+202E"), and a byte that
+// starts no valid UTF-8 sequence as the replacement character U+FFFD; printable text stays as it is.
+// The one rule for what the program writes of names and characters it was given: the generated files'
+// comments and the face list.
 std::string PrintableText(std::string_view utf8);
 
 // One step of an 8-bit offset, wrapping within −128 … 127.

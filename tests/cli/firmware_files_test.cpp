@@ -86,7 +86,7 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
            "}\n";
     for (const Face& face : kFaces) {
         for (const char* set : kSets) {
-            for (const std::string placement : {"--offset=0,0", "--center"}) {
+            for (const char* placement : {"--offset=0,0", "--center"}) {
                 SCOPED_TRACE(std::string(face.name) + " " + set + " " + placement);
                 const glyphs::TCharacterSet characters = *glyphs::CharactersOf(set);
                 ASSERT_TRUE(Shell("rm -f s-* set*"));
@@ -171,7 +171,7 @@ TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
            "    return SMALL_BYTES == LARGE_BYTES && small_digits[8][20] == large_digits[8][20] &&\n"
            "           small_font.g[8].h == large_font.g[8].h;\n"
            "}\n";
-    const std::string flags = " -Wall -Wextra -Wpedantic -Werror -o both ";
+    const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -o both ";
     EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "main.c small.c large.c && ./both"));
     EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "main.c small.c large.c && ./both"));
 }

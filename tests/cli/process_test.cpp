@@ -193,8 +193,8 @@ TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
            "    return 0;\n"
            "}\n";
     const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
-                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -c digits.c && " + DIGITSTRIP_CC +
-                              " -std=c99 -o dump dump.c digits.o && ./dump > dumped.bin";
+                              " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -c digits.c && " +
+                              DIGITSTRIP_CC + " -std=c99 -o dump dump.c digits.o && ./dump > dumped.bin";
     ASSERT_EQ(std::system(build.c_str()), 0);
     EXPECT_EQ(image::ReadWholeFile((m_work / "dumped.bin").string()), expected);
 }
@@ -613,14 +613,16 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
                                         "extern const uint8_t *const small_digits[10];\n"
                                         "extern const uint8_t *const large_digits[10];\n"
                                         "int main(void) { return small_digits[8][20] == large_digits[8][20]; }\n";
-    const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
-                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -o both main.c small.c large.c";
+    const std::string build =
+        "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
+        " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -o both main.c small.c large.c";
     EXPECT_EQ(std::system(build.c_str()), 0);
 
     // Both ends of the pipe must succeed; the tool's status is kept aside, as sh has no pipefail.
-    const std::string piped = "{ " + Line(Pinned({"export", "--c-source", "-", "--dest", "p-"})) + "; echo $? >" +
-                              Quoted((m_root / "status").string()) + "; } | " + DIGITSTRIP_CC +
-                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -x c -c -o /dev/null -";
+    const std::string piped =
+        "{ " + Line(Pinned({"export", "--c-source", "-", "--dest", "p-"})) + "; echo $? >" +
+        Quoted((m_root / "status").string()) + "; } | " + DIGITSTRIP_CC +
+        " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -x c -c -o /dev/null -";
     EXPECT_EQ(std::system(piped.c_str()), 0);
     EXPECT_EQ(ReadText(m_root / "status"), "0\n");
 }
