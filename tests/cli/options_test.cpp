@@ -169,10 +169,12 @@ TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
          "invalid header 'a\"b.h': the source includes it by its file name, which cannot be standard output "
          "or hold '\\', '\"' or a character that does not print",
          "export"},
+#ifndef _WIN32 // where "\\" separates folders, this is b.h in a
         {{"export", "--c-source=d.c", "--c-header=a\\b.h"},
          "invalid header 'a\\b.h': the source includes it by its file name, which cannot be standard output "
          "or hold '\\', '\"' or a character that does not print",
          "export"},
+#endif
         // The include line is a string in the source: a character that reorders text may not stand in it.
         {{"export", "--c-source=d.c", "--c-header=a\u202Eh.c"},
          "invalid header 'a\u202Eh.c': the source includes it by its file name, which cannot be standard "
