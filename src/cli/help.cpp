@@ -47,7 +47,12 @@ Drawing:
                          repeated); a missing or unreadable file fails with
                          "Cannot open file PATH", a file holding no font with
                          "Not a font file: PATH"
-      --size N           size in points, any 32-bit whole number (default 16); a face
+      --size N           size in points, any 32-bit whole number (default 16): an em of
+                         N x dpi / 72 pixels; 0 is the default size, 8 points; a
+                         negative N asks for a character cell (ascent plus descent) of
+                         -N x dpi / 72 pixels instead, so -16 at 72 dpi draws
+                         characters whose cell is 16 pixels tall (pixels rounded to the
+                         nearest whole; a size that comes to none is the default); a face
                          with fixed bitmap sizes only (PCF, BDF, bitmap OpenType) is
                          drawn from its strike of |N x dpi / 72| pixels (rounded; size
                          10 at 96 dpi is 13 px), pixel for pixel, and any other size
@@ -106,8 +111,10 @@ Output:
                          __AVR__ is defined, unchanged elsewhere; only with --c-source
       --gfx-font FILE    also write an Adafruit GFX font, a header that defines NAME_font
                          for display.setFont(&NAME_font): each glyph the ink of its cell
-                         as drawn, advancing by the cell's width and height; cells up to
-                         255 x 255, characters up to U+FFFF ("-": standard output)
+                         as drawn, advancing by the cell's width and height, and the
+                         macro NAME_CURSOR_ROW, the cursor's row below a cell's top; cells
+                         up to 255 x 255, characters up to U+00FF, as the library prints
+                         one byte per character ("-": standard output)
       --bin FILE         also write the same bytes raw (720 by default), one character
                          after the other in --chars order ("-": standard output)
       --layout L         the bytes of --c-source and --bin, 1 = ink (default page-lsb):

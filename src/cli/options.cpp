@@ -158,9 +158,9 @@ std::optional<std::string> HeaderIncludeName(const std::string& path) {
     }
     const std::u8string name = image::PathOf(path).filename().u8string();
     const std::string file(name.begin(), name.end());
-    if (file.empty() || std::any_of(file.begin(), file.end(), [](char c) {
-            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        })) {
+    // Written inside a string of the source as it is: no escapes, nothing that does not print.
+    if (file.empty() || glyphs::PrintableText(file) != file ||
+        std::any_of(file.begin(), file.end(), [](char c) { return c == '"' || c == '\\'; })) {
         return std::nullopt;
     }
     return file;
@@ -463,7 +463,7 @@ private:
             if (o.cHeader && !HeaderIncludeName(*o.cHeader)) {
                 Fail("invalid header '" + *o.cHeader +
                      "': the source includes it by its file name, which cannot be standard output or hold "
-                     "'\\', '\"' or a control character");
+                     "'\\', '\"' or a character that does not print");
             }
             CheckOutputsApart();
             break;

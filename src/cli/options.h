@@ -82,7 +82,8 @@ inline constexpr int kMaxDpi = fonts::TextRenderer::kMaxDpi;
 Command ParseCommandLine(const std::vector<std::string>& args);
 
 // The file name by which the C source includes the header written to path: its last part, unless that
-// is empty or holds a backslash, a double quote or a control character, or path is standard output.
+// is empty or holds a backslash, a double quote or a character that does not print (by the rule of
+// glyphs::PrintableText), or path is standard output.
 std::optional<std::string> HeaderIncludeName(const std::string& path);
 
 // Whether two output names lead to one file: the same text, both standard output, the same name once

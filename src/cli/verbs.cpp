@@ -316,7 +316,8 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
     std::unique_ptr<fonts::TextRenderer> renderer;
     std::string text;
     for (const fonts::TFaceEntry& face : fonts::ListFaces()) {
-        text += face.name;
+        // One face per line, whatever a font calls itself.
+        text += glyphs::PrintableText(face.name);
         if (sizes == TFaceSizes::Shown && face.kind == fonts::TFaceKind::Bitmap) {
             // The strikes the renderer draws the family from, so that the list and the drawing agree.
             if (!renderer) {

@@ -1,10 +1,12 @@
 #include "glyphs/byte_files.h"
 
+#include "fonts/text_renderer.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/failure.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 
 namespace glyphs {
@@ -140,6 +142,24 @@ std::string ProgmemReading(const std::string& table) {
                    " * pgm_read_dword of its type).\n";
 }
 
+// The size as the renderer reads it: points; 0 the default size; a negative size the height of the
+// character cell in pixels; a size that comes to no pixels at all the default again.
+std::string SizeText(std::int32_t size, int dpi) {
+    const std::string at = " at " + std::to_string(dpi) + " dpi";
+    const std::string defaultSize = std::to_string(fonts::TextRenderer::kDefaultPoints) + " points";
+    const std::int64_t height = fonts::HeightForSize(size, dpi);
+    if (size == 0) {
+        return "0 (the default, " + defaultSize + ")" + at;
+    }
+    if (height == 0) {
+        return std::to_string(size) + at + " (less than half a pixel, so the default, " + defaultSize + ")";
+    }
+    if (size < 0) {
+        return std::to_string(size) + at + " (a character cell " + std::to_string(height) + " pixels tall)";
+    }
+    return std::to_string(size) + (size == 1 ? " point" : " points") + at;
+}
+
 // The first lines of a generated file's comment, up to a blank line: the set, what the file holds it
 // as, and how it was drawn; centred tells the offset of a set placed by origins.
 std::string Opening(const TDrawingState& state, const std::string& holds, std::span<const image::TPoint> origins,
@@ -154,7 +174,7 @@ std::string Opening(const TDrawingState& state, const std::string& holds, std::s
                        holds + ", made by digitstrip-cli.\n";
     text += " *\n";
     text += " * Face:   " + CommentSafe(state.face) + "\n";
-    text += " * Size:   " + std::to_string(state.size) + " points at " + std::to_string(state.dpi) + " dpi\n";
+    text += " * Size:   " + SizeText(state.size, state.dpi) + "\n";
     text += " * Style:  " + StyleText(state.style) + "\n";
     text += " * Offset: " +
             (origins.empty() ? std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) : centred) + "\n";
@@ -200,9 +220,7 @@ std::string Description(const TDrawingState& state, const TCFiles& files,
 
 std::string CommentSafe(const std::string& text) {
     std::string safe;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const char kept = byte < 0x20 || byte == 0x7F ? '?' : c;
+    for (const char kept : PrintableText(text)) {
         // A space between "*" and "/" in either order keeps the comment whole.
         if (!safe.empty() && ((safe.back() == '*' && kept == '/') || (safe.back() == '/' && kept == '*'))) {
             safe += ' ';
@@ -276,7 +294,7 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const TCFil
         if (c >= U'0' && c <= U'9') {
             title = CharacterTag(c);
         } else {
-            if (c >= 0x20 && c != 0x7F) {
+            if (IsPrintable(c)) {
                 title += '"';
                 title += CommentSafe(Utf8(c));
                 title += "\" ";
@@ -412,10 +430,24 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
     if (cell.width > 0xFF || cell.height > 0xFF) {
         refuse("a cell of " + cellText + " pixels: its advances are at most 255");
     }
-    const TLookup lookup = LookupOf(state.characters);
-    if (lookup.last > 0xFFFF) {
-        refuse(CharacterDescription(lookup.last) + ": its characters go up to U+FFFF");
+    // The library prints a string one byte per character.
+    std::string beyond;
+    std::size_t beyondCount = 0;
+    for (const char32_t c : state.characters) {
+        if (c > kMaxGfxCharacter && ++beyondCount <= 3) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            beyond += beyond.empty() ? "" : ", ";
+            beyond += IsPrintable(c) ? "\"" + Utf8(c) + "\" (" + code + ")" : std::string(code);
+        }
     }
+    if (beyondCount > 3) {
+        beyond += " and " + std::to_string(beyondCount - 3) + " more";
+    }
+    if (beyondCount != 0) {
+        throw image::Failure("An Adafruit GFX font holds characters up to U+00FF only, not " + beyond);
+    }
+    const TLookup lookup = LookupOf(state.characters);
     // The cursor's row: the bottom row of ink of a character standing on the baseline.
     const std::int64_t cursorRow = baseline - 1;
     struct Glyph {
@@ -489,7 +521,7 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
     const std::string font = name + "_font";
     const auto title = [](char32_t c) {
         std::string text = CodeHex(c);
-        if (c >= 0x20 && c != 0x7F) {
+        if (IsPrintable(c)) {
             text += " '";
             text += CommentSafe(Utf8(c));
             text += "'";
@@ -497,11 +529,12 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
         return text;
     };
     std::string text = Opening(state, " as an Adafruit GFX font", origins, "centred");
+    const std::string cursorMacro = MacroPrefix(name) + "_CURSOR_ROW";
     text += " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. The cursor stands at the\n";
-    text += " * cell's left edge, " + std::to_string(cursorRow) +
-            " rows below the cell's top (the bottom row of a character on the\n";
-    text += " * baseline), and moves on by the cell's width; a new line goes " + std::to_string(cell.height) +
-            " rows down.\n";
+    text += " * cell's left edge, " + cursorMacro + " (" + std::to_string(cursorRow) +
+            ") rows below the cell's top (the bottom row of a\n";
+    text += " * character on the baseline), and moves on by the cell's width; a new line goes " +
+            std::to_string(cell.height) + " rows down.\n";
     if (lookup.last - lookup.first + 1 > state.characters.size()) {
         text += " * Characters from " + CodeHex(lookup.first) + " to " + CodeHex(lookup.last) +
                 " that are not in the set draw nothing and\n * do not move the cursor.\n";
@@ -515,6 +548,8 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
     text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#endif\n";
     text += "#if defined(PROGMEM)\n#define " + prefix + "_PROGMEM PROGMEM\n#else\n#define " + prefix +
             "_PROGMEM\n#endif\n\n";
+    text += "/* Set the cursor this far below the top of a line of cells. */\n";
+    text += "#define " + cursorMacro + " " + std::to_string(cursorRow) + "\n\n";
     text += "static const uint8_t " + font + "_bitmaps[] " + prefix + "_PROGMEM = {\n";
     if (bitmaps.empty()) {
         bitmaps.push_back(0); // C has no empty array

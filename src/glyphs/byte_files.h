@@ -13,8 +13,9 @@ namespace glyphs {
 // The files of display bytes made from a drawn set of cells (by default in TByteLayout::PageLsb),
 // beside the BMP files made from the same cells.
 
-// Text that can stand inside a C block comment: control characters become "?" and neither "*/" nor
-// "/*" can form, so a face name can neither end the comment nor start a line of code.
+// Text that can stand inside a C block comment: PrintableText, so that no character ends the line or
+// reorders what is read, and neither "*/" nor "/*" can form, so a face name can neither end the comment
+// nor start a line of code.
 std::string CommentSafe(const std::string& text);
 
 // Text as the inside of a C string literal: printable ASCII as it is ("\"", "\\" and "\?" escaped, so
@@ -62,13 +63,15 @@ inline constexpr char32_t kMaxIndexSpan = 256;
 // with PROGMEM where the platform defines it. Glyph n is the ink box of cell n exactly as drawn, its
 // bits packed row by row, the leftmost pixel in the most significant bit, each glyph starting on a
 // byte; the cursor stands at the cell's left edge on the last row above baseline (BaselineRow of the
-// drawing), x advance is the cell's width and y advance its height. first and last span the set's
-// code points; those between that the set lacks get an empty glyph that does not advance. Throws
-// image::Failure when the set does not fit the format: cells wider or taller than 255 pixels, code
-// points beyond U+FFFF, ink more than 127 pixels right of the cursor or 128 above or 127 below it,
-// more than 65535 bytes of bitmaps before the last glyph.
+// drawing), which the macro NAME_CURSOR_ROW tells, x advance is the cell's width and y advance its
+// height. first and last span the set's code points; those between that the set lacks get an empty
+// glyph that does not advance. Throws image::Failure when the set does not fit the format: characters
+// beyond kMaxGfxCharacter (the library prints one byte per character), cells wider or taller than 255
+// pixels, ink more than 127 pixels right of the cursor or 128 above or 127 below it, more than 65535
+// bytes of bitmaps before the last glyph.
 std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
                     std::int64_t baseline, std::span<const image::TPoint> origins = {});
+inline constexpr char32_t kMaxGfxCharacter = 0xFF;
 
 // The cells' bytes one after the other, cell 0 first.
 std::vector<std::uint8_t> BinBytes(const TCells& cells, const TCellGeometry& geometry,

@@ -68,10 +68,60 @@ std::string CharacterDescription(char32_t character) {
     }
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-    if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+    if (!IsPrintable(character)) {
         return std::string("character ") + code;
     }
     return "character \"" + Utf8(character) + "\" (" + code + ")";
+}
+
+bool IsPrintable(char32_t character) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    // Unicode 15's Cc, Cf, Zl and Zp, and the surrogates.
+    static constexpr Range kUnprintable[] = {
+        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+        {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xD800, 0xDFFF},
+        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+        {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    return character <= 0x10FFFF &&
+           std::none_of(std::begin(kUnprintable), std::end(kUnprintable), [character](const Range& range) {
+               return character >= range.first && character <= range.last;
+           });
+}
+
+std::string PrintableText(std::string_view utf8) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        // The shortest prefix that is one whole character; none when the byte starts no valid sequence.
+        std::optional<TCharacterSet> one;
+        std::size_t length = 1;
+        for (; length <= 4 && i + length <= utf8.size(); ++length) {
+            one = CharactersOf(utf8.substr(i, length));
+            if (one && one->size() == 1) {
+                break;
+            }
+        }
+        if (!one || one->size() != 1) {
+            text += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        const char32_t character = one->front();
+        if (IsPrintable(character)) {
+            text.append(utf8.substr(i, length));
+        } else {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+            text += code;
+        }
+        i += length;
+    }
+    return text;
 }
 
 std::string Utf8(char32_t character) {

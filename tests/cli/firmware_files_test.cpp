@@ -67,11 +67,11 @@ std::string Hex(unsigned long value, const char* format = "%lx") {
     return text;
 }
 
-// For two faces and two sets: the C source with its header builds as C and as C++ and its lookups give
-// each character the bytes of its strip; the GFX font, read as the library draws it, gives each
-// character its cell's ink at one cursor row shared by all.
+// For two faces, two sets, at the offset and centred: the C source with its header builds as C and as C++
+// and its lookups give each character the bytes of its strip; the GFX font, read as the library draws
+// it, gives each character its cell's ink with the cursor on the row its macro SET_CURSOR_ROW states.
 TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
-    const std::string flags = " -Wall -Wextra -Wpedantic -Werror ";
+    const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror ";
     std::ofstream(m_folder.Path("dump.c"))
         << "#include \"set.h\"\n#include <stdio.h>\n"
            "int main(void) {\n"
@@ -86,63 +86,68 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
            "}\n";
     for (const Face& face : kFaces) {
         for (const char* set : kSets) {
-            SCOPED_TRACE(std::string(face.name) + " " + set);
-            const glyphs::TCharacterSet characters = *glyphs::CharactersOf(set);
-            ASSERT_TRUE(Shell("rm -f s-* set*"));
-            // Named "set" for either set: the dump's names do not change with it.
-            ASSERT_TRUE(Export(face, {"--chars", set, "--name", "set", "--c-source", "set.c", "--c-header",
-                                      "set.h", "--gfx-font", "set_font.h", "--dest", "s-"}))
-                << ReadText(m_folder.Path("err"));
-            std::string dump = ReadText(m_folder.Path("dump.c"));
-            if (characters == glyphs::kDigits) {
-                // A set of digits names its table after them.
-                ASSERT_TRUE(Shell("sed 's/set_glyphs/set_digits/' dump.c > dump-digits.c && mv dump-digits.c dump.c"));
-            }
-            std::map<char32_t, image::TBitmap> cells = Cells(face, characters);
+            for (const char* placement : {"--offset=0,0", "--center"}) {
+                SCOPED_TRACE(std::string(face.name) + " " + set + " " + placement);
+                const glyphs::TCharacterSet characters = *glyphs::CharactersOf(set);
+                ASSERT_TRUE(Shell("rm -f s-* set*"));
+                // Named "set" for either set: the dump's names do not change with it.
+                ASSERT_TRUE(Export(face, {"--chars", set, placement, "--name", "set", "--c-source", "set.c",
+                                          "--c-header", "set.h", "--gfx-font", "set_font.h", "--dest", "s-"}))
+                    << ReadText(m_folder.Path("err"));
+                std::string dump = ReadText(m_folder.Path("dump.c"));
+                if (characters == glyphs::kDigits) {
+                    // A set of digits names its table after them.
+                    ASSERT_TRUE(Shell(
+                        "sed 's/set_glyphs/set_digits/' dump.c > dump-digits.c && mv dump-digits.c dump.c"));
+                }
+                std::map<char32_t, image::TBitmap> cells = Cells(face, characters);
 
-            std::string expected;
-            for (const auto& [code, cell] : cells) {
-                expected += Hex(code);
-                for (const std::uint8_t byte : glyphs::CellBytes(cell, glyphs::kWindowCell)) {
-                    expected += Hex(byte, " %02lx");
-                }
-                expected += '\n';
-            }
-            for (const std::string& build :
-                 {std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "-o dump dump.c set.c",
-                  std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "-o dump dump.c set.c"}) {
-                ASSERT_TRUE(Shell(build + " && ./dump > dumped")) << build;
-                EXPECT_EQ(ReadText(m_folder.Path("dumped")), expected) << build;
-            }
-            if (characters == glyphs::kDigits) {
-                ASSERT_TRUE(Shell("sed 's/set_digits/set_glyphs/' dump.c > dump-glyphs.c && mv dump-glyphs.c dump.c"));
-            }
-
-            for (const std::string& compiler :
-                 {std::string(DIGITSTRIP_CC) + " -std=c99", std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++"}) {
-                ASSERT_TRUE(Shell(compiler + flags + "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_font -o gfx " +
-                                  Quoted(DIGITSTRIP_GFX_FONT_DUMP) + " && ./gfx > gfx.txt"))
-                    << compiler;
-                std::istringstream lines(ReadText(m_folder.Path("gfx.txt")));
-                std::string header;
-                std::getline(lines, header);
-                std::map<char32_t, std::string> glyphs; // the x advance and the ink, by code point
-                for (std::string line; std::getline(lines, line);) {
-                    const std::size_t space = line.find(' ');
-                    glyphs[static_cast<char32_t>(std::stoul(line.substr(0, space), nullptr, 16))] =
-                        line.substr(space + 1);
-                }
-                const auto& [first, firstCell] = *cells.begin();
-                EXPECT_EQ(header, Hex(first) + " " + Hex(cells.rbegin()->first) + " 32");
-                EXPECT_EQ(glyphs.size(), cells.rbegin()->first - first + 1);
-                // The cursor row: where the first glyph's top ink lies in its cell.
-                const std::string firstInk = glyphs[first].substr(glyphs[first].find(' '));
-                int cellTop = 0;
-                while (test_support::InkFromCursor(firstCell, cellTop) != firstInk && cellTop < 64) {
-                    ++cellTop;
-                }
+                std::string expected;
                 for (const auto& [code, cell] : cells) {
-                    EXPECT_EQ(glyphs[code], "18" + test_support::InkFromCursor(cell, cellTop)) << Hex(code);
+                    expected += Hex(code);
+                    for (const std::uint8_t byte : glyphs::CellBytes(cell, glyphs::kWindowCell)) {
+                        expected += Hex(byte, " %02lx");
+                    }
+                    expected += '\n';
+                }
+                for (const std::string& build :
+                     {std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "-o dump dump.c set.c",
+                      std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "-o dump dump.c set.c"}) {
+                    ASSERT_TRUE(Shell(build + " && ./dump > dumped")) << build;
+                    EXPECT_EQ(ReadText(m_folder.Path("dumped")), expected) << build;
+                }
+                if (characters == glyphs::kDigits) {
+                    ASSERT_TRUE(Shell(
+                        "sed 's/set_digits/set_glyphs/' dump.c > dump-glyphs.c && mv dump-glyphs.c dump.c"));
+                }
+
+                // The row the font states, as firmware reads it.
+                const std::string font = ReadText(m_folder.Path("set_font.h"));
+                const std::string define = "\n#define SET_CURSOR_ROW ";
+                ASSERT_NE(font.find(define), std::string::npos);
+                const int cursorRow = std::stoi(font.substr(font.find(define) + define.size()));
+                for (const std::string& compiler : {std::string(DIGITSTRIP_CC) + " -std=c99",
+                                                    std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++"}) {
+                    ASSERT_TRUE(Shell(compiler + flags +
+                                      "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_font -o gfx " +
+                                      Quoted(DIGITSTRIP_GFX_FONT_DUMP) + " && ./gfx > gfx.txt"))
+                        << compiler;
+                    std::istringstream lines(ReadText(m_folder.Path("gfx.txt")));
+                    std::string header;
+                    std::getline(lines, header);
+                    std::map<char32_t, std::string> glyphs; // the x advance and the ink, by code point
+                    for (std::string line; std::getline(lines, line);) {
+                        const std::size_t space = line.find(' ');
+                        glyphs[static_cast<char32_t>(std::stoul(line.substr(0, space), nullptr, 16))] =
+                            line.substr(space + 1);
+                    }
+                    const char32_t first = cells.begin()->first;
+                    EXPECT_EQ(header, Hex(first) + " " + Hex(cells.rbegin()->first) + " 32");
+                    EXPECT_EQ(glyphs.size(), cells.rbegin()->first - first + 1);
+                    for (const auto& [code, cell] : cells) {
+                        EXPECT_EQ(glyphs[code], "18" + test_support::InkFromCursor(cell, cursorRow))
+                            << Hex(code);
+                    }
                 }
             }
         }
@@ -166,7 +171,7 @@ TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
            "    return SMALL_BYTES == LARGE_BYTES && small_digits[8][20] == large_digits[8][20] &&\n"
            "           small_font.g[8].h == large_font.g[8].h;\n"
            "}\n";
-    const std::string flags = " -Wall -Wextra -Wpedantic -Werror -o both ";
+    const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -o both ";
     EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "main.c small.c large.c && ./both"));
     EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "main.c small.c large.c && ./both"));
 }

@@ -73,6 +73,16 @@ TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
               (glyphs::TCellGeometry{256, 1}));
 }
 
+// The ends of what the options take are taken, and --progmem needs no header.
+TEST(ParseCommandLine, TheEdgesOfTheRangesAreAccepted) {
+    EXPECT_EQ(ParseCommandLine({"export", "--dpi", "1"}).exportOptions.state.dpi, 1);
+    EXPECT_EQ(ParseCommandLine({"export", "--dpi=9600"}).exportOptions.state.dpi, 9600);
+    const cli::ExportOptions o = ParseCommandLine({"export", "--progmem", "--c-source", "s.c"}).exportOptions;
+    EXPECT_TRUE(o.progmem);
+    EXPECT_EQ(o.cSource, "s.c");
+    EXPECT_FALSE(o.cHeader.has_value());
+}
+
 TEST(ParseCommandLine, OffsetsWrapAsEightBitPresses) {
     struct Case {
         const char* text;
@@ -136,6 +146,7 @@ TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
          "invalid size '2147483648': a whole number of points is expected",
          "export"},
         {{"export", "--size="}, "invalid size '': a whole number of points is expected", "export"},
+        {{"export", "--size", "+-5"}, "invalid size '+-5': a whole number of points is expected", "export"},
         {{"export", "--offset", "1"}, "invalid offset '1': X,Y is expected, such as 2,-3", "export"},
         {{"export", "--offset=1,"}, "invalid offset '1,': X,Y is expected, such as 2,-3", "export"},
         {{"export", "--offset=1,2,3"}, "invalid offset '1,2,3': X,Y is expected, such as 2,-3", "export"},
@@ -149,15 +160,26 @@ TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
         {{"export", "--progmem", "--bin=d.bin"}, "option '--progmem' needs '--c-source'", "export"},
         {{"export", "--c-source=d.c", "--c-header=-"},
          "invalid header '-': the source includes it by its file name, which cannot be standard output or "
-         "hold '\\', '\"' or a control character",
+         "hold '\\', '\"' or a character that does not print",
          "export"},
         {{"export", "--c-source=d.c", "--c-header=a\"b.h"},
          "invalid header 'a\"b.h': the source includes it by its file name, which cannot be standard output "
-         "or hold '\\', '\"' or a control character",
+         "or hold '\\', '\"' or a character that does not print",
+         "export"},
+#ifndef _WIN32 // where "\\" separates folders, this is b.h in a
+        {{"export", "--c-source=d.c", "--c-header=a\\b.h"},
+         "invalid header 'a\\b.h': the source includes it by its file name, which cannot be standard output "
+         "or hold '\\', '\"' or a character that does not print",
+         "export"},
+#endif
+        // The include line is a string in the source: a character that reorders text may not stand in it.
+        {{"export", "--c-source=d.c", "--c-header=a\u202Eh.c"},
+         "invalid header 'a\u202Eh.c': the source includes it by its file name, which cannot be standard "
+         "output or hold '\\', '\"' or a character that does not print",
          "export"},
         {{"export", "--c-source=d.c", "--c-header=out/"},
          "invalid header 'out/': the source includes it by its file name, which cannot be standard output or "
-         "hold '\\', '\"' or a control character",
+         "hold '\\', '\"' or a character that does not print",
          "export"},
         {{"export", "--c-source=d.h", "--c-header=./d.h"}, "'--c-source' and '--c-header' name the same file './d.h'",
          "export"},

@@ -113,7 +113,8 @@ TEST(TerminalOf, WidthFromColumnsElseTheTerminalElse80) {
     };
     for (const Case& c : {Case{nullptr, terminal, true, 123}, Case{"50", terminal, true, 50},
                           Case{"abc", terminal, true, 123}, Case{"0", terminal, true, 123},
-                          Case{nullptr, file, false, 80}, Case{"200", file, false, 200}, Case{"-3", file, false, 80}}) {
+                          Case{nullptr, file, false, 80}, Case{"200", file, false, 200}, Case{"-3", file, false, 80},
+                          Case{"40x", file, false, 80}}) {
         const ScopedEnv columns("COLUMNS", c.columns);
         const TTerminal seen = TerminalOf(c.out);
         EXPECT_EQ(seen.isTerminal, c.isTerminal) << (c.columns ? c.columns : "unset");

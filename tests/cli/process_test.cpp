@@ -260,8 +260,8 @@ TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
            "    return 0;\n"
            "}\n";
     const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
-                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -c digits.c && " + DIGITSTRIP_CC +
-                              " -std=c99 -o dump dump.c digits.o && ./dump > dumped.bin";
+                              " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -c digits.c && " +
+                              DIGITSTRIP_CC + " -std=c99 -o dump dump.c digits.o && ./dump > dumped.bin";
     ASSERT_EQ(std::system(build.c_str()), 0);
     EXPECT_EQ(image::ReadWholeFile((m_work / "dumped.bin").string()), expected);
 }
@@ -435,6 +435,41 @@ TEST_F(CliProcess, TheCSourceGoesToStandardOutputThroughDevStdout) {
     ASSERT_EQ(::lstat("/dev/stdout", &after), 0);
     EXPECT_TRUE(S_ISLNK(after.st_mode));
     EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// The options reach what they change: the cell the strips and the raw bytes, the layout the raw bytes
+// and the C source.
+TEST_F(CliProcess, OptionsReachTheWriters) {
+    ASSERT_EQ(Run(Pinned({"export", "--cell", "8x8", "--form", "plain", "--dest", "p-"})).status, 0);
+    const Outcome bin =
+        Run(Pinned({"export", "--cell", "8x8", "--layout", "row-msb", "--bin", "-", "--dest", "s-"}));
+    ASSERT_EQ(bin.status, 0) << bin.err;
+    std::string expected;
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::string plain = (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", n)).string();
+        image::TBitmap cell;
+        cell.LoadFromFile(plain);
+        ASSERT_EQ(cell.Width(), 8);
+        ASSERT_EQ(cell.Height(), 8);
+        const std::vector<std::uint8_t> bytes = glyphs::CellBytes(cell, {8, 8}, glyphs::TByteLayout::RowMsb);
+        expected.append(bytes.begin(), bytes.end());
+        // Each strip is 8 x 8 and comes back as the plain cell.
+        const std::string strip = glyphs::StripFileName("s-", "DejaVu Sans", n);
+        image::TBitmap loaded;
+        loaded.LoadFromFile((m_work / strip).string());
+        EXPECT_EQ(loaded.Width(), 8);
+        EXPECT_EQ(loaded.Height(), 8);
+        ASSERT_EQ(Run({"assemble", "--cell", "8x8", strip, "-o", "back.bmp"}).status, 0);
+        EXPECT_EQ(image::ReadWholeFile((m_work / "back.bmp").string()), image::ReadWholeFile(plain));
+    }
+    EXPECT_EQ(bin.out, expected);
+
+    const Outcome source = Run(Pinned({"export", "--layout", "row-msb", "--c-source", "-", "--dest", "s-"}));
+    ASSERT_EQ(source.status, 0) << source.err;
+    EXPECT_NE(source.out.find(" * Each digit is 18 x 32 pixels in 96 bytes: 32 rows of 3 bytes, row 0 on top.\n"),
+              std::string::npos);
+    EXPECT_NE(source.out.find("static const uint8_t digitstrip_digit_0[96] = {"), std::string::npos);
 }
 
 // The names of the ten digit files: stem + separator + digit + ".bmp".
@@ -616,6 +651,11 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          {}},
         {"export: --center with --offset", {}, Pinned({"export", "--offset", "1,1", "--center"}), 2,
          "digitstrip-cli: '--center' and '--offset' cannot be given together\n.*\n", "", {}},
+        {"export: a GFX font of a character beyond U+00FF", {{"f.h", old}},
+         Pinned({"export", "--chars", "0\u20AC", "--gfx-font", "f.h", "--dest", "s-"}), 1,
+         "digitstrip-cli: An Adafruit GFX font holds characters up to U\\+00FF only, not \"\u20AC\" "
+         "\\(U\\+20AC\\)\n",
+         "", {}},
         {"export: --fit with --offset", {}, Pinned({"export", "--fit", "--offset=0,0"}), 2,
          "digitstrip-cli: '--fit' and '--offset' cannot be given together\n.*\n", "", {}},
         // Any cell and any characters.
@@ -688,6 +728,9 @@ TEST_F(CliProcess, EveryRuleABuildScriptReliesOn) {
          TenFiles("DejaVu Serif", "_")},
         {"faces --font-file lists the file's faces with the rest", {}, {"faces", "--font-file", DIGITSTRIP_TEST_FONT},
          0, "", Output::Starting("", 0, "Digitstrip Test Sans\n"), {}},
+        {"faces keeps a family name that holds a line feed on one line", {},
+         {"faces", "--font-file", DIGITSTRIP_ODD_NAME_FONT}, 0, "",
+         Output::Starting("", 0, "\nDigitstripU+000AOddU+202E Name\n"), {}},
     };
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.what);
@@ -721,14 +764,16 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
                                         "extern const uint8_t *const small_digits[10];\n"
                                         "extern const uint8_t *const large_digits[10];\n"
                                         "int main(void) { return small_digits[8][20] == large_digits[8][20]; }\n";
-    const std::string build = "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
-                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -o both main.c small.c large.c";
+    const std::string build =
+        "cd " + Quoted(m_work.string()) + " && " + DIGITSTRIP_CC +
+        " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -o both main.c small.c large.c";
     EXPECT_EQ(std::system(build.c_str()), 0);
 
     // Both ends of the pipe must succeed; the tool's status is kept aside, as sh has no pipefail.
-    const std::string piped = "{ " + Line(Pinned({"export", "--c-source", "-", "--dest", "p-"})) + "; echo $? >" +
-                              Quoted((m_root / "status").string()) + "; } | " + DIGITSTRIP_CC +
-                              " -std=c99 -Wall -Wextra -Wpedantic -Werror -x c -c -o /dev/null -";
+    const std::string piped =
+        "{ " + Line(Pinned({"export", "--c-source", "-", "--dest", "p-"})) + "; echo $? >" +
+        Quoted((m_root / "status").string()) + "; } | " + DIGITSTRIP_CC +
+        " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -x c -c -o /dev/null -";
     EXPECT_EQ(std::system(piped.c_str()), 0);
     EXPECT_EQ(ReadText(m_root / "status"), "0\n");
 }

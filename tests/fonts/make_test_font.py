@@ -2,7 +2,7 @@
 """Builds the font tests' fonts: a TrueType face of its own family, one style a file (Regular or Bold).
 
 Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--east-asian] [--legacy-family NAME]
-                         [--localized-family LANG=NAME]
+                         [--localized-family LANG=NAME] [--escaped]
        make_test_font.py --copies N DIRECTORY PREFIX
 
   --bold              the file is the family's Bold style (weight 700) instead of its Regular one
@@ -13,6 +13,8 @@ Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--east-asian] [--leg
   --legacy-family     FAMILY becomes the typographic family (name 16) and NAME the family (name 1),
                       as in a face that belongs to a larger family under another name
   --localized-family  adds the family (name 1) in another language, e.g. de=Name
+  --escaped           FAMILY holds Python escapes ("\\u000A" for a line feed), for names that a command
+                      line cannot carry
   --copies            writes N such fonts into DIRECTORY, each of a family of its own ("PREFIX 0000",
                       "PREFIX 0001", ...), to stand for a well-stocked machine in the face list's benchmark
 
@@ -91,7 +93,7 @@ def build(family, symbol=False, legacy_family=None, localized_families=(), bold=
                                     for name in builder.font.getGlyphOrder()})
     builder.setupHorizontalHeader(ascent=OTHER_ASCENT, descent=-OTHER_DESCENT)
     style = "Bold" if bold else "Regular"
-    postscript_name = family.replace(" ", "") + "-" + style
+    postscript_name = "".join(c for c in family if c.isascii() and c.isalnum()) + "-" + style
     names = {
         "familyName": family,
         "styleName": style,
@@ -131,7 +133,10 @@ def main():
     parser.add_argument("--legacy-family")
     parser.add_argument("--localized-family", action="append", default=[])
     parser.add_argument("--copies", type=int)
+    parser.add_argument("--escaped", action="store_true")
     args = parser.parse_args()
+    if args.escaped:
+        args.family = args.family.encode("ascii").decode("unicode_escape")
     if args.copies is None:
         build(args.family, args.symbol, args.legacy_family, args.localized_family, args.bold,
               args.east_asian).save(args.output)

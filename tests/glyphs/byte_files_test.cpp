@@ -1,17 +1,19 @@
 #include "glyphs/byte_files.h"
+#include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/failure.h"
 #include "support/ink_text.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -152,13 +154,22 @@ TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
     state.cell = {3, 10};
     state.characters = U":0\u00E9";
     test_support::TempFolder folder("c-source-layouts");
-    for (const TByteLayout layout :
-         {TByteLayout::PageLsb, TByteLayout::PageMsb, TByteLayout::RowMsb, TByteLayout::RowLsb}) {
+    // The line of the opening comment that tells where each pixel is.
+    const std::pair<TByteLayout, const char*> layouts[] = {
+        {TByteLayout::PageLsb,
+         " * Byte 3 * page + column holds 8 vertical pixels of that column, bit 0 on top;\n"},
+        {TByteLayout::PageMsb,
+         " * Byte 3 * page + column holds 8 vertical pixels of that column, bit 7 on top;\n"},
+        {TByteLayout::RowMsb, " * the leftmost in bit 7; a set bit is ink, padding bits are 0.\n"},
+        {TByteLayout::RowLsb, " * the leftmost in bit 0; a set bit is ink, padding bits are 0.\n"},
+    };
+    for (const auto& [layout, description] : layouts) {
         SCOPED_TRACE(static_cast<int>(layout));
         TCFiles files;
         files.name = "clock";
         files.layout = layout;
         const std::string source = CSource(CellsOf(cells), state, files);
+        EXPECT_NE(source.find(description), std::string::npos) << source.substr(0, 600);
         EXPECT_NE(source.find("static const uint8_t clock_char_u003A["), std::string::npos);
         EXPECT_NE(source.find("static const uint8_t clock_digit_0["), std::string::npos);
         EXPECT_NE(source.find("/* \"\u00E9\" U+00E9\n"), std::string::npos);
@@ -169,9 +180,9 @@ TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
                "int main(void) {\n"
                "    for (int n = 0; n < 3; ++n) fwrite(clock_glyphs[n], 1, "
             << CellByteCount(state.cell, layout) << ", stdout);\n    return 0;\n}\n";
-        const std::string build =
-            "cd '" + folder.Path() + "' && " + DIGITSTRIP_CC +
-            " -std=c99 -Wall -Wextra -Wpedantic -Werror -o dump dump.c glyphs.c && ./dump > dumped";
+        const std::string build = "cd '" + folder.Path() + "' && " + DIGITSTRIP_CC +
+                                  " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -o dump "
+                                  "dump.c glyphs.c && ./dump > dumped";
         ASSERT_EQ(std::system(build.c_str()), 0);
         std::ifstream dumped(folder.Path("dumped"), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(dumped), {}};
@@ -208,10 +219,11 @@ TEST(CSource, CommentsCannotBeClosedByTheFaceName) {
     TDrawingState state;
     state.face = "x */\n#error injected\n/* y";
     const std::string source = CSource(CellsOf(cells), state, {});
-    EXPECT_NE(source.find(" * Face:   x * /?#error injected?/ * y\n"), std::string::npos);
+    EXPECT_NE(source.find(" * Face:   x * /U+000A#error injectedU+000A/ * y\n"), std::string::npos);
     test_support::TempFolder folder("c-source");
     std::ofstream(folder.Path("digits.c")) << source;
-    const std::string build = std::string(DIGITSTRIP_CC) + " -std=c99 -Wall -Wextra -Wpedantic -Werror -c '" +
+    const std::string build = std::string(DIGITSTRIP_CC) +
+                              " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -c '" +
                               folder.Path("digits.c") + "' -o '" + folder.Path("digits.o") + "'";
     EXPECT_EQ(std::system(build.c_str()), 0);
 }
@@ -221,9 +233,13 @@ TEST(CommentSafe, NothingEndsTheCommentOrStartsALine) {
         const char* text;
         const char* safe;
     };
-    for (const Case& c :
-         {Case{"DejaVu Sans", "DejaVu Sans"}, Case{"a*/b", "a* /b"}, Case{"a/*b", "a/ *b"},
-          Case{"*/*/", "* / * /"}, Case{"x\ny\r\tz\x7f", "x?y??z?"}, Case{"Straße", "Straße"}}) {
+    for (const Case& c : {Case{"DejaVu Sans", "DejaVu Sans"}, Case{"a*/b", "a* /b"}, Case{"a/*b", "a/ *b"},
+                          Case{"*/*/", "* / * /"}, Case{"x\ny\r\tz\x7f", "xU+000AyU+000DU+0009zU+007F"},
+                          Case{"Straße", "Straße"}, Case{"*\u202E/", "*U+202E/"},
+                          Case{"\xC2\x85\u2028\u200D\uFEFF\u061C", "U+0085U+2028U+200DU+FEFFU+061C"},
+                          Case{"a\xFF"
+                               "b",
+                               "a\uFFFDb"}}) {
         EXPECT_EQ(CommentSafe(c.text), c.safe) << c.text;
     }
 }
@@ -255,14 +271,18 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
         TByteLayout layout;
         const char* sizes; // what the dump prints of the macros
         bool index;
+        const char* absent; // a code point from NAME_FIRST to NAME_LAST that the set lacks
     };
     const Case cases[] = {
-        {U":0\u00E9", TByteLayout::PageLsb, "3 10 2 6 3 :0\u00E9", true},
-        {U"\u4E00:0", TByteLayout::RowMsb, "3 10 1 10 3 \u4E00:0", false},
+        {U":0\u00E9", TByteLayout::PageLsb, "3 10 2 6 3 :0\u00E9", true, "0x31"},
+        {U"\u4E00:0", TByteLayout::RowMsb, "3 10 1 10 3 \u4E00:0", false, ""},
+        // Spans of 256 and 257 code points: the index is written for the first only.
+        {U"AB\u0140", TByteLayout::PageMsb, "3 10 2 6 3 AB\u0140", true, "0x43"},
+        {U"AB\u0141", TByteLayout::PageMsb, "3 10 2 6 3 AB\u0141", false, ""},
     };
     std::vector<TBitmap> cells = ThreeCells();
     test_support::TempFolder folder("c-header");
-    const std::string flags = " -Wall -Wextra -Wpedantic -Werror ";
+    const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror ";
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.layout));
         TDrawingState state;
@@ -277,7 +297,10 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
         const std::string header = CHeader(CellsOf(cells), state, files);
         std::ofstream(folder.Path("clock.h")) << header;
         EXPECT_EQ(header.find("clock_index") != std::string::npos, c.index);
-        const char* const lines = c.layout == TByteLayout::PageLsb ? "CLOCK_PAGES" : "CLOCK_ROW_BYTES";
+        const bool pages = c.layout == TByteLayout::PageLsb || c.layout == TByteLayout::PageMsb;
+        EXPECT_EQ(header.find("#define CLOCK_PAGES ") != std::string::npos, pages);
+        EXPECT_EQ(header.find("#define CLOCK_ROW_BYTES ") != std::string::npos, !pages);
+        const char* const lines = pages ? "CLOCK_PAGES" : "CLOCK_ROW_BYTES";
         std::ofstream(folder.Path("dump.c"))
             << "#include \"clock.h\"\n#include <stdio.h>\n"
                "int main(void) {\n"
@@ -289,7 +312,8 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
                "        unsigned long code = clock_code_points[i];\n"
                "        int glyph = clock_code_glyphs[i];\n"
             << (c.index ? "        if (clock_index[code - CLOCK_FIRST] != glyph) return 1;\n"
-                          "        if (clock_index[0x31 - CLOCK_FIRST] != CLOCK_NONE) return 2;\n"
+                          "        if (clock_index[" +
+                              std::string(c.absent) + " - CLOCK_FIRST] != CLOCK_NONE) return 2;\n"
                         : "")
             << "        printf(\"%lx\", code);\n"
                "        for (b = 0; b < CLOCK_BYTES; ++b) printf(\" %02x\", clock_glyphs[glyph][b]);\n"
@@ -362,7 +386,7 @@ TEST(GfxFont, DecodesToTheCellsItCameFrom) {
     test_support::TempFolder folder("gfx-font");
     std::ofstream(folder.Path("font.h")) << GfxFont(CellsOf(cells), state, "clock", baseline);
     ASSERT_TRUE(RunIn(folder, std::string(DIGITSTRIP_CC) +
-                                  " -std=c99 -Wall -Wextra -Wpedantic -Werror -I. "
+                                  " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -I. "
                                   "-DFONT_HEADER='\"font.h\"' -DFONT=clock_font -o dump '" +
                                   DIGITSTRIP_GFX_FONT_DUMP + "' && ./dump > dumped"));
     std::string expected = "20 43 9\n20 6\n";
@@ -383,20 +407,49 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
         const char* failure; // "" for none
     };
     const Case cases[] = {
-        {"a cell 256 wide", {256, 8}, U"A", {0, 0}, 8,
+        {"a cell 256 wide",
+         {256, 8},
+         U"A",
+         {0, 0},
+         8,
          "An Adafruit GFX font cannot hold a cell of 256 x 8 pixels: its advances are at most 255"},
         {"a cell 255 high", {8, 255}, U"A", {0, 0}, 8, ""},
-        {"beyond U+FFFF", {8, 8}, U"A\U0001F600", {0, 0}, 8,
-         "An Adafruit GFX font cannot hold character \"\U0001F600\" (U+1F600): its characters go up to U+FFFF"},
+        {"a cell 255 wide", {255, 8}, U"A", {0, 0}, 8, ""},
+        {"U+00FF", {8, 8}, U"A\u00FF", {0, 0}, 8, ""},
+        {"beyond U+00FF",
+         {8, 8},
+         U"0\u20AC",
+         {0, 0},
+         8,
+         "An Adafruit GFX font holds characters up to U+00FF only, not \"\u20AC\" (U+20AC)"},
+        {"many beyond U+00FF, one that does not print",
+         {8, 8},
+         U"\u0100\u202E1\U0001F600\u4E00\u4E01",
+         {0, 0},
+         8,
+         "An Adafruit GFX font holds characters up to U+00FF only, not \"\u0100\" (U+0100), U+202E, "
+         "\"\U0001F600\" (U+1F600) and 2 more"},
         {"ink 127 right of the cursor", {200, 8}, U"A", {127, 0}, 8, ""},
-        {"ink 128 right of the cursor", {200, 8}, U"A", {128, 0}, 8,
+        {"ink 128 right of the cursor",
+         {200, 8},
+         U"A",
+         {128, 0},
+         8,
          "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 128 pixels right of the "
          "cursor, at most 127 can be told"},
         {"ink 128 rows above the cursor", {8, 200}, U"A", {0, 0}, 129, ""},
-        {"ink 129 rows above the cursor", {8, 200}, U"A", {0, 0}, 130,
+        {"ink 129 rows above the cursor",
+         {8, 200},
+         U"A",
+         {0, 0},
+         130,
          "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 129 rows above the "
          "cursor, at most 128 can be told"},
-        {"ink 128 rows below the cursor", {8, 200}, U"A", {0, 199}, 72,
+        {"ink 128 rows below the cursor",
+         {8, 200},
+         U"A",
+         {0, 199},
+         72,
          "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 128 rows below the "
          "cursor, at most 127 can be told"},
     };
@@ -417,6 +470,118 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
             EXPECT_STREQ(failure.what(), c.failure);
         }
     }
+}
+
+// Whatever a face name or the characters hold, every comment and string of the generated files holds
+// only printable characters: a character that ends a line or reorders text is written as its code
+// point, so what a reader sees is what the compiler reads.
+TEST(GeneratedFiles, HoldOnlyPrintableText) {
+    const std::string face = "Evil\u202E */ \u2066x\u2069\xC2\x85\u2028\u200B\uFEFF\u061C\t\x7F";
+    const std::string shownFace = "EvilU+202E * / U+2066xU+2069U+0085U+2028U+200BU+FEFFU+061CU+0009U+007F";
+    const std::pair<TCharacterSet, const char*> sets[] = {
+        {U"0\u202E\u00AD\u0085", "0U+202EU+00ADU+0085"}, // a GFX font holds up to U+00FF only
+        {U"0\u00AD\u0085", "0U+00ADU+0085"},
+    };
+    test_support::TempFolder folder("printable");
+    for (const auto& [characters, shown] : sets) {
+        std::vector<TBitmap> cells(characters.size());
+        for (TBitmap& cell : cells) {
+            cell.SetSize(8, 8);
+            cell.SetPixel(1, 1, image::kBlack);
+        }
+        TDrawingState state;
+        state.face = face;
+        state.cell = {8, 8};
+        state.characters = characters;
+        TCFiles files;
+        files.name = "odd";
+        files.header = "odd.h";
+        std::vector<std::pair<std::string, std::string>> texts = {
+            {"odd.c", CSource(CellsOf(cells), state, files)},
+            {"odd.h", CHeader(CellsOf(cells), state, files)}};
+        if (std::all_of(characters.begin(), characters.end(),
+                        [](char32_t c) { return c <= kMaxGfxCharacter; })) {
+            texts.emplace_back("odd_font.h", GfxFont(CellsOf(cells), state, "odd", 8));
+        }
+        for (const auto& [file, text] : texts) {
+            SCOPED_TRACE(file);
+            const std::optional<TCharacterSet> decoded = CharactersOf(text);
+            ASSERT_TRUE(decoded.has_value());
+            for (const char32_t c : *decoded) {
+                EXPECT_TRUE(c == U'\n' || IsPrintable(c)) << static_cast<unsigned>(c);
+            }
+            EXPECT_NE(text.find(" * Face:   " + shownFace + "\n"), std::string::npos);
+            EXPECT_NE(text.find("characters \"" + std::string(shown) + "\""), std::string::npos);
+            std::ofstream(folder.Path(file)) << text;
+        }
+        const std::string cc =
+            std::string(DIGITSTRIP_CC) + " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror ";
+        EXPECT_TRUE(RunIn(folder, cc + "-c odd.c -o odd.o"));
+        if (texts.size() == 3) {
+            std::ofstream(folder.Path("font.c"))
+                << "#include <stdint.h>\n"
+                   "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
+                   "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
+                   "#include \"odd_font.h\"\n"
+                   "const GFXfont *chosen(void) { return &odd_font; }\n";
+            EXPECT_TRUE(RunIn(folder, cc + "-c font.c -o font.o"));
+        }
+    }
+}
+
+TEST(IsPrintable, ControlsFormatCharactersAndSeparatorsDoNot) {
+    for (const char32_t c :
+         {U'\0',     U'\n',     U'\x1F',   U'\x7F',       U'\x80',          U'\x9F',           U'\xAD',
+          U'\u061C', U'\u200B', U'\u200F', U'\u2028',     U'\u2029',        U'\u202A',         U'\u202E',
+          U'\u2066', U'\u2069', U'\uFEFF', U'\U000E0001', char32_t{0xD800}, char32_t{0x110000}}) {
+        EXPECT_FALSE(IsPrintable(c)) << static_cast<unsigned>(c);
+    }
+    for (const char32_t c : {U' ', U'~', U'\xA0', U'\xFF', U'\u20AC', U'\u2030', U'\u4E00', U'\U0001F600'}) {
+        EXPECT_TRUE(IsPrintable(c)) << static_cast<unsigned>(c);
+    }
+}
+
+// The macros' prefix: every lower-case letter upper-cased, the rest kept.
+TEST(MacroPrefix, UpperCasesTheWholeAlphabet) {
+    EXPECT_EQ(MacroPrefix("abcdefghijklmnopqrstuvwxyz_0AZ"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ_0AZ");
+    EXPECT_EQ(MacroPrefix("zone"), "ZONE");
+}
+
+// The opening comment tells what the size meant: points, the default for 0, the height of the
+// character cell for a negative size, the default again where the size comes to no pixel.
+TEST(CSource, TheOpeningTellsWhatTheSizeMeans) {
+    struct Case {
+        std::int32_t size;
+        int dpi;
+        const char* text;
+    };
+    for (const Case& c : {Case{16, 96, "16 points at 96 dpi"}, Case{1, 96, "1 point at 96 dpi"},
+                          Case{0, 96, "0 (the default, 8 points) at 96 dpi"},
+                          Case{-16, 72, "-16 at 72 dpi (a character cell 16 pixels tall)"},
+                          Case{-16, 96, "-16 at 96 dpi (a character cell 21 pixels tall)"},
+                          Case{1, 1, "1 at 1 dpi (less than half a pixel, so the default, 8 points)"}}) {
+        std::vector<TBitmap> cells(10, WhiteCell());
+        TDrawingState state;
+        state.face = "F";
+        state.size = c.size;
+        state.dpi = c.dpi;
+        const std::string source = CSource(CellsOf(cells), state, {});
+        EXPECT_NE(source.find(" * Size:   " + std::string(c.text) + "\n"), std::string::npos)
+            << source.substr(0, 300);
+    }
+}
+
+// The GFX font says in a macro where the cursor stands, the row the glyphs' offsets count from.
+TEST(GfxFont, TheCursorRowIsAMacro) {
+    std::vector<TBitmap> cells(1);
+    cells[0].SetSize(6, 9);
+    cells[0].SetPixel(2, 3, image::kBlack);
+    TDrawingState state;
+    state.cell = {6, 9};
+    state.characters = U"A";
+    const std::string font = GfxFont(CellsOf(cells), state, "zone", 7);
+    EXPECT_NE(font.find("\n#define ZONE_CURSOR_ROW 6\n"), std::string::npos);
+    EXPECT_NE(font.find("    {0, 1, 1, 6, 2, -3}, /* 0x0041 'A' */\n"), std::string::npos);
 }
 
 } // namespace
