@@ -120,22 +120,11 @@ std::string SizeList(const std::vector<std::int64_t>& sizes) {
     return text;
 }
 
-// The font DrawCells gives each cell's canvas.
-image::TFont FontOf(const glyphs::TDrawingState& state) {
-    image::TFont font;
-    if (!state.face.empty()) {
-        font.Name = fonts::TrimFaceName(state.face);
-    }
-    font.Size = state.size;
-    font.Style = state.style;
-    return font;
-}
-
 } // namespace
 
 void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer) {
     renderer.SetDpi(state.dpi);
-    const std::vector<std::int64_t> sizes = renderer.BitmapSizes(FontOf(state));
+    const std::vector<std::int64_t> sizes = renderer.BitmapSizes(glyphs::FontOf(state));
     if (sizes.empty()) {
         return;
     }

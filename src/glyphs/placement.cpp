@@ -18,17 +18,6 @@ std::int64_t FloorHalf(std::int64_t value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
-// The font DrawCells gives each cell's canvas.
-image::TFont FontOf(const TDrawingState& state) {
-    image::TFont font;
-    if (!state.face.empty()) {
-        font.Name = fonts::TrimFaceName(state.face);
-    }
-    font.Size = state.size;
-    font.Style = state.style;
-    return font;
-}
-
 // The rows the ink of a set takes together (top … bottom − 1), each box drawn at the same origin;
 // top > bottom for a set without ink.
 struct TInkRows {
@@ -79,6 +68,16 @@ bool FitsDown(const std::vector<fonts::TGlyphBox>& boxes, const TCellGeometry& c
 }
 
 } // namespace
+
+image::TFont FontOf(const TDrawingState& state) {
+    image::TFont font;
+    if (!state.face.empty()) {
+        font.Name = fonts::TrimFaceName(state.face);
+    }
+    font.Size = state.size;
+    font.Style = state.style;
+    return font;
+}
 
 std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer) {
     renderer.SetDpi(state.dpi);

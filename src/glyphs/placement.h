@@ -12,6 +12,9 @@ namespace glyphs {
 
 // Placing a set of characters without the offset's nudging.
 
+// The font DrawCells gives each cell's canvas in state (face, size and style), for measuring.
+image::TFont FontOf(const TDrawingState& state);
+
 // Where each character's cell top-left goes (one point per character of the state, in its order) so
 // that the set stands centred in its cells at the state's size: every character on one common
 // baseline, each centred across the cell by its advance, and the set's ink taken together centred down
