@@ -77,8 +77,9 @@ Drawing:
                          refused
       --center           place the characters without --offset: all on one baseline,
                          each centred across the cell by its advance, the ink of the
-                         whole set centred down the cell (an odd pixel goes right and
-                         down); not with --offset
+                         whole set centred down the cell (an odd pixel of room goes
+                         right and down; a character wider than the cell overflows both
+                         sides alike, an odd pixel more on the left); not with --offset
       --fit              as --center, at the largest whole size in points at which no
                          character loses a pixel (up to the size whose em is four times
                          the cell's larger side); not with --size or --offset

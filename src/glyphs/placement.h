@@ -18,7 +18,9 @@ image::TFont FontOf(const TDrawingState& state);
 // Where each character's cell top-left goes (one point per character of the state, in its order) so
 // that the set stands centred in its cells at the state's size: every character on one common
 // baseline, each centred across the cell by its advance, and the set's ink taken together centred down
-// the cell. An odd pixel left over goes below and to the right. A set without ink stands at the top.
+// the cell. An odd pixel left over goes below and to the right; a character wider than its cell
+// overflows on both sides alike, an odd pixel more on the left (the room, negative, is halved
+// downward). A set without ink stands at the top.
 std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer);
 
 // The largest whole size in points at which the centred set loses no pixel of any character (by the
