@@ -230,10 +230,6 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
     return reports;
 }
 
-std::string LostInkWarning(int digit, const TCellReport& report) {
-    return LostInkWarning(static_cast<char32_t>(U'0' + digit), report);
-}
-
 bool IsSpaceCharacter(char32_t character) {
     return character == U' ' || character == U'\u00A0' || character == U'\u1680' ||
            (character >= U'\u2000' && character <= U'\u200A') || character == U'\u202F' ||

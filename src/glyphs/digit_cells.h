@@ -65,7 +65,6 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
 //   digit 1: the cell is blank; about 5200000 pixels fall outside it (left 5200000)
 //   digit 7: the cell is blank
 //   digit 7: the face has no glyph for it
-std::string LostInkWarning(int digit, const TCellReport& report);
 // The same for any character: a digit as above, any other character by itself and its code point,
 //   character ":" (U+003A): the cell is blank
 // (a control character by its code point alone). A space character (U+0020, U+00A0, U+3000 and the

@@ -77,14 +77,6 @@ std::string DestinationPrefix(const std::string& destination) {
     return destination;
 }
 
-std::string PlainFileName(const std::string& destination, const std::string& faceName, int digit) {
-    return DestinationPrefix(destination) + SafeFaceName(faceName) + "_" + std::to_string(digit) + ".bmp";
-}
-
-std::string StripFileName(const std::string& destination, const std::string& faceName, int digit) {
-    return DestinationPrefix(destination) + SafeFaceName(faceName) + std::to_string(digit) + ".bmp";
-}
-
 std::string CharacterTag(char32_t character) {
     if (character >= U'0' && character <= U'9') {
         return std::string(1, static_cast<char>(character));

@@ -35,16 +35,12 @@ std::string SafeFaceName(const std::string& faceName);
 // prefix.
 std::string DestinationPrefix(const std::string& destination);
 
-// destination + face + "_" + digit + ".bmp", and destination + face + digit + ".bmp".
-std::string PlainFileName(const std::string& destination, const std::string& faceName, int digit);
-std::string StripFileName(const std::string& destination, const std::string& faceName, int digit);
-
 // What stands for a character in its file names: a digit itself, any other character "u" and its code
 // point in at least four upper-case hex digits (":" is "u003A"), so no name holds a separator, a
 // control character or anything a shell would take apart.
 std::string CharacterTag(char32_t character);
-// The file names above for any character: destination + face + "_" + tag + ".bmp", and
-// destination + face + tag + ".bmp".
+// The file names of a character's plain cell and strip: destination + face + "_" + tag + ".bmp", and
+// destination + face + tag + ".bmp" (digit 7 of "F" in "out/": "out/F_7.bmp" and "out/F7.bmp").
 std::string PlainFileName(const std::string& destination, const std::string& faceName, char32_t character);
 std::string StripFileName(const std::string& destination, const std::string& faceName, char32_t character);
 

@@ -5,6 +5,7 @@
 #include "image/bmp_writer.h"
 #include "image/file_io.h"
 #include "support/bdf_font.h"
+#include "support/digits.h"
 #include "support/shell.h"
 #include "support/temp_folder.h"
 
@@ -237,7 +238,8 @@ TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
     std::vector<std::uint8_t> expected;
     for (int n = 0; n < 10; ++n) {
         image::TBitmap strip;
-        strip.LoadFromFile((m_work / glyphs::StripFileName("strips-", "DejaVu Sans", n)).string());
+        strip.LoadFromFile(
+            (m_work / glyphs::StripFileName("strips-", "DejaVu Sans", test_support::Digit(n))).string());
         ASSERT_EQ(strip.PixelFormat(), image::TPixelFormat::pf1bit);
         ASSERT_EQ(strip.Width(), 8);
         ASSERT_EQ(strip.Height(), 72);
@@ -276,7 +278,8 @@ TEST_F(CliProcess, PlainCellsAndTheDefaultFace) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     std::set<std::string> expected;
     for (int n = 0; n < 10; ++n) {
-        expected.insert(fs::path(glyphs::PlainFileName("", first, n)).filename().string());
+        expected.insert(
+            fs::path(glyphs::PlainFileName("", first, test_support::Digit(n))).filename().string());
     }
     EXPECT_EQ(Names(m_work), expected);
     image::TBitmap cell;
@@ -447,7 +450,8 @@ TEST_F(CliProcess, OptionsReachTheWriters) {
     std::string expected;
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
-        const std::string plain = (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", n)).string();
+        const std::string plain =
+            (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", test_support::Digit(n))).string();
         image::TBitmap cell;
         cell.LoadFromFile(plain);
         ASSERT_EQ(cell.Width(), 8);
@@ -455,7 +459,7 @@ TEST_F(CliProcess, OptionsReachTheWriters) {
         const std::vector<std::uint8_t> bytes = glyphs::CellBytes(cell, {8, 8}, glyphs::TByteLayout::RowMsb);
         expected.append(bytes.begin(), bytes.end());
         // Each strip is 8 x 8 and comes back as the plain cell.
-        const std::string strip = glyphs::StripFileName("s-", "DejaVu Sans", n);
+        const std::string strip = glyphs::StripFileName("s-", "DejaVu Sans", test_support::Digit(n));
         image::TBitmap loaded;
         loaded.LoadFromFile((m_work / strip).string());
         EXPECT_EQ(loaded.Width(), 8);
@@ -794,7 +798,7 @@ TEST_F(CliProcess, BitmapFacesDrawTheirStrikesAtTheirSizesOnly) {
     // The picture of the plain cell a run wrote.
     const auto picture = [&](const std::string& dest) {
         image::TBitmap cell;
-        cell.LoadFromFile((m_work / glyphs::PlainFileName(dest, "Digitstrip Strike", 1)).string());
+        cell.LoadFromFile((m_work / glyphs::PlainFileName(dest, "Digitstrip Strike", U'1')).string());
         std::vector<std::string> rows;
         for (int y = 0; y < cell.Height(); ++y) {
             std::string row;
@@ -871,7 +875,7 @@ TEST_F(CliProcess, PreviewShowsTheCellsExportDraws) {
     std::vector<image::TBitmap> cells(10);
     for (int n = 0; n < 10; ++n) {
         cells[static_cast<std::size_t>(n)].LoadFromFile(
-            (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", n)).string());
+            (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", test_support::Digit(n))).string());
     }
     // 40 columns hold two cells of 18 and the space between them.
     std::string expected;

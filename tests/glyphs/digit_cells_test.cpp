@@ -165,7 +165,7 @@ TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
          "18446744073709551615, right more than 18446744073709551615, bottom about 5)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LostInkWarning(8, c.report), c.warning);
+        EXPECT_EQ(LostInkWarning(U'8', c.report), c.warning);
     }
 }
 

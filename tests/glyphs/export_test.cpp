@@ -1,6 +1,7 @@
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/failure.h"
+#include "support/digits.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -163,10 +164,10 @@ TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
         {Path("dir"), "Шрифт \\ ..", Path("dir/Шрифт \\ .._7.bmp"), Path("dir/Шрифт \\ ..7.bmp")},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(PlainFileName(r.Destination, r.Face, 7), r.Plain) << r.Destination << " | " << r.Face;
-        EXPECT_EQ(StripFileName(r.Destination, r.Face, 7), r.Strip) << r.Destination << " | " << r.Face;
+        EXPECT_EQ(PlainFileName(r.Destination, r.Face, U'7'), r.Plain) << r.Destination << " | " << r.Face;
+        EXPECT_EQ(StripFileName(r.Destination, r.Face, U'7'), r.Strip) << r.Destination << " | " << r.Face;
     }
-    EXPECT_EQ(StripFileName(Path("dir"), "F", 0), Path("dir/F0.bmp"));
+    EXPECT_EQ(StripFileName(Path("dir"), "F", U'0'), Path("dir/F0.bmp"));
 }
 
 // A digit keeps its own name; any other character is "u" and at least four upper-case hex digits, so
@@ -186,8 +187,9 @@ TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
     ASSERT_EQ(::mkdir(Path("out").c_str(), 0755), 0);
     EXPECT_EQ(StripFileName(Path("out"), "DejaVu Sans", U':'), Path("out/DejaVu Sansu003A.bmp"));
     EXPECT_EQ(PlainFileName(Path("out"), "DejaVu Sans", U':'), Path("out/DejaVu Sans_u003A.bmp"));
-    EXPECT_EQ(StripFileName(Path("out"), "DejaVu Sans", U'7'), StripFileName(Path("out"), "DejaVu Sans", 7));
-    EXPECT_EQ(PlainFileName(Path("out"), "DejaVu Sans", U'7'), PlainFileName(Path("out"), "DejaVu Sans", 7));
+    // A digit is named by itself, as the window names it.
+    EXPECT_EQ(StripFileName(Path("out"), "DejaVu Sans", U'7'), Path("out/DejaVu Sans7.bmp"));
+    EXPECT_EQ(PlainFileName(Path("out"), "DejaVu Sans", U'7'), Path("out/DejaVu Sans_7.bmp"));
 
     WhiteCells();
     const TCells two(m_cellPointers.begin(), m_cellPointers.begin() + 2);
@@ -480,8 +482,8 @@ TEST_F(Export, FilesMadeForASetAreTheFilesTheExportWrites) {
     ASSERT_EQ(plain.size(), 10u);
     for (int n = 0; n < 10; ++n) {
         const auto at = static_cast<std::size_t>(n);
-        EXPECT_EQ(strips[at].path, StripFileName(m_folder.Path(), "S", n));
-        EXPECT_EQ(plain[at].path, PlainFileName(m_folder.Path(), "P", n));
+        EXPECT_EQ(strips[at].path, StripFileName(m_folder.Path(), "S", test_support::Digit(n)));
+        EXPECT_EQ(plain[at].path, PlainFileName(m_folder.Path(), "P", test_support::Digit(n)));
         const auto text = [](const image::TFileContent& file) {
             return std::string(file.bytes.begin(), file.bytes.end());
         };
@@ -600,10 +602,14 @@ TEST_F(Export, AFailureStopsAtTheFailingDigit) {
     };
     const Form forms[] = {
         {"strips", [](const TCells& c, const std::string& d, const auto& f) { ExportStrips(c, d, f); },
-         [](const std::string& d, const std::string& f, int n) { return StripFileName(d, f, n); },
+         [](const std::string& d, const std::string& f, int n) {
+             return StripFileName(d, f, test_support::Digit(n));
+         },
          kStripFileSize},
         {"plain", [](const TCells& c, const std::string& d, const auto& f) { ExportPlain(c, d, f); },
-         [](const std::string& d, const std::string& f, int n) { return PlainFileName(d, f, n); },
+         [](const std::string& d, const std::string& f, int n) {
+             return PlainFileName(d, f, test_support::Digit(n));
+         },
          kPlainFileSize}};
     for (const Form& f : forms) {
         SCOPED_TRACE(f.Name);

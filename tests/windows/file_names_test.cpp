@@ -23,7 +23,7 @@ TEST(FileNamesWindows, BothSeparatorsCountAndFaceNamesStayOneFileName) {
         {glyphs::DestinationPrefix(existing), existing + "/"},
         {glyphs::DestinationPrefix(existing + "\\"), existing + "\\"},
         {glyphs::DestinationPrefix("out\\strip-"), "out\\strip-"},
-        {glyphs::StripFileName("out\\", "Face", 3), "out\\Face3.bmp"},
+        {glyphs::StripFileName("out\\", "Face", U'3'), "out\\Face3.bmp"},
         {glyphs::SafeFaceName("a:b*c?d\"e<f>g|h\\i/j\x01k"), "a_b_c_d_e_f_g_h_i_j_k"},
         {glyphs::ReassembledFileName("dir\\sub/s.bmp"), "dir\\sub/_s.bmp"},
         {glyphs::ReassembledFileName("dir/sub\\s.bmp"), "dir/sub\\_s.bmp"},
