@@ -2,9 +2,9 @@
 // every character after the first. The command line draws each character of --chars once (more often
 // under --fit, once per size it tries), so a set of 95 characters costs 95 of these.
 //
-// DrawGlyph is TextOut into a cell of the window's size at the start size, and into a 32 × 64 cell at
+// DrawGlyph is DrawCharacter into a cell of the window's size at the start size, and into a 32 × 64 cell at
 // 32 points, for a digit, a wide letter (which hangs off the 32 × 64 cell, so its lost ink is counted)
-// and one with a descender. The cell is not cleared between draws: TextOut's work does not depend on
+// and one with a descender. The cell is not cleared between draws: DrawCharacter's work does not depend on
 // what the cell holds, and clearing it is the cell's work, not the glyph's. MeasureGlyph is the glyph
 // box that --center and --fit ask for before drawing; DrawCentredAscii the 95 printable ASCII
 // characters centred in 32 × 64 cells at 32 points, cells cleared, boxes and drawings (its items per
@@ -33,9 +33,9 @@ void BM_DrawGlyph(benchmark::State& state) {
     image::TCanvas& canvas = cell.Canvas();
     canvas.Font().Name = kFace;
     canvas.Font().Size = size;
-    renderer.TextOut(canvas, 0, 0, ch);
+    renderer.DrawCharacter(canvas, 0, 0, ch);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(renderer.TextOut(canvas, 0, 0, ch));
+        benchmark::DoNotOptimize(renderer.DrawCharacter(canvas, 0, 0, ch));
         benchmark::ClobberMemory();
     }
 }

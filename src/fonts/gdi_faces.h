@@ -2,16 +2,13 @@
 
 // What the GDI renderer, the face list and the font table share on Windows. Internal to src/fonts.
 
-#include <windows.h>
-// The renderer has a TextOut of its own; GDI's is never used.
-#undef TextOut
-
 #include "image/win32.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace fonts::detail {
 

@@ -495,7 +495,7 @@ struct TextRenderer::Impl {
     // The underline of a strike glyph of that advance, the pen at column x and the baseline under row
     // baseline − 1.
     static PixelBox StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance);
-    // TextOut and Measure for a bitmap face: its pixels as they are, each lost one counted.
+    // DrawCharacter and Measure for a bitmap face: its pixels as they are, each lost one counted.
     TLostInk DrawStrike(image::TBitmap& bitmap, const image::TFont& font, const FaceChoice& choice, int x,
                         int y, char32_t ch);
     TGlyphBox MeasureStrike(const image::TFont& font, const FaceChoice& choice, char32_t ch);
@@ -1296,7 +1296,7 @@ void TextRenderer::SetDpi(int dpi) {
     }
 }
 
-TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch) {
+TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
     image::TBitmap& bitmap = canvas.Bitmap();
     if (bitmap.Empty()) {
         return {};

@@ -23,8 +23,8 @@ inline constexpr int kMaxFaceNameChars = 31;
 // becomes U+FFFD, so the result is always valid UTF-8.
 std::string TrimFaceName(std::string_view name);
 
-// The ink of one TextOut that fell outside the canvas, in pixels. Each lost pixel counts once: on the
-// left or right side when it lies beside the canvas (in any row), else on the top or bottom side (above
+// The ink of one character drawn that fell outside the canvas, in pixels. Each lost pixel counts once: on
+// the left or right side when it lies beside the canvas (in any row), else on the top or bottom side (above
 // or below it, within its columns). estimated: the glyph was too large to count pixel by pixel; the
 // counts are then scaled from a coarser raster of the same outline. A count beyond the 64-bit range
 // saturates at its limit and marks its side in beyond: the true count is larger than the limit (for an
@@ -48,7 +48,7 @@ struct TLostInk {
     bool operator==(const TLostInk&) const = default;
 };
 
-// Where a character's ink lies when TextOut draws it with the character cell's top-left corner at
+// Where a character's ink lies when DrawCharacter draws it with the character cell's top-left corner at
 // (0, 0) of a canvas large enough for all of it: the box of its ink pixels, glyph and underline
 // (columns left … right − 1, rows top … bottom − 1; empty when it has no ink), the baseline's row (the
 // first row below it) and its advance, in pixels. Drawn at (x, y), the ink lies at the box moved by
@@ -137,21 +137,22 @@ public:
     // the glyph's box (about a million), estimated beyond it; nothing when nothing is drawn (an empty
     // bitmap, no face, a glyph that cannot be loaded). A character the face has no glyph for draws
     // nothing, not the face's missing-glyph box, and Measure gives it an empty box and no advance.
-    TLostInk TextOut(image::TCanvas& canvas, int x, int y, char32_t ch);
+    TLostInk DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch);
 
-    // Where TextOut would put ch's ink with canvas font font. Exact while the glyph's box holds no more
-    // than about a million pixels (it is rasterized as TextOut rasterizes it); beyond that the box of its
-    // outline, rounded outward and grown by the pixel a dropout can add.
+    // Where DrawCharacter would put ch's ink with canvas font font. Exact while the glyph's box holds no
+    // more than about a million pixels (it is rasterized as DrawCharacter rasterizes it); beyond that the
+    // box of its outline, rounded outward and grown by the pixel a dropout can add.
     TGlyphBox Measure(const image::TFont& font, char32_t ch);
 
-    // Whether the face TextOut draws font with has a glyph of its own for ch (not the missing-glyph box).
+    // Whether the face DrawCharacter draws font with has a glyph of its own for ch (not the missing-glyph
+    // box).
     bool HasGlyph(const image::TFont& font, char32_t ch);
 
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();
 
-    // The font file TextOut would draw font with ("" when fontconfig offers no scalable face). On Windows,
-    // where GDI does not tell the file, the name of the face GDI draws with.
+    // The font file DrawCharacter would draw font with ("" when fontconfig offers no scalable face). On
+    // Windows, where GDI does not tell the file, the name of the face GDI draws with.
     std::string MatchedFile(const image::TFont& font);
 
     // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.

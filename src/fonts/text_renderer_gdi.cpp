@@ -323,7 +323,7 @@ void TextRenderer::SetDpi(int dpi) {
     }
 }
 
-TLostInk TextRenderer::TextOut(image::TCanvas& canvas, int x, int y, char32_t ch) {
+TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
     image::TBitmap& bitmap = canvas.Bitmap();
     const image::TFont& font = canvas.Font();
     GlyphRaster raster;

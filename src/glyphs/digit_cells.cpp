@@ -54,7 +54,7 @@ TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingSta
     canvas.Font().Size = state.size;
     canvas.Font().Style = state.style;
     TCellReport report;
-    report.lost = renderer.TextOut(canvas, origin.X, origin.Y, character);
+    report.lost = renderer.DrawCharacter(canvas, origin.X, origin.Y, character);
     report.blank = IsBlank(cell);
     report.missing = !renderer.HasGlyph(canvas.Font(), character);
     return report;

@@ -75,7 +75,7 @@ Drawing DrawnReporting(TextRenderer& renderer, const std::string& face, std::int
     font.Name = face;
     font.Size = size;
     font.Style = style;
-    drawing.Lost = renderer.TextOut(drawing.Cell.Canvas(), x, y, ch);
+    drawing.Lost = renderer.DrawCharacter(drawing.Cell.Canvas(), x, y, ch);
     return drawing;
 }
 
@@ -286,7 +286,7 @@ TEST(PinnedFace, OnlyInkIsWrittenInTheFontColour) {
     TextRenderer renderer;
     TBitmap cell = Canvas(18, 32, TPixelFormat::pf24bit, 0x123456);
     cell.Canvas().Font() = {kPinnedFamily, 16, 0, 0xC01020};
-    renderer.TextOut(cell.Canvas(), 0, 0, U'1');
+    renderer.DrawCharacter(cell.Canvas(), 0, 0, U'1');
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 18; ++x) {
             EXPECT_EQ(cell.Pixel(x, y), kPinnedOne[y][x] == '#' ? 0xC01020u : 0x123456u) << x << ", " << y;
@@ -299,7 +299,7 @@ TEST(PinnedFace, OneBitCanvasGetsTheSameInk) {
     TBitmap cell = Canvas(18, 32, TPixelFormat::pf1bit);
     cell.Canvas().Font().Name = kPinnedFamily;
     cell.Canvas().Font().Size = 16;
-    renderer.TextOut(cell.Canvas(), 0, 0, U'1');
+    renderer.DrawCharacter(cell.Canvas(), 0, 0, U'1');
     EXPECT_EQ(cell.PixelFormat(), TPixelFormat::pf1bit);
     EXPECT_EQ(Picture(cell), kPinnedOne);
 }
@@ -397,9 +397,9 @@ TEST(PinnedFace, ACharacterWithoutAGlyphDrawsNothing) {
     EXPECT_GT(InkCount(Drawn(renderer, "Digitstrip Symbol", 15, 0, 0, 0, U'1')), 0);
 }
 
-// The box is where TextOut puts the ink, pixel for pixel, for hinted glyphs of any shape and style:
+// The box is where DrawCharacter puts the ink, pixel for pixel, for hinted glyphs of any shape and style:
 // drawn at (x, y) on a canvas that holds all of it, the ink's bounds are the box moved by (x, y).
-TEST(PinnedFace, MeasureIsWhereTextOutPutsTheInk) {
+TEST(PinnedFace, MeasureIsWhereTheDrawingPutsTheInk) {
     TextRenderer renderer;
     constexpr int kMargin = 40;
     for (const std::int32_t size : {5, 16, 30, 61}) {
@@ -610,7 +610,7 @@ TEST(LostInk, NothingIsLostWhenNothingIsDrawn) {
     EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15, 0, -100, -100, U'7').Lost, TLostInk{});
     TBitmap empty;
     empty.Canvas().Font() = {kTestFamily, 15, image::fsUnderline, image::kBlack};
-    EXPECT_EQ(renderer.TextOut(empty.Canvas(), -10, -10, U'1'), TLostInk{});
+    EXPECT_EQ(renderer.DrawCharacter(empty.Canvas(), -10, -10, U'1'), TLostInk{});
 }
 
 // The ink of whole, a canvas with a character drawn at (wx, wy), that a cell drawn with it at (x, y)
@@ -843,7 +843,7 @@ TEST_F(BitmapFace, IsDrawnFromItsStrikePixelForPixel) {
 }
 
 // Every pixel of the strike that falls outside the cell is counted once, on its side, as the drawing on
-// a larger canvas shows; Measure is the box of the ink TextOut draws.
+// a larger canvas shows; Measure is the box of the ink DrawCharacter draws.
 TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
     TextRenderer renderer;
     for (const TFontStyles style : {TFontStyles{0}, image::fsUnderline}) {

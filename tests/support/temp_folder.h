@@ -14,7 +14,6 @@
 #ifdef _WIN32
 #include <random>
 #include <windows.h>
-#undef TextOut
 #endif
 
 namespace test_support {

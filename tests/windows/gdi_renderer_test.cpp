@@ -159,7 +159,7 @@ TEST_F(GdiRenderer, InkOutsideTheCanvasIsCountedPerSideAndTheRestDrawn) {
     for (const Case& c : cases) {
         TBitmap canvas = Canvas(c.x == -10 ? 40 : 18, c.x == -10 ? 80 : 32);
         canvas.Canvas().Font() = Font(kTestFamily, 100);
-        EXPECT_EQ(renderer.TextOut(canvas.Canvas(), c.x, c.y, U'1'), c.lost) << c.x << "," << c.y;
+        EXPECT_EQ(renderer.DrawCharacter(canvas.Canvas(), c.x, c.y, U'1'), c.lost) << c.x << "," << c.y;
         EXPECT_EQ(InkCount(canvas), c.drawn) << c.x << "," << c.y;
     }
 }
@@ -169,7 +169,7 @@ TEST_F(GdiRenderer, DigitsAreDrawnInsideTheCellAndGrowWithTheSize) {
     for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
         TBitmap cell = Canvas(18, 32);
         cell.Canvas().Font() = Font("DejaVu Sans", 16);
-        EXPECT_EQ(renderer.TextOut(cell.Canvas(), 0, 0, digit), TLostInk{}) << static_cast<char>(digit);
+        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), 0, 0, digit), TLostInk{}) << static_cast<char>(digit);
         EXPECT_GT(InkCount(cell), 20) << static_cast<char>(digit);
         TGlyphBox measured = renderer.Measure(cell.Canvas().Font(), digit);
         measured.baseline = measured.advance = 0;
@@ -193,7 +193,7 @@ TEST_F(GdiRenderer, EverySizeDrawsWithoutFailing) {
         TBitmap cell = Canvas(18, 32);
         cell.Canvas().Font() =
             Font("DejaVu Sans", size, image::fsBold | image::fsItalic | image::fsUnderline);
-        const TLostInk lost = renderer.TextOut(cell.Canvas(), -1000, 5, U'8');
+        const TLostInk lost = renderer.DrawCharacter(cell.Canvas(), -1000, 5, U'8');
         // Drawn at every size (the largest held to GDI's height): its ink is in the canvas or counted.
         EXPECT_GT(static_cast<std::uint64_t>(InkCount(cell)) + lost.Total(), 0u) << size;
     }
@@ -210,7 +210,8 @@ TEST_F(GdiRenderer, CharactersBeyondTheBasicPlaneAreDrawnAsOneGlyph) {
         EXPECT_TRUE(renderer.HasGlyph(font, ch)) << static_cast<std::uint32_t>(ch);
         TBitmap cell = Canvas(48, 48);
         cell.Canvas().Font() = font;
-        EXPECT_EQ(renderer.TextOut(cell.Canvas(), 0, 0, ch), TLostInk{}) << static_cast<std::uint32_t>(ch);
+        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), 0, 0, ch), TLostInk{})
+            << static_cast<std::uint32_t>(ch);
         EXPECT_GT(InkCount(cell), 40) << static_cast<std::uint32_t>(ch);
         TGlyphBox measured = renderer.Measure(font, ch);
         EXPECT_GT(measured.advance, 0) << static_cast<std::uint32_t>(ch);
@@ -248,7 +249,7 @@ TEST_F(GdiRenderer, ACharacterTheFaceLacksDrawsNothing) {
         EXPECT_FALSE(renderer.HasGlyph(font, c.ch)) << c.family << " " << static_cast<std::uint32_t>(c.ch);
         TBitmap cell = Canvas(18, 32);
         cell.Canvas().Font() = font;
-        EXPECT_EQ(renderer.TextOut(cell.Canvas(), -5, -5, c.ch), TLostInk{})
+        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), -5, -5, c.ch), TLostInk{})
             << static_cast<std::uint32_t>(c.ch);
         EXPECT_EQ(InkCount(cell), 0) << static_cast<std::uint32_t>(c.ch);
         const std::int64_t baseline = renderer.Measure(font, U'0').baseline;
