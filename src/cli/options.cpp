@@ -78,11 +78,11 @@ struct OptionDefinition {
 };
 
 constexpr OptionDefinition kExportOptions[] = {
-    {"help", 'h', false}, {"face", 0, true},    {"font-file", 0, true},  {"size", 0, true},
-    {"bold", 0, false},   {"italic", 0, false}, {"underline", 0, false}, {"offset", 0, true},
-    {"dpi", 0, true},     {"form", 0, true},    {"dest", 0, true},       {"c-source", 0, true},
-    {"bin", 0, true},     {"name", 0, true},    {"strict", 0, false},    {"cell", 0, true},
-    {"chars", 0, true},   {"layout", 0, true},  {"center", 0, false},    {"fit", 0, false},
+    {"help", 'h', false},  {"face", 0, true},     {"font-file", 0, true},  {"size", 0, true},
+    {"bold", 0, false},    {"italic", 0, false},  {"underline", 0, false}, {"offset", 0, true},
+    {"dpi", 0, true},      {"form", 0, true},     {"dest", 0, true},       {"c-source", 0, true},
+    {"bin", 0, true},      {"name", 0, true},     {"strict", 0, false},    {"cell", 0, true},
+    {"chars", 0, true},    {"layout", 0, true},   {"center", 0, false},    {"fit", 0, false},
     {"c-header", 0, true}, {"progmem", 0, false}, {"gfx-font", 0, true},
 };
 // preview draws as export does and writes nothing but standard output.
@@ -501,7 +501,10 @@ private:
     void CheckOutputsApart() {
         const ExportOptions& o = m_command.exportOptions;
         const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-            {"--c-source", &o.cSource}, {"--c-header", &o.cHeader}, {"--bin", &o.bin}, {"--gfx-font", &o.gfxFont}};
+            {"--c-source", &o.cSource},
+            {"--c-header", &o.cHeader},
+            {"--bin", &o.bin},
+            {"--gfx-font", &o.gfxFont}};
         for (std::size_t a = 0; a < std::size(outputs); ++a) {
             for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
                 const std::optional<std::string>& first = *outputs[a].second;
@@ -509,7 +512,8 @@ private:
                 if (!first || !second || !SameOutput(*first, *second)) {
                     continue;
                 }
-                const std::string both = std::string("'") + outputs[a].first + "' and '" + outputs[b].first + "'";
+                const std::string both =
+                    std::string("'") + outputs[a].first + "' and '" + outputs[b].first + "'";
                 Fail(*first == kStandardOutput ? both + " both write to standard output"
                                                : both + " name the same file '" + *second + "'");
             }

@@ -41,7 +41,7 @@ struct ExportOptions {
     TPlacement placement = TPlacement::Offset;
     glyphs::TByteLayout layout = glyphs::TByteLayout::PageLsb; // of the C source and the raw bytes
     TForm form = TForm::Strip;
-    std::string destination; // empty: file names without a directory, so the current one
+    std::string destination;            // empty: file names without a directory, so the current one
     std::optional<std::string> cSource; // "-": standard output
     std::optional<std::string> bin;     // "-": standard output
     std::optional<std::string> cHeader; // a file name: the source includes the header by it

@@ -56,11 +56,13 @@ class TInk {
 public:
     TInk(const image::TBitmap& cell, const glyphs::TCellGeometry& geometry)
         : m_rows(glyphs::CellBytes(cell, geometry, glyphs::TByteLayout::RowMsb)),
-          m_rowBytes(glyphs::LineByteCount(geometry, glyphs::TByteLayout::RowMsb)), m_height(geometry.height) {}
+          m_rowBytes(glyphs::LineByteCount(geometry, glyphs::TByteLayout::RowMsb)),
+          m_height(geometry.height) {}
 
     bool At(int x, int y) const {
         return y < m_height &&
-               (m_rows[static_cast<std::size_t>(y) * m_rowBytes + static_cast<std::size_t>(x / 8)] & (0x80 >> (x % 8))) != 0;
+               (m_rows[static_cast<std::size_t>(y) * m_rowBytes + static_cast<std::size_t>(x / 8)] &
+                (0x80 >> (x % 8))) != 0;
     }
 
 private:
@@ -95,9 +97,8 @@ TTerminal TerminalOf(std::FILE* out) {
 
 std::string PreviewText(const glyphs::TCells& cells, const glyphs::TCellGeometry& geometry,
                         const PreviewOptions& options, int columns, bool dim) {
-    const std::size_t perBand =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::max(columns, 0) + 1) /
-                                     static_cast<std::size_t>(geometry.width + 1));
+    const std::size_t perBand = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(columns, 0) + 1) /
+                                                             static_cast<std::size_t>(geometry.width + 1));
     const int rowsPerLine = options.ascii ? 1 : 2;
     std::string text;
     for (std::size_t first = 0; first < cells.size(); first += perBand) {

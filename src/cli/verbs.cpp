@@ -98,7 +98,8 @@ std::string RegisterFontFiles(const std::vector<std::string>& paths, fonts::Font
 image::TBitmap LoadInput(const std::string& path, int width, int height, const char* what) {
     image::TBitmap bitmap;
     if (bitmap.LoadFromFile(path) == image::TPixelData::EndedEarly) {
-        throw image::Failure(std::string(image::kStreamReadError) + ": " + path + " ends before its last pixel");
+        throw image::Failure(std::string(image::kStreamReadError) + ": " + path +
+                             " ends before its last pixel");
     }
     if (bitmap.Width() != width || bitmap.Height() != height) {
         image::Failure failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
@@ -146,8 +147,8 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
     if (options.face) {
         const fonts::TFaceLookup lookup = fonts::LookUpFace(fonts::TrimFaceName(*options.face));
         if (!lookup.found) {
-            throw image::Failure("No face named \"" + *options.face + "\"; the closest is \"" + lookup.closest +
-                                 "\"");
+            throw image::Failure("No face named \"" + *options.face + "\"; the closest is \"" +
+                                 lookup.closest + "\"");
         }
         return lookup.family;
     }
@@ -256,7 +257,8 @@ void RunPreview(const ExportOptions& options, const PreviewOptions& preview, con
                 fonts::FontTable& fontTable, TRunResult& result) {
     fonts::TextRenderer renderer(options.state.dpi);
     TDrawnSet set = DrawSet(options, fontTable, renderer, result);
-    result.out += PreviewText(glyphs::CellsOf(set.bitmaps), set.state.cell, preview, terminal.columns, terminal.dim);
+    result.out +=
+        PreviewText(glyphs::CellsOf(set.bitmaps), set.state.cell, preview, terminal.columns, terminal.dim);
 }
 
 void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,

@@ -88,9 +88,9 @@ void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
 
 std::vector<TFaceEntry> ListFaces() {
     detail::PatternHandle all(FcPatternCreate());
-    detail::ObjectSetHandle wanted(
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, FC_OUTLINE, FC_SCALABLE, FC_SYMBOL,
-                         FC_CHARSET, static_cast<char*>(nullptr)));
+    detail::ObjectSetHandle wanted(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, FC_OUTLINE,
+                                                    FC_SCALABLE, FC_SYMBOL, FC_CHARSET,
+                                                    static_cast<char*>(nullptr)));
     if (!all || !wanted) {
         throw std::bad_alloc();
     }

@@ -1,7 +1,6 @@
 // The face list on Windows: GDI's font families, fonts registered for the run included.
 
 #include "fonts/face_list.h"
-
 #include "fonts/gdi_faces.h"
 
 #include <algorithm>
@@ -35,8 +34,9 @@ int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD t
     // The system's case mapping, the same in every locale.
     std::wstring folded = name;
     CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
-    reinterpret_cast<std::vector<Listed>*>(listed)->push_back(
-        {image::Utf8FromWide(folded), image::Utf8FromWide(name), kind, font->lfCharSet == SYMBOL_CHARSET, true});
+    reinterpret_cast<std::vector<Listed>*>(listed)->push_back({image::Utf8FromWide(folded),
+                                                               image::Utf8FromWide(name), kind,
+                                                               font->lfCharSet == SYMBOL_CHARSET, true});
     return 1;
 }
 

@@ -4,7 +4,6 @@
 // Internal to src/fonts.
 
 #include <fontconfig/fontconfig.h>
-
 #include <memory>
 
 namespace fonts::detail {

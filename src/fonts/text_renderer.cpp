@@ -749,7 +749,8 @@ TextRenderer::Impl::Scale TextRenderer::Impl::ScaleOf(const FaceFile& file, std:
     return {em, RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm)};
 }
 
-PixelBox TextRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline, Wide advance) {
+PixelBox TextRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline,
+                                             Wide advance) {
     const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
     const Wide top = baseline + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
     return {x, top, x + advance, top + thickness};

@@ -2,7 +2,6 @@
 // sum of lost ink, shared by the FreeType renderer and the GDI one.
 
 #include "text_renderer.h"
-
 #include "wide.h"
 
 #include <limits>

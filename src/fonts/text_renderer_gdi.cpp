@@ -6,9 +6,8 @@
 // lacks would come from a linked or substituted face. A character the face has no glyph for draws
 // nothing, as with FreeType.
 
-#include "text_renderer.h"
-
 #include "gdi_faces.h"
+#include "text_renderer.h"
 
 #include <algorithm>
 #include <cstring>

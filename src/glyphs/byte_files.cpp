@@ -56,7 +56,8 @@ void AddDrawing(std::string& text, const image::TBitmap& cell, const TCellGeomet
 }
 
 bool AllDigits(const TCharacterSet& characters) {
-    return std::all_of(characters.begin(), characters.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
+    return std::all_of(characters.begin(), characters.end(),
+                       [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
 // The table of pointers to every glyph.
@@ -131,15 +132,16 @@ void AddList(std::string& text, const std::vector<std::string>& values, std::siz
 // NAME_PROGMEM: PROGMEM on an AVR, nothing elsewhere, so that one file builds for both.
 std::string ProgmemMacro(const std::string& name) {
     const std::string macro = MacroPrefix(name) + "_PROGMEM";
-    return "\n#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#define " + macro + " PROGMEM\n#else\n#define " +
-           macro + "\n#endif\n";
+    return "\n#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#define " + macro +
+           " PROGMEM\n#else\n#define " + macro + "\n#endif\n";
 }
 
 std::string ProgmemReading(const std::string& table) {
     return " * On an AVR the arrays are in program memory: read the table's pointers with\n"
            " * pgm_read_ptr(&" +
-           table + "[n]) and every byte with pgm_read_byte (or the pgm_read_word and\n"
-                   " * pgm_read_dword of its type).\n";
+           table +
+           "[n]) and every byte with pgm_read_byte (or the pgm_read_word and\n"
+           " * pgm_read_dword of its type).\n";
 }
 
 // The size as the renderer reads it: points; 0 the default size; a negative size the height of the
@@ -162,8 +164,8 @@ std::string SizeText(std::int32_t size, int dpi) {
 
 // The first lines of a generated file's comment, up to a blank line: the set, what the file holds it
 // as, and how it was drawn; centred tells the offset of a set placed by origins.
-std::string Opening(const TDrawingState& state, const std::string& holds, std::span<const image::TPoint> origins,
-                    const std::string& centred) {
+std::string Opening(const TDrawingState& state, const std::string& holds,
+                    std::span<const image::TPoint> origins, const std::string& centred) {
     std::string characters;
     for (const char32_t c : state.characters) {
         characters += Utf8(c);
@@ -176,8 +178,10 @@ std::string Opening(const TDrawingState& state, const std::string& holds, std::s
     text += " * Face:   " + CommentSafe(state.face) + "\n";
     text += " * Size:   " + SizeText(state.size, state.dpi) + "\n";
     text += " * Style:  " + StyleText(state.style) + "\n";
-    text += " * Offset: " +
-            (origins.empty() ? std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) : centred) + "\n";
+    text +=
+        " * Offset: " +
+        (origins.empty() ? std::to_string(state.offsetX) + "," + std::to_string(state.offsetY) : centred) +
+        "\n";
     text += " *\n";
     return text;
 }
@@ -193,9 +197,9 @@ std::string Description(const TDrawingState& state, const TCFiles& files,
     const std::string width = std::to_string(cell.width);
     const std::size_t lineBytes = LineByteCount(cell, files.layout);
     const std::string cellBytes = std::to_string(CellByteCount(cell, files.layout));
-    std::string text = Opening(state, std::string(" for a ") + (pages ? "page" : "row") +
-                                          "-addressed monochrome display",
-                               origins, "centred, each " + glyph + "'s own beside its drawing");
+    std::string text =
+        Opening(state, std::string(" for a ") + (pages ? "page" : "row") + "-addressed monochrome display",
+                origins, "centred, each " + glyph + "'s own beside its drawing");
     const std::string pixels =
         " is " + width + " x " + std::to_string(cell.height) + " pixels in " + cellBytes + " bytes: ";
     if (pages) {
@@ -283,7 +287,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const TCFil
             text += ProgmemMacro(files.name);
         }
     } else {
-        text += " * \"" + CommentSafe(files.header) + "\" declares the table and the lookup tables this file defines.\n";
+        text += " * \"" + CommentSafe(files.header) +
+                "\" declares the table and the lookup tables this file defines.\n";
         text += " */\n\n";
         text += "#include \"" + files.header + "\"\n";
     }
@@ -308,7 +313,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const TCFil
         text += "\n/* " + title + "\n";
         AddDrawing(text, *cells[n], cell);
         text += " */\n";
-        text += "static const uint8_t " + ArrayName(files.name, c) + "[" + cellBytes + "]" + placed + " = {\n";
+        text +=
+            "static const uint8_t " + ArrayName(files.name, c) + "[" + cellBytes + "]" + placed + " = {\n";
         const std::vector<std::uint8_t> bytes = CellBytes(*cells[n], cell, files.layout);
         for (std::size_t start = 0; start < bytes.size(); start += lineBytes) {
             text += "   ";
@@ -339,10 +345,12 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const TCFil
             codes.push_back(CodeHex(code));
             glyphs.push_back(std::to_string(glyph));
         }
-        text += "\nconst " + lookup.codeType + " " + files.name + "_code_points[" + count + "]" + placed + " = {\n";
+        text += "\nconst " + lookup.codeType + " " + files.name + "_code_points[" + count + "]" + placed +
+                " = {\n";
         AddList(text, codes, 8);
         text += "};\n";
-        text += "const " + lookup.glyphType + " " + files.name + "_code_glyphs[" + count + "]" + placed + " = {\n";
+        text += "const " + lookup.glyphType + " " + files.name + "_code_glyphs[" + count + "]" + placed +
+                " = {\n";
         AddList(text, glyphs, 16);
         text += "};\n";
         if (lookup.index) {
@@ -350,8 +358,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const TCFil
             for (const auto& [code, glyph] : lookup.sorted) {
                 index[code - lookup.first] = std::to_string(glyph);
             }
-            text += "const " + lookup.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " + prefix +
-                    "_FIRST + 1]" + placed + " = {\n";
+            text += "const " + lookup.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " +
+                    prefix + "_FIRST + 1]" + placed + " = {\n";
             AddList(text, index, 8);
             text += "};\n";
         }
@@ -368,13 +376,14 @@ std::string CHeader(const TCells& cells, const TDrawingState& state, const TCFil
     const TLookup lookup = LookupOf(state.characters);
     std::string text = Description(state, files, origins);
     text += " *\n";
-    text += " * The source made with this header defines what it declares. " + table + "[n] is the glyph of\n";
+    text +=
+        " * The source made with this header defines what it declares. " + table + "[n] is the glyph of\n";
     text += " * character n of " + prefix + "_CHARS. To find a character's glyph, search " + files.name +
             "_code_points\n";
     text += " * (ascending) for its code point: " + files.name + "_code_glyphs at the same place is its n.\n";
     if (lookup.index) {
-        text += " * Or, for a code point c from " + prefix + "_FIRST to " + prefix + "_LAST, n is " + files.name +
-                "_index[c - " + prefix + "_FIRST],\n";
+        text += " * Or, for a code point c from " + prefix + "_FIRST to " + prefix + "_LAST, n is " +
+                files.name + "_index[c - " + prefix + "_FIRST],\n";
         text += " * " + prefix + "_NONE for a character without a glyph.\n";
     }
     if (files.progmem) {
@@ -413,8 +422,8 @@ std::string CHeader(const TCells& cells, const TDrawingState& state, const TCFil
     text += "extern const " + lookup.codeType + " " + files.name + "_code_points[" + count + "];\n";
     text += "extern const " + lookup.glyphType + " " + files.name + "_code_glyphs[" + count + "];\n";
     if (lookup.index) {
-        text += "extern const " + lookup.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " + prefix +
-                "_FIRST + 1];\n";
+        text += "extern const " + lookup.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " +
+                prefix + "_FIRST + 1];\n";
     }
     text += "\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
     return text;
@@ -499,7 +508,8 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
                    " pixels right of the cursor, at most 127 can be told");
         }
         if (glyph.yOffset < -128 || glyph.yOffset > 127) {
-            refuse(what + ": its ink starts " + std::to_string(glyph.yOffset < 0 ? -glyph.yOffset : glyph.yOffset) +
+            refuse(what + ": its ink starts " +
+                   std::to_string(glyph.yOffset < 0 ? -glyph.yOffset : glyph.yOffset) +
                    (glyph.yOffset < 0 ? " rows above" : " rows below") + " the cursor, at most " +
                    (glyph.yOffset < 0 ? "128" : "127") + " can be told");
         }
@@ -530,7 +540,8 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
     };
     std::string text = Opening(state, " as an Adafruit GFX font", origins, "centred");
     const std::string cursorMacro = MacroPrefix(name) + "_CURSOR_ROW";
-    text += " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. The cursor stands at the\n";
+    text +=
+        " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. The cursor stands at the\n";
     text += " * cell's left edge, " + cursorMacro + " (" + std::to_string(cursorRow) +
             ") rows below the cell's top (the bottom row of a\n";
     text += " * character on the baseline), and moves on by the cell's width; a new line goes " +
@@ -574,10 +585,10 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
         const std::size_t n = glyphOf[code - lookup.first];
         const bool present = n < cells.size();
         const Glyph glyph = present ? glyphs[n] : Glyph{};
-        text += "    {" + std::to_string(glyph.offset) + ", " + std::to_string(glyph.width) +
-                ", " + std::to_string(glyph.height) + ", " + std::to_string(present ? cell.width : 0) + ", " +
-                std::to_string(glyph.xOffset) + ", " + std::to_string(glyph.yOffset) + "}, /* " + title(code) +
-                (present ? "" : ", not in the set") + " */\n";
+        text += "    {" + std::to_string(glyph.offset) + ", " + std::to_string(glyph.width) + ", " +
+                std::to_string(glyph.height) + ", " + std::to_string(present ? cell.width : 0) + ", " +
+                std::to_string(glyph.xOffset) + ", " + std::to_string(glyph.yOffset) + "}, /* " +
+                title(code) + (present ? "" : ", not in the set") + " */\n";
     }
     text += "};\n\n";
     text += "static const GFXfont " + font + " " + prefix + "_PROGMEM = {\n";

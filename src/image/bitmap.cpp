@@ -79,7 +79,8 @@ std::vector<std::uint8_t> AllocatePixels(std::size_t bytes) {
 
 } // namespace
 
-TBitmap::TBitmap() : m_canvas(new TCanvas(*this)) {}
+TBitmap::TBitmap() : m_canvas(new TCanvas(*this)) {
+}
 
 TBitmap::TBitmap(const TBitmap& other)
     : m_width(other.m_width), m_height(other.m_height), m_format(other.m_format), m_stride(other.m_stride),
@@ -96,7 +97,9 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
     return *this;
 }
 
-TBitmap::TBitmap(TBitmap&& other) noexcept : m_canvas(new TCanvas(*this)) { *this = std::move(other); }
+TBitmap::TBitmap(TBitmap&& other) noexcept : m_canvas(new TCanvas(*this)) {
+    *this = std::move(other);
+}
 
 TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     if (this != &other) {
@@ -216,9 +219,13 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     Assign(std::move(converted));
 }
 
-std::uint8_t* TBitmap::ScanLine(int row) { return m_pixels.data() + m_stride * row; }
+std::uint8_t* TBitmap::ScanLine(int row) {
+    return m_pixels.data() + m_stride * row;
+}
 
-const std::uint8_t* TBitmap::ScanLine(int row) const { return m_pixels.data() + m_stride * row; }
+const std::uint8_t* TBitmap::ScanLine(int row) const {
+    return m_pixels.data() + m_stride * row;
+}
 
 TColor TBitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
@@ -241,6 +248,8 @@ TPixelData TBitmap::LoadFromFile(const std::string& path) {
     return pixelData;
 }
 
-void TBitmap::SaveToFile(const std::string& path) const { WriteFileReplacing(path, EncodeBmp(*this)); }
+void TBitmap::SaveToFile(const std::string& path) const {
+    WriteFileReplacing(path, EncodeBmp(*this));
+}
 
 } // namespace image

@@ -12,8 +12,8 @@ namespace image {
 
 // Named limits of the image layer. A size beyond them is refused with "Bitmap image is not valid"
 // before anything is allocated, whether it comes from a file header or from a caller.
-inline constexpr int kMaxSide = 1 << 16;                       // pixels, either dimension
-inline constexpr std::int64_t kMaxPixelBytes = 256ll << 20;    // bytes of pixel rows in memory
+inline constexpr int kMaxSide = 1 << 16;                    // pixels, either dimension
+inline constexpr std::int64_t kMaxPixelBytes = 256ll << 20; // bytes of pixel rows in memory
 
 class TBitmap;
 

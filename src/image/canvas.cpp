@@ -27,7 +27,9 @@ SourceSpan SpanOf(std::int64_t i, std::int64_t count, std::int64_t size) {
 
 } // namespace
 
-TRect TCanvas::ClipRect() const { return {0, 0, m_bitmap->Width(), m_bitmap->Height()}; }
+TRect TCanvas::ClipRect() const {
+    return {0, 0, m_bitmap->Width(), m_bitmap->Height()};
+}
 
 void TCanvas::FillRect(const TRect& rect) {
     const int left = std::max(rect.Left, 0);
@@ -107,8 +109,12 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
     }
 }
 
-TColor TCanvas::Pixel(int x, int y) const { return m_bitmap->Pixel(x, y); }
+TColor TCanvas::Pixel(int x, int y) const {
+    return m_bitmap->Pixel(x, y);
+}
 
-void TCanvas::SetPixel(int x, int y, TColor color) { m_bitmap->SetPixel(x, y, color); }
+void TCanvas::SetPixel(int x, int y, TColor color) {
+    m_bitmap->SetPixel(x, y, color);
+}
 
 } // namespace image

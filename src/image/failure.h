@@ -84,8 +84,12 @@ inline constexpr const char* kNotARegularFile = "not a regular file";
     failure.NameFile(path, TFileInText::Yes);
     throw failure;
 }
-[[noreturn]] inline void ThrowStreamRead(std::error_code reason = {}) { throw Failure(kStreamReadError, reason); }
-[[noreturn]] inline void ThrowStreamWrite(std::error_code reason = {}) { throw Failure(kStreamWriteError, reason); }
+[[noreturn]] inline void ThrowStreamRead(std::error_code reason = {}) {
+    throw Failure(kStreamReadError, reason);
+}
+[[noreturn]] inline void ThrowStreamWrite(std::error_code reason = {}) {
+    throw Failure(kStreamWriteError, reason);
+}
 // The same for a named file.
 [[noreturn]] inline void ThrowStreamRead(const std::string& path, std::error_code reason) {
     Failure failure(kStreamReadError, reason);
@@ -97,7 +101,9 @@ inline constexpr const char* kNotARegularFile = "not a regular file";
     failure.NameFile(path);
     throw failure;
 }
-[[noreturn]] inline void ThrowInvalidBitmap() { throw Failure(kInvalidBitmap); }
+[[noreturn]] inline void ThrowInvalidBitmap() {
+    throw Failure(kInvalidBitmap);
+}
 
 // What ended a guarded run, as an entry point tells it: a Failure's own text and reason; std::bad_alloc
 // as kOutOfMemory; anything else thrown as kUnexpectedFailure. Reading it allocates nothing, so it can

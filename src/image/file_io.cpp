@@ -210,7 +210,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
         ThrowCannotOpenFile(path, LastSystemError());
     }
     const std::uintmax_t size = fs::file_size(path, ec);
-    std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
+    std::vector<std::uint8_t> bytes(ec ? 0
+                                       : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
     const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) {
         ThrowStreamRead(path, LastSystemError());

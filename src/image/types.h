@@ -10,9 +10,15 @@ using TColor = std::uint32_t;
 inline constexpr TColor kBlack = 0x000000;
 inline constexpr TColor kWhite = 0xFFFFFF;
 
-constexpr std::uint8_t RedOf(TColor c) { return static_cast<std::uint8_t>(c >> 16); }
-constexpr std::uint8_t GreenOf(TColor c) { return static_cast<std::uint8_t>(c >> 8); }
-constexpr std::uint8_t BlueOf(TColor c) { return static_cast<std::uint8_t>(c); }
+constexpr std::uint8_t RedOf(TColor c) {
+    return static_cast<std::uint8_t>(c >> 16);
+}
+constexpr std::uint8_t GreenOf(TColor c) {
+    return static_cast<std::uint8_t>(c >> 8);
+}
+constexpr std::uint8_t BlueOf(TColor c) {
+    return static_cast<std::uint8_t>(c);
+}
 constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (TColor{r} << 16) | (TColor{g} << 8) | TColor{b};
 }
@@ -46,9 +52,12 @@ enum class TPixelFormat { pf1bit, pf24bit, pfDevice };
 
 constexpr int BitsPerPixel(TPixelFormat f) {
     switch (f) {
-    case TPixelFormat::pf1bit: return 1;
-    case TPixelFormat::pf24bit: return 24;
-    case TPixelFormat::pfDevice: return 32;
+    case TPixelFormat::pf1bit:
+        return 1;
+    case TPixelFormat::pf24bit:
+        return 24;
+    case TPixelFormat::pfDevice:
+        return 32;
     }
     return 32;
 }

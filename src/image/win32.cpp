@@ -1,9 +1,8 @@
 #include "image/win32.h"
 
-#include <windows.h>
-
 #include <climits>
 #include <new>
+#include <windows.h>
 
 namespace image {
 

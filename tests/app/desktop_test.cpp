@@ -11,8 +11,8 @@
 #include "image/failure.h"
 #include "recording_font_table.h"
 #include "scripted_dialogs.h"
-#include "when_modal.h"
 #include "support/temp_folder.h"
+#include "when_modal.h"
 
 #include <QApplication>
 #include <QCheckBox>

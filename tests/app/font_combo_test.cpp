@@ -15,9 +15,11 @@ using fonts::TFaceEntry;
 using fonts::TFaceKind;
 
 const std::vector<TFaceEntry> kFaces = {
-    {"Alpha", TFaceKind::Outline, false},         {"Beta Symbols", TFaceKind::Outline, true},
-    {"Gamma", TFaceKind::Bitmap, false},          {"Delta", TFaceKind::Other, false},
-    {"Epsilon, Zeta", TFaceKind::Outline, false}, // a comma that is part of the name
+    {"Alpha", TFaceKind::Outline, false},
+    {"Beta Symbols", TFaceKind::Outline, true},
+    {"Gamma", TFaceKind::Bitmap, false},
+    {"Delta", TFaceKind::Other, false},
+    {"Epsilon, Zeta", TFaceKind::Outline, false},        // a comma that is part of the name
     {"Dingbats Zapf", TFaceKind::Outline, false, false}, // no letters, though no symbol face either
 };
 

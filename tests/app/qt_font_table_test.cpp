@@ -28,7 +28,8 @@ TEST(QtFontTable, RegisteredFacesAreListedUntilEveryRegistrationIsUndone) {
     table.Unregister(path);
     EXPECT_FALSE(Listed(family));
 
-    // Paths that hold no font (missing files, a directory) are registered and unregistered to no effect, silently.
+    // Paths that hold no font (missing files, a directory) are registered and unregistered to no effect,
+    // silently.
     table.Register("/nonexistent/none.ttf");
     table.Register("/tmp");
     table.Register(std::string(DIGITSTRIP_LATE_FONT) + ".missing");

@@ -48,7 +48,8 @@ protected:
     }
 
     // The cell each strip the export wrote holds, by character.
-    std::map<char32_t, image::TBitmap> Cells(const Face& face, const glyphs::TCharacterSet& characters) const {
+    std::map<char32_t, image::TBitmap> Cells(const Face& face,
+                                             const glyphs::TCharacterSet& characters) const {
         std::map<char32_t, image::TBitmap> cells;
         for (const char32_t c : characters) {
             image::TBitmap strip;
@@ -158,8 +159,9 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
 TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
     for (const char* name : {"small", "large"}) {
         const std::string n = name;
-        ASSERT_TRUE(Export(kFaces[0], {"--size", n == "small" ? "12" : "20", "--name", n, "--c-source", n + ".c",
-                                       "--c-header", n + ".h", "--gfx-font", n + "_font.h", "--dest", "s-"}))
+        ASSERT_TRUE(
+            Export(kFaces[0], {"--size", n == "small" ? "12" : "20", "--name", n, "--c-source", n + ".c",
+                               "--c-header", n + ".h", "--gfx-font", n + "_font.h", "--dest", "s-"}))
             << ReadText(m_folder.Path("err"));
     }
     std::ofstream(m_folder.Path("main.c"))
@@ -173,7 +175,8 @@ TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
            "}\n";
     const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -o both ";
     EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "main.c small.c large.c && ./both"));
-    EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "main.c small.c large.c && ./both"));
+    EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags +
+                      "main.c small.c large.c && ./both"));
 }
 
 // With --progmem the same source builds for an AVR with every array in program memory, nothing in RAM;
@@ -183,13 +186,15 @@ TEST_F(FirmwareFiles, ProgmemPutsTheArraysInAnAvrsProgramMemory) {
     if (avr.empty()) {
         GTEST_SKIP() << "no avr-gcc (scripts/install-deps installs gcc-avr)";
     }
-    ASSERT_TRUE(Export(kFaces[0], {"--chars", kSets[1], "--name", "clock", "--progmem", "--c-source", "clock.c",
-                                   "--c-header", "clock.h", "--gfx-font", "clock_font.h", "--dest", "s-"}));
-    std::ofstream(m_folder.Path("font.c")) << "#include <stdint.h>\n"
-                                              "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
-                                              "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
-                                              "#include \"clock_font.h\"\n"
-                                              "const GFXfont *chosen(void) { return &clock_font; }\n";
+    ASSERT_TRUE(
+        Export(kFaces[0], {"--chars", kSets[1], "--name", "clock", "--progmem", "--c-source", "clock.c",
+                           "--c-header", "clock.h", "--gfx-font", "clock_font.h", "--dest", "s-"}));
+    std::ofstream(m_folder.Path("font.c"))
+        << "#include <stdint.h>\n"
+           "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
+           "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
+           "#include \"clock_font.h\"\n"
+           "const GFXfont *chosen(void) { return &clock_font; }\n";
     const std::string size = avr.substr(0, avr.size() - 3) + "size";
     for (const char* file : {"clock", "font"}) {
         SCOPED_TRACE(file);

@@ -42,16 +42,22 @@ TEST(PreviewText, CellsSideBySideInBandsAsTheColumnsAllow) {
         const char* text;
     };
     const Case cases[] = {
-        {"ascii, pages", {.ascii = true, .pages = true}, false,
+        {"ascii, pages",
+         {.ascii = true, .pages = true},
+         false,
          "#.. #..\n.#. ...\n..# ...\n### ...\n... ...\n#.# ...\n... ...\n.#. ...\n--- ---\n#.. ...\n..# ###\n"
          "\n"
          "...\n...\n...\n...\n...\n...\n...\n...\n---\n...\n...\n"},
-        {"half blocks", {}, false,
+        {"half blocks",
+         {},
+         false,
          "\u2580\u2584  \u2580  \n\u2584\u2584\u2588    \n\u2584 \u2584    \n \u2584     \n\u2580 \u2584 "
          "\u2584\u2584\u2584\n"
          "\n"
          "   \n   \n   \n   \n   \n"},
-        {"half blocks, pages, faint", {.ascii = false, .pages = true}, true,
+        {"half blocks, pages, faint",
+         {.ascii = false, .pages = true},
+         true,
          "\u2580\u2584  \u2580  \n\u2584\u2584\u2588    \n\u2584 \u2584    \n \u2584     \n"
          "\x1b[2m\u2500\u2500\u2500 \u2500\u2500\u2500\x1b[0m\n"
          "\u2580 \u2584 \u2584\u2584\u2584\n"
@@ -111,10 +117,10 @@ TEST(TerminalOf, WidthFromColumnsElseTheTerminalElse80) {
         bool isTerminal;
         int width;
     };
-    for (const Case& c : {Case{nullptr, terminal, true, 123}, Case{"50", terminal, true, 50},
-                          Case{"abc", terminal, true, 123}, Case{"0", terminal, true, 123},
-                          Case{nullptr, file, false, 80}, Case{"200", file, false, 200}, Case{"-3", file, false, 80},
-                          Case{"40x", file, false, 80}}) {
+    for (const Case& c :
+         {Case{nullptr, terminal, true, 123}, Case{"50", terminal, true, 50},
+          Case{"abc", terminal, true, 123}, Case{"0", terminal, true, 123}, Case{nullptr, file, false, 80},
+          Case{"200", file, false, 200}, Case{"-3", file, false, 80}, Case{"40x", file, false, 80}}) {
         const ScopedEnv columns("COLUMNS", c.columns);
         const TTerminal seen = TerminalOf(c.out);
         EXPECT_EQ(seen.isTerminal, c.isTerminal) << (c.columns ? c.columns : "unset");

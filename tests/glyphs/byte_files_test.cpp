@@ -355,7 +355,13 @@ TEST(CStringLiteral, NothingEndsTheLiteralOrFormsATrigraph) {
         const char* literal;
     };
     for (const Case& c : {Case{"0123456789:", "0123456789:"}, Case{"a\"b\\c", "a\\\"b\\\\c"},
-                          Case{"?" "?=", "\\?\\?="}, Case{"\xC2\xB0" "C", "\\302\\260C"}, Case{"\n\x7F", "\\012\\177"}}) {
+                          Case{"?"
+                               "?=",
+                               "\\?\\?="},
+                          Case{"\xC2\xB0"
+                               "C",
+                               "\\302\\260C"},
+                          Case{"\n\x7F", "\\012\\177"}}) {
         EXPECT_EQ(CStringLiteral(c.text), c.literal) << c.text;
     }
 }
@@ -393,7 +399,8 @@ TEST(GfxFont, DecodesToTheCellsItCameFrom) {
     for (int code = 0x21; code < 0x41; ++code) {
         expected += (std::ostringstream() << std::hex << code).str() + " 0\n";
     }
-    expected += "41 6" + test_support::InkFromCursor(a, 6) + "\n42 0\n43 6" + test_support::InkFromCursor(c, 6) + "\n";
+    expected += "41 6" + test_support::InkFromCursor(a, 6) + "\n42 0\n43 6" +
+                test_support::InkFromCursor(c, 6) + "\n";
     EXPECT_EQ(ReadFile(folder.Path("dumped")), expected);
 }
 

@@ -129,8 +129,8 @@ TEST_F(DigitCells, TheReportCountsTheInkThatFallsOutside) {
         int x;
         int y;
         fonts::TLostInk lost;
-    } wholly[] = {{-40, 0, {ink, 0, 0, 0}}, {40, 0, {0, 0, ink, 0}}, {0, -60, {0, ink, 0, 0}},
-                  {0, 60, {0, 0, 0, ink}}};
+    } wholly[] = {
+        {-40, 0, {ink, 0, 0, 0}}, {40, 0, {0, 0, ink, 0}}, {0, -60, {0, ink, 0, 0}}, {0, 60, {0, 0, 0, ink}}};
     for (const auto& w : wholly) {
         const TCellReport report = Draw(cell, 8, w.x, w.y);
         EXPECT_EQ(report.lost, w.lost) << w.x << ", " << w.y;

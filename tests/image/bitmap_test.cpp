@@ -1,9 +1,8 @@
 #include "image/bitmap.h"
 #include "image/failure.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 
@@ -108,15 +107,14 @@ TEST(Bitmap, ConversionToOneBitUsesTheLuminanceThreshold) {
         TColor colour;
         TColor expected;
     } cases[] = {
-        {kWhite, kWhite},   {kBlack, kBlack},
-        {0x808080, kWhite}, // luminance 128
-        {0x7F7F7F, kBlack}, // luminance 127
-        {0xFF0000, kBlack}, // red 76.2
-        {0x00FF00, kWhite}, // green 149.7
-        {0x0000FF, kBlack}, // blue 29.1
-        {0xFFFF00, kWhite}, // yellow 225.9
-        {0x00FFFF, kWhite}, // cyan 178.8
-        {0xFF00FF, kBlack}, // magenta 105.3
+        {kWhite, kWhite},   {kBlack, kBlack}, {0x808080, kWhite}, // luminance 128
+        {0x7F7F7F, kBlack},                                       // luminance 127
+        {0xFF0000, kBlack},                                       // red 76.2
+        {0x00FF00, kWhite},                                       // green 149.7
+        {0x0000FF, kBlack},                                       // blue 29.1
+        {0xFFFF00, kWhite},                                       // yellow 225.9
+        {0x00FFFF, kWhite},                                       // cyan 178.8
+        {0xFF00FF, kBlack},                                       // magenta 105.3
     };
     for (TPixelFormat from : {TPixelFormat::pf24bit, TPixelFormat::pfDevice}) {
         TBitmap b;

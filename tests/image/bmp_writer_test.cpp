@@ -2,9 +2,8 @@
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace image {
@@ -23,22 +22,22 @@ TBitmap OneBit(int width, int height) {
 
 TEST(BmpWriter, OneBitHeadersAreByteExact) {
     const std::vector<std::uint8_t> expected = {
-        'B', 'M',               // signature
-        0x5E, 0x01, 0, 0,       // file size 350
-        0, 0, 0, 0,             // reserved
-        62, 0, 0, 0,            // pixel data offset
-        40, 0, 0, 0,            // information header size
-        8, 0, 0, 0,             // width
-        72, 0, 0, 0,            // height, positive: bottom row first
-        1, 0,                   // planes
-        1, 0,                   // bits per pixel
-        0, 0, 0, 0,             // no compression
-        0x20, 0x01, 0, 0,       // pixel data size 288
-        0, 0, 0, 0, 0, 0, 0, 0, // resolutions
-        2, 0, 0, 0,             // colours used
-        0, 0, 0, 0,             // important colours
-        0, 0, 0, 0,             // colour 0: black
-        255, 255, 255, 0,       // colour 1: white
+        'B',  'M',                      // signature
+        0x5E, 0x01, 0,   0,             // file size 350
+        0,    0,    0,   0,             // reserved
+        62,   0,    0,   0,             // pixel data offset
+        40,   0,    0,   0,             // information header size
+        8,    0,    0,   0,             // width
+        72,   0,    0,   0,             // height, positive: bottom row first
+        1,    0,                        // planes
+        1,    0,                        // bits per pixel
+        0,    0,    0,   0,             // no compression
+        0x20, 0x01, 0,   0,             // pixel data size 288
+        0,    0,    0,   0, 0, 0, 0, 0, // resolutions
+        2,    0,    0,   0,             // colours used
+        0,    0,    0,   0,             // important colours
+        0,    0,    0,   0,             // colour 0: black
+        255,  255,  255, 0,             // colour 1: white
     };
     const std::vector<std::uint8_t> strip = EncodeBmp(OneBit(8, 72));
     ASSERT_EQ(strip.size(), 350u);
@@ -96,8 +95,9 @@ TEST(BmpWriter, RoundTripsThroughTheReader) {
             for (int y = 0; y < 3; ++y) {
                 for (int x = 0; x < width; ++x) {
                     const bool ink = (x * 7 + y * 3) % 5 < 2;
-                    b.SetPixel(x, y, format == TPixelFormat::pf1bit ? (ink ? kBlack : kWhite)
-                                                                   : static_cast<TColor>(x * 0x10305 + y * 0x70));
+                    b.SetPixel(x, y,
+                               format == TPixelFormat::pf1bit ? (ink ? kBlack : kWhite)
+                                                              : static_cast<TColor>(x * 0x10305 + y * 0x70));
                 }
             }
             const TBitmap back = DecodeBmp(EncodeBmp(b));

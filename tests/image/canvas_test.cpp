@@ -1,8 +1,7 @@
 #include "image/bitmap.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace image {

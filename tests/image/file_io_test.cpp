@@ -58,8 +58,9 @@ std::string FailureTextUnprivileged(const std::function<void()>& f) {
     if (child == 0) {
         ::close(channel[0]);
         constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                                 ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0)) {
             ::_exit(1);
         }
         std::string text = "(no failure)";
@@ -157,16 +158,20 @@ TEST_F(FileIo, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
         std::function<void(const std::string&)> check;
     } cases[] = {
         {"new file", [&] { return Path("new.bmp"); }, false, false,
-         [&](const std::string& name) { EXPECT_EQ(Content(name), "new"); }},
+         [&](const std::string& name) {
+             EXPECT_EQ(Content(name), "new");
+         }},
         {"regular file", [&] { return regular("old.bmp", "old", 0640); }, false, false,
          [&](const std::string& name) {
              EXPECT_EQ(Content(name), "new");
              EXPECT_EQ(Lstat(name).st_mode & 07777, 0640u);
          }},
         {"read-only file, unprivileged", [&] { return regular("ro.bmp", "old", 0444); }, true, true,
-         [&](const std::string& name) { EXPECT_EQ(Content(name), "old"); }},
-        {"read-only file, as root may write it",
-         [&] { return regular("ro-root.bmp", "old", 0444); }, false, ::geteuid() != 0,
+         [&](const std::string& name) {
+             EXPECT_EQ(Content(name), "old");
+         }},
+        {"read-only file, as root may write it", [&] { return regular("ro-root.bmp", "old", 0444); }, false,
+         ::geteuid() != 0,
          [&](const std::string& name) {
              EXPECT_EQ(Content(name), ::geteuid() == 0 ? "new" : "old");
              EXPECT_EQ(Lstat(name).st_mode & 07777, 0444u);
@@ -182,7 +187,9 @@ TEST_F(FileIo, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
              EXPECT_TRUE(S_ISFIFO(Lstat(name).st_mode));
          }},
         {"/dev/null", [&] { return std::string("/dev/null"); }, false, false,
-         [&](const std::string& name) { EXPECT_TRUE(S_ISCHR(Lstat(name).st_mode)); }},
+         [&](const std::string& name) {
+             EXPECT_TRUE(S_ISCHR(Lstat(name).st_mode));
+         }},
         {"symbolic link to a regular file",
          [&] {
              regular("real.bmp", "old", 0644);
@@ -211,16 +218,24 @@ TEST_F(FileIo, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
              ::mkdir(Path("dir").c_str(), 0755);
              return Path("dir");
          },
-         false, true, [&](const std::string& name) { EXPECT_TRUE(S_ISDIR(Lstat(name).st_mode)); }},
+         false, true,
+         [&](const std::string& name) {
+             EXPECT_TRUE(S_ISDIR(Lstat(name).st_mode));
+         }},
         {"missing folder", [&] { return Path("no/such/dir/7.bmp"); }, false, true,
-         [&](const std::string&) { EXPECT_FALSE(std::filesystem::exists(Path("no"))); }},
+         [&](const std::string&) {
+             EXPECT_FALSE(std::filesystem::exists(Path("no")));
+         }},
         {"name longer than the system allows", [&] { return Path(std::string(300, 'n')); }, false, true,
-         [&](const std::string&) {}},
+         [&](const std::string&) {
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         const std::string name = c.prepare();
-        const auto write = [&] { WriteFileReplacing(name, bytes); };
+        const auto write = [&] {
+            WriteFileReplacing(name, bytes);
+        };
         EXPECT_EQ(c.unprivileged ? FailureTextUnprivileged(write) : FailureText(write),
                   c.refused ? "Cannot create file " + name : "(no failure)");
         c.check(name);

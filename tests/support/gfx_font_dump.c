@@ -12,14 +12,14 @@ typedef struct {
     uint16_t bitmapOffset; /* the glyph's first byte in the font's bitmap */
     uint8_t width;         /* the bitmap's size in pixels */
     uint8_t height;
-    uint8_t xAdvance;      /* how far the cursor moves on */
-    int8_t xOffset;        /* from the cursor to the bitmap's top-left pixel */
+    uint8_t xAdvance; /* how far the cursor moves on */
+    int8_t xOffset;   /* from the cursor to the bitmap's top-left pixel */
     int8_t yOffset;
 } GFXglyph;
 
 typedef struct {
-    uint8_t *bitmap;  /* every glyph's bits, one after the other */
-    GFXglyph *glyph;  /* one for each code point from first to last */
+    uint8_t* bitmap; /* every glyph's bits, one after the other */
+    GFXglyph* glyph; /* one for each code point from first to last */
     uint16_t first;
     uint16_t last;
     uint8_t yAdvance; /* from one line to the next */
@@ -28,11 +28,11 @@ typedef struct {
 #include FONT_HEADER
 
 int main(void) {
-    const GFXfont *font = &FONT;
+    const GFXfont* font = &FONT;
     unsigned code;
     printf("%x %x %u\n", (unsigned)font->first, (unsigned)font->last, (unsigned)font->yAdvance);
     for (code = font->first; code <= font->last; ++code) {
-        const GFXglyph *glyph = &font->glyph[code - font->first];
+        const GFXglyph* glyph = &font->glyph[code - font->first];
         unsigned bit = 0;
         int x;
         int y;

@@ -54,11 +54,17 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& Path() const { return m_path; }
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const {
+        return m_path;
+    }
+    std::string Path(const std::string& name) const {
+        return m_path + "/" + name;
+    }
 
     // The names in the folder, sorted.
-    std::vector<std::string> Names() const { return NamesIn(m_path); }
+    std::vector<std::string> Names() const {
+        return NamesIn(m_path);
+    }
 
     // The names in any folder, sorted.
     static std::vector<std::string> NamesIn(const std::string& folder) {

@@ -224,9 +224,9 @@ TEST_F(CliProcessWindows, StandardOutputIsByteForByteTheFile) {
 TEST_F(CliProcessWindows, FirmwareFilesAndThePreviewShowTheCells) {
     ASSERT_TRUE(CreateDirectoryW(Wide(Work("inc")).c_str(), nullptr));
     const std::vector<std::string> set = {"--chars", "0123456789:"};
-    std::vector<std::string> args = Pinned({"export", "--name", "clock", "--c-source", "clock.c", "--c-header",
-                                            "inc\\clock.h", "--gfx-font", "clock_font.h", "--bin", "-", "--dest",
-                                            "s-"});
+    std::vector<std::string> args =
+        Pinned({"export", "--name", "clock", "--c-source", "clock.c", "--c-header", "inc\\clock.h",
+                "--gfx-font", "clock_font.h", "--bin", "-", "--dest", "s-"});
     args.insert(args.end(), set.begin(), set.end());
     const Outcome files = Run(args);
     ASSERT_EQ(files.status, 0) << files.err;
