@@ -19,7 +19,8 @@ constexpr std::uint8_t GreenOf(TColor c) {
 constexpr std::uint8_t BlueOf(TColor c) {
     return static_cast<std::uint8_t>(c);
 }
-constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+// The name in parentheses: <windows.h> defines RGB as a macro, and this header may come after it.
+constexpr TColor(RGB)(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (TColor{r} << 16) | (TColor{g} << 8) | TColor{b};
 }
 
