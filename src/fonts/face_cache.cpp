@@ -76,32 +76,6 @@ void ReadUnderline(FT_Face face, FaceFile& file) {
     }
 }
 
-// A family name as fontconfig's matching compares it: case folded, spaces left out.
-std::string MatchKey(const FcChar8* name) {
-    const StringHandle folded(FcStrDowncase(name));
-    if (!folded) {
-        throw std::bad_alloc();
-    }
-    std::string key;
-    for (const FcChar8* c = folded.get(); *c != 0; ++c) {
-        if (*c != ' ') {
-            key += static_cast<char>(*c);
-        }
-    }
-    return key;
-}
-
-// The family name of font that is the one asked for, or null.
-const FcChar8* FamilyNamed(const FcPattern* font, const std::string& wantedKey) {
-    FcChar8* name = nullptr;
-    for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
-        if (name != nullptr && MatchKey(name) == wantedKey) {
-            return name;
-        }
-    }
-    return nullptr;
-}
-
 std::int64_t BdfInteger(FT_Face face, const char* name, std::int64_t fallback) {
     BDF_PropertyRec property{};
     if (FT_Get_BDF_Property(face, name, &property) != 0) {

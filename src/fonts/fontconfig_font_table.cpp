@@ -14,14 +14,7 @@
 
 namespace fonts {
 
-namespace {
-
-const FcChar8* FcText(const std::string& text) {
-    return reinterpret_cast<const FcChar8*>(text.c_str());
-}
-
-// A family name as fontconfig's matching compares it: case folded, spaces left out.
-std::string MatchKey(const FcChar8* name) {
+std::string detail::MatchKey(const FcChar8* name) {
     const detail::StringHandle folded(FcStrDowncase(name));
     if (!folded) {
         throw std::bad_alloc();
@@ -33,6 +26,24 @@ std::string MatchKey(const FcChar8* name) {
         }
     }
     return key;
+}
+
+const FcChar8* detail::FamilyNamed(const FcPattern* font, const std::string& wantedKey) {
+    FcChar8* name = nullptr;
+    for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+        if (name != nullptr && MatchKey(name) == wantedKey) {
+            return name;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+using detail::MatchKey;
+
+const FcChar8* FcText(const std::string& text) {
+    return reinterpret_cast<const FcChar8*>(text.c_str());
 }
 
 std::string Folded(const FcChar8* name) {
@@ -131,12 +142,8 @@ TFaceLookup LookUpFace(const std::string& family) {
     if (!match) {
         return {false, {}, {}};
     }
-    const std::string wantedKey = MatchKey(FcText(family));
-    FcChar8* name = nullptr;
-    for (int k = 0; FcPatternGetString(match.get(), FC_FAMILY, k, &name) == FcResultMatch; ++k) {
-        if (name != nullptr && MatchKey(name) == wantedKey) {
-            return {true, {}, ListedName(match.get(), name)};
-        }
+    if (const FcChar8* name = detail::FamilyNamed(match.get(), MatchKey(FcText(family))); name != nullptr) {
+        return {true, {}, ListedName(match.get(), name)};
     }
     FcChar8* closest = nullptr;
     FcPatternGetString(match.get(), FC_FAMILY, 0, &closest);

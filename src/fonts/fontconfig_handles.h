@@ -1,10 +1,11 @@
 #pragma once
 
-// Owners for the objects fontconfig hands out, so that every path out of a function releases them.
-// Internal to src/fonts.
+// Owners for the objects fontconfig hands out, so that every path out of a function releases them, and
+// family names as fontconfig compares them (fontconfig_font_table.cpp). Internal to src/fonts.
 
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <string>
 
 namespace fonts::detail {
 
@@ -25,5 +26,10 @@ using PatternHandle = std::unique_ptr<FcPattern, PatternDeleter>;
 using ObjectSetHandle = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
 using FontSetHandle = std::unique_ptr<FcFontSet, FontSetDeleter>;
 using StringHandle = std::unique_ptr<FcChar8, StringDeleter>;
+
+// A family name as fontconfig's matching compares it: case folded, spaces left out.
+std::string MatchKey(const FcChar8* name);
+// The family name of font that is the one asked for (by its MatchKey), or null.
+const FcChar8* FamilyNamed(const FcPattern* font, const std::string& wantedKey);
 
 } // namespace fonts::detail
