@@ -129,16 +129,8 @@ void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& re
     if (sizes.empty()) {
         return;
     }
-    // As the renderer reads a size: 0 is the default size, and either sign the same number of pixels.
-    std::int64_t height = fonts::HeightForSize(state.size, renderer.Dpi());
-    if (height == 0) {
-        height = fonts::HeightForSize(fonts::TextRenderer::kDefaultPoints, renderer.Dpi());
-    }
-    if (height == 0) {
-        height = -1; // the default size at a few dots per inch: one pixel
-    }
-    const std::int64_t pixels = height < 0 ? -height : height;
-    if (std::find(sizes.begin(), sizes.end(), pixels) == sizes.end()) {
+    if (!std::binary_search(sizes.begin(), sizes.end(),
+                            fonts::StrikePixelsForSize(state.size, renderer.Dpi()))) {
         throw image::Failure("Face \"" + state.face + "\" has bitmap sizes " + SizeList(sizes) + " px only");
     }
 }

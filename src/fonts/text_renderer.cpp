@@ -488,7 +488,7 @@ struct TextRenderer::Impl {
 
     const FaceChoice& Choose(const image::TFont& font);
     // The strike of a bitmap face that draws a size in points: the one whose pixel height lies nearest
-    // |HeightForSize| (0: the default height), the smaller of two as near.
+    // StrikePixelsForSize, the smaller of two as near.
     const Strike& StrikeFor(const FaceChoice& choice, std::int32_t size) const;
     // Loads ch's glyph from the strike; false when the face has no glyph for it or it cannot be loaded.
     bool LoadStrikeGlyph(const Strike& strike, char32_t ch, StrikeGlyph& glyph);
@@ -574,11 +574,7 @@ const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
 }
 
 const Strike& TextRenderer::Impl::StrikeFor(const FaceChoice& choice, std::int32_t size) const {
-    std::int64_t height = HeightForSize(size, Dpi);
-    if (height == 0) {
-        height = DefaultHeight;
-    }
-    const Wide pixels = height < 0 ? -Wide{height} : Wide{height};
+    const Wide pixels = StrikePixelsForSize(size, Dpi);
     const Strike* nearest = &choice.Strikes.front();
     const auto distance = [pixels](const Strike& strike) {
         const Wide d = Wide{strike.Pixels} - pixels;

@@ -163,4 +163,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// The pixel height that chooses a bitmap face's strike at a size in points: |HeightForSize|, that of the
+// default size (kDefaultPoints) for a size that comes to no pixels, and at least one pixel.
+std::int64_t StrikePixelsForSize(std::int64_t points, int dpi);
+
 } // namespace fonts

@@ -4,6 +4,7 @@
 #include "text_renderer.h"
 #include "wide.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -58,6 +59,17 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
 
 std::int64_t HeightForSize(std::int64_t points, int dpi) {
     return detail::Saturate64(-RoundDiv(Wide{points} * dpi, 72));
+}
+
+std::int64_t StrikePixelsForSize(std::int64_t points, int dpi) {
+    std::int64_t height = HeightForSize(points, dpi);
+    if (height == 0) {
+        height = HeightForSize(TextRenderer::kDefaultPoints, dpi);
+    }
+    if (height == std::numeric_limits<std::int64_t>::min()) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return std::max<std::int64_t>(height < 0 ? -height : height, 1);
 }
 
 std::string TrimFaceName(std::string_view name) {

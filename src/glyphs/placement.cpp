@@ -115,7 +115,7 @@ std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& render
             continue;
         }
         if (!strikes.empty()) {
-            if (height == 0 || !std::binary_search(strikes.begin(), strikes.end(), -height)) {
+            if (!std::binary_search(strikes.begin(), strikes.end(), fonts::StrikePixelsForSize(size, dpi))) {
                 continue;
             }
             smallestStrike = static_cast<std::int32_t>(size);
