@@ -6,7 +6,6 @@
 #include "image/failure.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 namespace glyphs {
@@ -444,10 +443,7 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
     std::size_t beyondCount = 0;
     for (const char32_t c : state.characters) {
         if (c > kMaxGfxCharacter && ++beyondCount <= 3) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            beyond += beyond.empty() ? "" : ", ";
-            beyond += IsPrintable(c) ? "\"" + Utf8(c) + "\" (" + code + ")" : std::string(code);
+            beyond += (beyond.empty() ? "" : ", ") + CharacterWithCodePoint(c);
         }
     }
     if (beyondCount > 3) {

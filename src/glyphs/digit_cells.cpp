@@ -66,12 +66,20 @@ std::string CharacterDescription(char32_t character) {
     if (character >= U'0' && character <= U'9') {
         return "digit " + std::string(1, static_cast<char>(character));
     }
+    return "character " + CharacterWithCodePoint(character);
+}
+
+std::string CodePointText(char32_t character) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    return code;
+}
+
+std::string CharacterWithCodePoint(char32_t character) {
     if (!IsPrintable(character)) {
-        return std::string("character ") + code;
+        return CodePointText(character);
     }
-    return "character \"" + Utf8(character) + "\" (" + code + ")";
+    return "\"" + Utf8(character) + "\" (" + CodePointText(character) + ")";
 }
 
 bool IsPrintable(char32_t character) {
@@ -115,9 +123,7 @@ std::string PrintableText(std::string_view utf8) {
         if (IsPrintable(character)) {
             text.append(utf8.substr(i, length));
         } else {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-            text += code;
+            text += CodePointText(character);
         }
         i += length;
     }

@@ -24,6 +24,10 @@ std::optional<TCharacterSet> CharactersOf(std::string_view utf8);
 // How messages name a character: "digit 8", "character ":" (U+003A)", one that does not print by its
 // code point alone ("character U+000A").
 std::string CharacterDescription(char32_t character);
+// A character's code point, "U+003A"; and the character with it, "":" (U+003A)", or the code point alone
+// for one that does not print.
+std::string CodePointText(char32_t character);
+std::string CharacterWithCodePoint(char32_t character);
 
 // Whether a character prints as itself wherever text is shown: not one of Unicode's controls (Cc: C0,
 // DEL, C1), format characters (Cf: the bidirectional embeddings, overrides and isolates, zero-width
