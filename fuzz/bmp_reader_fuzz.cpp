@@ -1,8 +1,8 @@
-// libFuzzer entry point for the BMP reader. Any input must either decode or fail with image::Failure;
+// libFuzzer entry point for the BMP reader. Any input must either decode or fail with base::Failure;
 // anything else (a crash, a sanitizer report, another exception, a hang) is a bug.
 
+#include "base/failure.h"
 #include "image/bmp_reader.h"
-#include "image/failure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!bitmap.Empty()) {
             (void)bitmap.Pixel(bitmap.Width() - 1, bitmap.Height() - 1);
         }
-    } catch (const image::Failure&) {
+    } catch (const base::Failure&) {
         // A clean refusal is a valid outcome.
     }
     return 0;

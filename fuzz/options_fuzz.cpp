@@ -3,6 +3,7 @@
 // whole input is also given as the text of --chars, and decoded and re-encoded directly; anything else
 // (a crash, a sanitizer report, another exception, a decoding that does not round-trip) is a bug.
 
+#include "base/utf.h"
 #include "cli/options.h"
 #include "glyphs/digit_cells.h"
 
@@ -28,19 +29,15 @@ void Parse(const std::vector<std::string>& args) {
     }
 }
 
-// What CharactersOf decodes is what Utf8 encodes back, byte for byte; PrintableText leaves only
+// What DecodeUtf8 decodes is what EncodeUtf8 encodes back, byte for byte; PrintableText leaves only
 // printable characters.
 void CheckDecoding(std::string_view text) {
-    if (const std::optional<glyphs::TCharacterSet> characters = glyphs::CharactersOf(text)) {
-        std::string encoded;
-        for (const char32_t c : *characters) {
-            encoded += glyphs::Utf8(c);
-        }
-        if (encoded != text) {
+    if (const std::optional<std::u32string> characters = base::DecodeUtf8(text)) {
+        if (base::EncodeUtf8(*characters) != text) {
             std::abort();
         }
     }
-    const std::optional<glyphs::TCharacterSet> printable = glyphs::CharactersOf(glyphs::PrintableText(text));
+    const std::optional<std::u32string> printable = base::DecodeUtf8(glyphs::PrintableText(text));
     if (!printable) {
         std::abort();
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/failure.h"
 #include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
-#include "image/failure.h"
 
 #include <QWidget>
 #include <array>
@@ -84,8 +84,7 @@ public:
     // True when the handler ran to its end.
     template <class Handler>
     bool Guarded(Handler&& handler) {
-        const std::optional<image::TFailureReport> failure =
-            image::RunGuarded(std::forward<Handler>(handler));
+        const std::optional<base::TFailureReport> failure = base::RunGuarded(std::forward<Handler>(handler));
         if (failure) {
             ShowFailure(failure->Text());
         }

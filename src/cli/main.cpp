@@ -7,8 +7,8 @@
 
 #ifdef _WIN32
 
+#include "base/windows_text.h"
 #include "fonts/gdi_font_table.h"
-#include "image/win32.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -24,7 +24,7 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        args.push_back(image::Utf8FromWide(argv[i]));
+        args.push_back(base::Utf8FromWide(argv[i]));
     }
     std::vector<const char*> pointers;
     for (const std::string& arg : args) {

@@ -1,5 +1,6 @@
 #include "cli/man_page.h"
 
+#include "base/utf.h"
 #include "cli/help.h"
 #include "cli/options.h"
 
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -94,22 +96,14 @@ std::string Escaped(std::string_view text, bool code) {
             out += static_cast<char>(c);
             continue;
         }
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (length == 0 || i + length > text.size()) {
+        const std::optional<base::TUtf8Character> one = base::DecodeUtf8At(text, i);
+        if (!one) {
             throw std::runtime_error("The help text is not UTF-8");
         }
-        char32_t point = c & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                throw std::runtime_error("The help text is not UTF-8");
-            }
-            point = point << 6 | (next & 0x3Fu);
-        }
         char name[16];
-        std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(point));
+        std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(one->character));
         out += name;
-        i += length - 1;
+        i += one->length - 1;
     }
     return out;
 }

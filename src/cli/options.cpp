@@ -1,7 +1,8 @@
 #include "cli/options.h"
 
+#include "base/file_io.h"
+#include "base/utf.h"
 #include "glyphs/digit_cells.h"
-#include "image/file_io.h"
 
 #include <algorithm>
 #include <charconv>
@@ -138,7 +139,7 @@ bool SameOutput(const std::string& a, const std::string& b) {
     const auto resolved = [](const std::string& name) {
         std::error_code ec;
         // A link is followed even when what it leads to does not exist yet: writing through it makes that.
-        fs::path path = image::PathOf(name);
+        fs::path path = base::PathOf(name);
         for (int link = 0; link < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++link) {
             const fs::path next = fs::read_symlink(path, ec);
             if (ec) {
@@ -149,14 +150,14 @@ bool SameOutput(const std::string& a, const std::string& b) {
         const fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
         return ec ? path : canonical.lexically_normal();
     };
-    return image::SameFileName(resolved(a), resolved(b)) || image::SameExistingFile(a, b);
+    return base::SameFileName(resolved(a), resolved(b)) || base::SameExistingFile(a, b);
 }
 
 std::optional<std::string> HeaderIncludeName(const std::string& path) {
     if (path == kStandardOutput) {
         return std::nullopt;
     }
-    const std::u8string name = image::PathOf(path).filename().u8string();
+    const std::u8string name = base::PathOf(path).filename().u8string();
     const std::string file(name.begin(), name.end());
     // Written inside a string of the source as it is: no escapes, nothing that does not print.
     if (file.empty() || glyphs::PrintableText(file) != file ||
@@ -405,7 +406,7 @@ private:
     }
 
     void ApplyCharacters(const std::string& value) {
-        const std::optional<glyphs::TCharacterSet> characters = glyphs::CharactersOf(value);
+        const std::optional<glyphs::TCharacterSet> characters = base::DecodeUtf8(value);
         if (!characters) {
             Fail("invalid characters: the text of '--chars' is not valid UTF-8");
         }

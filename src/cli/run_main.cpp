@@ -1,9 +1,9 @@
 #include "cli/run_main.h"
 
+#include "base/failure.h"
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/verbs.h"
-#include "image/failure.h"
 
 #include <cerrno>
 #include <optional>
@@ -26,8 +26,8 @@ int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* o
     errno = 0; // what the write and the flush say, if they fail, and nothing older
     const bool written = std::fwrite(result.out.data(), 1, result.out.size(), out) == result.out.size();
     if (std::fflush(out) != 0 || !written) {
-        const std::error_code reason = image::LastSystemError();
-        std::fprintf(err, "%s: %s: standard output%s%s\n", kProgram, image::kStreamWriteError,
+        const std::error_code reason = base::LastSystemError();
+        std::fprintf(err, "%s: %s: standard output%s%s\n", kProgram, base::kStreamWriteError,
                      reason ? ": " : "", reason ? reason.message().c_str() : "");
         return 1;
     }
@@ -38,7 +38,7 @@ int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* o
 
 int RunMain(std::span<const char* const> args, fonts::FontTable& fontTable, std::FILE* out, std::FILE* err) {
     int status = 1;
-    const std::optional<image::TFailureReport> failure = image::RunGuarded([&] {
+    const std::optional<base::TFailureReport> failure = base::RunGuarded([&] {
         std::optional<Command> command;
         // A run can find a usage error too: two outputs that turn out to be one file.
         try {

@@ -1,5 +1,7 @@
 #include "cli/verbs.h"
 
+#include "base/failure.h"
+#include "base/file_io.h"
 #include "cli/help.h"
 #include "fonts/face_list.h"
 #include "fonts/text_renderer.h"
@@ -9,8 +11,6 @@
 #include "glyphs/placement.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
-#include "image/failure.h"
-#include "image/file_io.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,19 +27,19 @@ void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, T
         result.out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return;
     }
-    image::WriteFileReplacing(path, bytes);
+    base::WriteFileReplacing(path, bytes);
 }
 
 // One of export's byte files and the option that asked for it.
 struct TOutput {
     const char* option;
-    image::TFileContent file;
+    base::TFileContent file;
 };
 
 // No byte file may be one of the cell files, by name once the destination's prefix is added or as the
 // same existing file (the parser has kept the byte files apart from each other). Only known once the
 // face is chosen, so found here rather than by the parser, and told as a usage error all the same.
-void CheckOutputsApart(const std::vector<TOutput>& outputs, const std::vector<image::TFileContent>& cellFiles,
+void CheckOutputsApart(const std::vector<TOutput>& outputs, const std::vector<base::TFileContent>& cellFiles,
                        TForm form, std::u32string_view characters) {
     for (const TOutput& output : outputs) {
         if (output.file.path == kStandardOutput) {
@@ -59,14 +59,14 @@ void CheckOutputsApart(const std::vector<TOutput>& outputs, const std::vector<im
 
 // Writes a run's files as one set, then what goes to standard output, so that nothing reaches it from a
 // run that fails.
-void WriteOutputs(const std::vector<TOutput>& outputs, std::vector<image::TFileContent> files,
+void WriteOutputs(const std::vector<TOutput>& outputs, std::vector<base::TFileContent> files,
                   TRunResult& result) {
     for (const TOutput& output : outputs) {
         if (output.file.path != kStandardOutput) {
             files.push_back(output.file);
         }
     }
-    image::WriteFilesReplacing(files);
+    base::WriteFilesReplacing(files);
     for (const TOutput& output : outputs) {
         if (output.file.path == kStandardOutput) {
             WriteOutput(output.file.path, output.file.bytes, result);
@@ -98,13 +98,13 @@ std::string RegisterFontFiles(const std::vector<std::string>& paths, fonts::Font
 image::TBitmap LoadInput(const std::string& path, int width, int height, const char* what) {
     image::TBitmap bitmap;
     if (bitmap.LoadFromFile(path) == image::TPixelData::EndedEarly) {
-        throw image::Failure(std::string(image::kStreamReadError) + ": " + path +
-                             " ends before its last pixel");
+        throw base::Failure(std::string(base::kStreamReadError) + ": " + path +
+                            " ends before its last pixel");
     }
     if (bitmap.Width() != width || bitmap.Height() != height) {
-        image::Failure failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
-                               std::to_string(height) + " pixels, not " + std::to_string(bitmap.Width()) +
-                               " × " + std::to_string(bitmap.Height()));
+        base::Failure failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
+                              std::to_string(height) + " pixels, not " + std::to_string(bitmap.Width()) +
+                              " × " + std::to_string(bitmap.Height()));
         failure.NameFile(path);
         throw failure;
     }
@@ -131,7 +131,7 @@ void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& re
     }
     if (!std::binary_search(sizes.begin(), sizes.end(),
                             fonts::StrikePixelsForSize(state.size, renderer.Dpi()))) {
-        throw image::Failure("Face \"" + state.face + "\" has bitmap sizes " + SizeList(sizes) + " px only");
+        throw base::Failure("Face \"" + state.face + "\" has bitmap sizes " + SizeList(sizes) + " px only");
     }
 }
 
@@ -139,8 +139,8 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
     if (options.face) {
         const fonts::TFaceLookup lookup = fonts::LookUpFace(fonts::TrimFaceName(*options.face));
         if (!lookup.found) {
-            throw image::Failure("No face named \"" + *options.face + "\"; the closest is \"" +
-                                 lookup.closest + "\"");
+            throw base::Failure("No face named \"" + *options.face + "\"; the closest is \"" +
+                                lookup.closest + "\"");
         }
         return lookup.family;
     }
@@ -235,7 +235,7 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
     if (options.bin) {
         outputs.push_back({"--bin", {*options.bin, glyphs::BinBytes(cells, state.cell, options.layout)}});
     }
-    std::vector<image::TFileContent> cellFiles;
+    std::vector<base::TFileContent> cellFiles;
     if (options.form == TForm::Plain) {
         cellFiles = glyphs::PlainFiles(cells, options.destination, state.face, state.characters);
     } else if (options.form == TForm::Strip) {

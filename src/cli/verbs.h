@@ -13,7 +13,7 @@
 
 namespace cli {
 
-// The work of each verb. Failures are thrown as image::Failure; nothing here catches them.
+// The work of each verb. Failures are thrown as base::Failure; nothing here catches them.
 
 // What a run has to say: text for standard output (help, the face list, outputs named "-"), warnings
 // for standard error, and whether it is to end with status 1 although it ran to its end (--strict).
@@ -26,7 +26,7 @@ struct TRunResult {
 // Registers the font files (each checked first), then draws the cells as the window's DrawNumbers
 // does (centred, at the fitting size, when asked) and makes the files the window's export writes (none
 // with --form none), the C source, its header, the raw bytes in the chosen layout and the GFX font if
-// asked for; then writes them all as one set (image::WriteFilesReplacing), standard output last. A byte
+// asked for; then writes them all as one set (base::WriteFilesReplacing), standard output last. A byte
 // file that is one of the cell files is a UsageError, and nothing is written.
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result);
 

@@ -34,8 +34,8 @@ int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD t
     // The system's case mapping, the same in every locale.
     std::wstring folded = name;
     CharLowerBuffW(folded.data(), static_cast<DWORD>(folded.size()));
-    reinterpret_cast<std::vector<Listed>*>(listed)->push_back({image::Utf8FromWide(folded),
-                                                               image::Utf8FromWide(name), kind,
+    reinterpret_cast<std::vector<Listed>*>(listed)->push_back({base::Utf8FromWide(folded),
+                                                               base::Utf8FromWide(name), kind,
                                                                font->lfCharSet == SYMBOL_CHARSET, true});
     return 1;
 }
@@ -52,7 +52,7 @@ bool DrawsOwnName(HDC dc, const std::string& name) {
         return true;
     }
     const HGDIOBJ old = SelectObject(dc, font);
-    const std::wstring wide = image::WideFromUtf8(name);
+    const std::wstring wide = base::WideFromUtf8(name);
     std::vector<WORD> glyphs(wide.size());
     const DWORD done = GetGlyphIndicesW(dc, wide.c_str(), static_cast<int>(wide.size()), glyphs.data(),
                                         GGI_MARK_NONEXISTING_GLYPHS);

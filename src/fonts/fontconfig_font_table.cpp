@@ -1,8 +1,8 @@
 #include "fonts/fontconfig_font_table.h"
 
+#include "base/failure.h"
 #include "fonts/face_list.h"
 #include "fonts/fontconfig_handles.h"
-#include "image/failure.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -99,18 +99,18 @@ std::string CheckFontFile(const std::string& path) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (ec) {
-        image::ThrowCannotOpenFile(path, ec);
+        base::ThrowCannotOpenFile(path, ec);
     }
     if (std::filesystem::is_directory(status)) {
-        image::ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
+        base::ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
     }
     if (!std::filesystem::is_regular_file(status)) {
-        image::ThrowCannotOpenFile(path, image::kNotARegularFile);
+        base::ThrowCannotOpenFile(path, base::kNotARegularFile);
     }
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         std::fclose(file);
     } else {
-        image::ThrowCannotOpenFile(path, image::LastSystemError());
+        base::ThrowCannotOpenFile(path, base::LastSystemError());
     }
     // Scanned as fontconfig scans a file it is given to add.
     const detail::FontSetHandle found(FcFontSetCreate());
@@ -119,7 +119,7 @@ std::string CheckFontFile(const std::string& path) {
     }
     FcFileScan(found.get(), nullptr, nullptr, nullptr, FcText(path), FcTrue);
     if (found->nfont == 0) {
-        throw image::Failure(kNotAFontFile + path);
+        throw base::Failure(kNotAFontFile + path);
     }
     // The face fontconfig lists first; faces of a collection follow in their index order.
     FcChar8* family = nullptr;

@@ -2,7 +2,8 @@
 
 // What the GDI renderer, the face list and the font table share on Windows. Internal to src/fonts.
 
-#include "image/win32.h"
+#include "base/utf.h"
+#include "base/windows_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,9 +27,9 @@ std::wstring OwnFamilyName(std::wstring gdiName);
 inline LOGFONTW FaceRequest(const std::string& name) {
     LOGFONTW request{};
     request.lfCharSet = DEFAULT_CHARSET;
-    std::wstring wide = GdiFamilyName(image::WideFromUtf8(name));
+    std::wstring wide = GdiFamilyName(base::WideFromUtf8(name));
     std::size_t length = std::min<std::size_t>(wide.size(), LF_FACESIZE - 1);
-    if (length > 0 && length < wide.size() && wide[length - 1] >= 0xD800 && wide[length - 1] <= 0xDBFF) {
+    if (length > 0 && length < wide.size() && base::IsHighSurrogate(wide[length - 1])) {
         --length;
     }
     std::copy_n(wide.begin(), length, request.lfFaceName);

@@ -1,9 +1,9 @@
 #include "fonts/gdi_font_table.h"
 
+#include "base/failure.h"
+#include "base/file_io.h"
 #include "fonts/face_list.h"
 #include "fonts/gdi_faces.h"
-#include "image/failure.h"
-#include "image/file_io.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -177,7 +177,7 @@ std::string FamilyOfFirstFace(const std::vector<std::uint8_t>& file) {
             family += static_cast<wchar_t>(Be16(file, at + k));
         }
     }
-    return image::Utf8FromWide(family);
+    return base::Utf8FromWide(family);
 }
 
 } // namespace
@@ -213,18 +213,18 @@ std::wstring OwnFamilyName(std::wstring gdiName) {
 
 void GdiFontTable::Register(const std::string& path) {
     // As with the Linux table, the result is not examined: a file without faces adds nothing.
-    if (AddFontResourceExW(image::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr) != 0) {
+    if (AddFontResourceExW(base::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr) != 0) {
         return;
     }
     try {
         StandInFont font{path, nullptr, {}};
-        font.Handle = AddDotStandIns(image::ReadWholeFile(path), font.Names);
+        font.Handle = AddDotStandIns(base::ReadWholeFile(path), font.Names);
         if (font.Handle != nullptr) {
             StandIns& standIns = RegisteredStandIns();
             const std::lock_guard lock(standIns.Lock);
             standIns.Fonts.push_back(std::move(font));
         }
-    } catch (const image::Failure&) {
+    } catch (const base::Failure&) {
         // A file that cannot be read adds nothing either.
     }
 }
@@ -241,7 +241,7 @@ void GdiFontTable::Unregister(const std::string& path) {
             return;
         }
     }
-    RemoveFontResourceExW(image::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr);
+    RemoveFontResourceExW(base::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr);
 }
 
 void GdiFontTable::SendFontChange() {
@@ -252,17 +252,17 @@ void GdiFontTable::PostFontChange() {
 
 std::string CheckFontFile(const std::string& path) {
     // Read first: a missing, unreadable or special file fails with the texts of every other input.
-    const std::vector<std::uint8_t> file = image::ReadWholeFile(path);
+    const std::vector<std::uint8_t> file = base::ReadWholeFile(path);
     // GDI's own answer: the file holds a font when it can be added. It is taken out again at once; the
     // additions are counted, so a file registered before stays registered.
-    const std::wstring name = image::WideFromUtf8(path);
+    const std::wstring name = base::WideFromUtf8(path);
     if (AddFontResourceExW(name.c_str(), FR_PRIVATE, nullptr) != 0) {
         RemoveFontResourceExW(name.c_str(), FR_PRIVATE, nullptr);
     } else {
         std::vector<std::wstring> names;
         const HANDLE standIn = AddDotStandIns(file, names);
         if (standIn == nullptr) {
-            throw image::Failure(kNotAFontFile + path);
+            throw base::Failure(kNotAFontFile + path);
         }
         RemoveFontMemResourceEx(standIn);
     }
@@ -289,7 +289,7 @@ TFaceLookup LookUpFace(const std::string& family) {
         },
         reinterpret_cast<LPARAM>(&enumerated), 0);
     if (found) {
-        return {true, {}, listed.empty() ? family : image::Utf8FromWide(detail::OwnFamilyName(listed))};
+        return {true, {}, listed.empty() ? family : base::Utf8FromWide(detail::OwnFamilyName(listed))};
     }
     // The face GDI maps the name to when it draws: the one the renderer will draw in its place.
     const HFONT font = CreateFontIndirectW(&request);
@@ -301,7 +301,7 @@ TFaceLookup LookUpFace(const std::string& family) {
     const int length = GetTextFaceW(dc.Get(), LF_FACESIZE, face);
     SelectObject(dc.Get(), old);
     DeleteObject(font);
-    return {false, length > 0 ? image::Utf8FromWide(detail::OwnFamilyName(face)) : std::string(), {}};
+    return {false, length > 0 ? base::Utf8FromWide(detail::OwnFamilyName(face)) : std::string(), {}};
 }
 
 } // namespace fonts

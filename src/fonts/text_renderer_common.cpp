@@ -1,11 +1,13 @@
 // The parts of the text renderer that do not depend on how glyphs are drawn: sizes, face names and the
 // sum of lost ink, shared by the FreeType renderer and the GDI one.
 
+#include "base/utf.h"
 #include "text_renderer.h"
 #include "wide.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,49 +15,6 @@ namespace fonts {
 
 using detail::RoundDiv;
 using detail::Wide;
-
-namespace {
-
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Length of the valid UTF-8 sequence at text[i], or 0 when there is none.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-    const auto at = [&](std::size_t k) {
-        return static_cast<unsigned char>(text[k]);
-    };
-    const unsigned char lead = at(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        if (!IsContinuation(at(i + k))) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-} // namespace
 
 std::int64_t HeightForSize(std::int64_t points, int dpi) {
     return detail::Saturate64(-RoundDiv(Wide{points} * dpi, 72));
@@ -77,13 +36,13 @@ std::string TrimFaceName(std::string_view name) {
     int characters = 0;
     for (std::size_t i = 0; i < name.size() && name[i] != '\0' && characters < kMaxFaceNameChars;
          ++characters) {
-        const std::size_t length = SequenceLength(name, i);
-        if (length == 0) {
+        const std::optional<base::TUtf8Character> one = base::DecodeUtf8At(name, i);
+        if (!one) {
             trimmed += "\xEF\xBF\xBD";
             ++i;
         } else {
-            trimmed.append(name.substr(i, length));
-            i += length;
+            trimmed.append(name.substr(i, one->length));
+            i += one->length;
         }
     }
     return trimmed;

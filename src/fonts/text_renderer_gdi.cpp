@@ -6,6 +6,7 @@
 // lacks would come from a linked or substituted face. A character the face has no glyph for draws
 // nothing, as with FreeType.
 
+#include "base/utf.h"
 #include "gdi_faces.h"
 #include "text_renderer.h"
 
@@ -200,11 +201,13 @@ bool TextRenderer::Impl::Choose(const image::TFont& font) {
 // The glyph of ch in the chosen face itself: GDI's glyph index up to U+FFFF (which maps a symbol face's
 // characters as it draws them), the face's own character map beyond. Glyph 0 is the missing-glyph box.
 bool TextRenderer::Impl::Glyph(char32_t ch, WORD& glyph) {
-    if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
+    if (!base::IsScalarValue(ch)) {
         return false;
     }
-    if (ch <= 0xFFFF) {
-        const wchar_t unit = static_cast<wchar_t>(ch);
+    std::u16string units;
+    base::AppendUtf16(units, ch);
+    if (units.size() == 1) {
+        const auto unit = static_cast<wchar_t>(units.front());
         return GetGlyphIndicesW(Dc.Get(), &unit, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
                glyph != 0xFFFF && glyph != 0;
     }
@@ -415,7 +418,7 @@ std::string TextRenderer::MatchedFile(const image::TFont& font) {
     }
     wchar_t face[LF_FACESIZE] = {};
     return GetTextFaceW(m_impl->Dc.Get(), LF_FACESIZE, face) > 0
-               ? image::Utf8FromWide(detail::OwnFamilyName(face))
+               ? base::Utf8FromWide(detail::OwnFamilyName(face))
                : std::string();
 }
 

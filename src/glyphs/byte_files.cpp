@@ -1,9 +1,10 @@
 #include "glyphs/byte_files.h"
 
+#include "base/failure.h"
+#include "base/utf.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
-#include "image/failure.h"
 
 #include <algorithm>
 #include <span>
@@ -167,7 +168,7 @@ std::string Opening(const TDrawingState& state, const std::string& holds,
                     std::span<const image::TPoint> origins, const std::string& centred) {
     std::string characters;
     for (const char32_t c : state.characters) {
-        characters += Utf8(c);
+        characters += base::EncodeUtf8(c);
     }
     std::string text = "/* The " +
                        (state.characters == kDigits ? std::string("digits 0-9")
@@ -300,7 +301,7 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const TCFil
         } else {
             if (IsPrintable(c)) {
                 title += '"';
-                title += CommentSafe(Utf8(c));
+                title += CommentSafe(base::EncodeUtf8(c));
                 title += "\" ";
             }
             title += "U+";
@@ -409,7 +410,7 @@ std::string CHeader(const TCells& cells, const TDrawingState& state, const TCFil
     define("COUNT", std::to_string(cells.size()));
     std::string characters;
     for (const char32_t c : state.characters) {
-        characters += Utf8(c);
+        characters += base::EncodeUtf8(c);
     }
     define("CHARS", "\"" + CStringLiteral(characters) + "\"");
     define("FIRST", CodeHex(lookup.first));
@@ -433,7 +434,7 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
     const TCellGeometry& cell = state.cell;
     const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
     const auto refuse = [](const std::string& why) {
-        throw image::Failure("An Adafruit GFX font cannot hold " + why);
+        throw base::Failure("An Adafruit GFX font cannot hold " + why);
     };
     if (cell.width > 0xFF || cell.height > 0xFF) {
         refuse("a cell of " + cellText + " pixels: its advances are at most 255");
@@ -450,7 +451,7 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
         beyond += " and " + std::to_string(beyondCount - 3) + " more";
     }
     if (beyondCount != 0) {
-        throw image::Failure("An Adafruit GFX font holds characters up to U+00FF only, not " + beyond);
+        throw base::Failure("An Adafruit GFX font holds characters up to U+00FF only, not " + beyond);
     }
     const TLookup lookup = LookupOf(state.characters);
     // The cursor's row: the bottom row of ink of a character standing on the baseline.
@@ -529,7 +530,7 @@ std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::
         std::string text = CodeHex(c);
         if (IsPrintable(c)) {
             text += " '";
-            text += CommentSafe(Utf8(c));
+            text += CommentSafe(base::EncodeUtf8(c));
             text += "'";
         }
         return text;

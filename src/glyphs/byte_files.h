@@ -65,7 +65,7 @@ inline constexpr char32_t kMaxIndexSpan = 256;
 // byte; the cursor stands at the cell's left edge on the last row above baseline (BaselineRow of the
 // drawing), which the macro NAME_CURSOR_ROW tells, x advance is the cell's width and y advance its
 // height. first and last span the set's code points; those between that the set lacks get an empty
-// glyph that does not advance. Throws image::Failure when the set does not fit the format: characters
+// glyph that does not advance. Throws base::Failure when the set does not fit the format: characters
 // beyond kMaxGfxCharacter (the library prints one byte per character), cells wider or taller than 255
 // pixels, ink more than 127 pixels right of the cursor or 128 above or 127 below it, more than 65535
 // bytes of bitmaps before the last glyph.

@@ -1,5 +1,7 @@
 #include "digit_cells.h"
 
+#include "base/utf.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -79,7 +81,7 @@ std::string CharacterWithCodePoint(char32_t character) {
     if (!IsPrintable(character)) {
         return CodePointText(character);
     }
-    return "\"" + Utf8(character) + "\" (" + CodePointText(character) + ")";
+    return "\"" + base::EncodeUtf8(character) + "\" (" + CodePointText(character) + ")";
 }
 
 bool IsPrintable(char32_t character) {
@@ -105,94 +107,20 @@ std::string PrintableText(std::string_view utf8) {
     std::string text;
     text.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        // The shortest prefix that is one whole character; none when the byte starts no valid sequence.
-        std::optional<TCharacterSet> one;
-        std::size_t length = 1;
-        for (; length <= 4 && i + length <= utf8.size(); ++length) {
-            one = CharactersOf(utf8.substr(i, length));
-            if (one && one->size() == 1) {
-                break;
-            }
-        }
-        if (!one || one->size() != 1) {
+        const std::optional<base::TUtf8Character> one = base::DecodeUtf8At(utf8, i);
+        if (!one) {
             text += "\xEF\xBF\xBD";
             ++i;
             continue;
         }
-        const char32_t character = one->front();
-        if (IsPrintable(character)) {
-            text.append(utf8.substr(i, length));
+        if (IsPrintable(one->character)) {
+            text.append(utf8.substr(i, one->length));
         } else {
-            text += CodePointText(character);
+            text += CodePointText(one->character);
         }
-        i += length;
+        i += one->length;
     }
     return text;
-}
-
-std::string Utf8(char32_t character) {
-    std::string text;
-    const auto c = static_cast<std::uint32_t>(character);
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return text;
-}
-
-std::optional<TCharacterSet> CharactersOf(std::string_view utf8) {
-    TCharacterSet characters;
-    for (std::size_t i = 0; i < utf8.size();) {
-        // The lead byte: the sequence's length, its own bits of the code point, and the smallest code
-        // point a sequence of that length may hold (anything less is an overlong form).
-        struct Lead {
-            unsigned char low;
-            unsigned char high;
-            std::size_t length;
-            std::uint32_t bits;
-            std::uint32_t least;
-        };
-        static constexpr Lead kLeads[] = {{0x00, 0x7F, 1, 0x7F, 0},
-                                          {0xC2, 0xDF, 2, 0x1F, 0x80},
-                                          {0xE0, 0xEF, 3, 0x0F, 0x800},
-                                          {0xF0, 0xF4, 4, 0x07, 0x10000}};
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        const Lead* lead = std::find_if(std::begin(kLeads), std::end(kLeads),
-                                        [byte](const Lead& l) { return byte >= l.low && byte <= l.high; });
-        if (lead == std::end(kLeads)) {
-            return std::nullopt;
-        }
-        const std::size_t length = lead->length;
-        const std::uint32_t least = lead->least;
-        std::uint32_t code = byte & lead->bits;
-        if (i + length > utf8.size()) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        characters += static_cast<char32_t>(code);
-        i += length;
-    }
-    return characters;
 }
 
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline) {

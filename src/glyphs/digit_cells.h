@@ -17,10 +17,6 @@ namespace glyphs {
 // eight-row table tested in order.
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline);
 
-// A character as UTF-8, and a text as the characters it spells: nothing when it is not valid UTF-8
-// (overlong forms, surrogates and code points beyond U+10FFFF included).
-std::string Utf8(char32_t character);
-std::optional<TCharacterSet> CharactersOf(std::string_view utf8);
 // How messages name a character: "digit 8", "character ":" (U+003A)", one that does not print by its
 // code point alone ("character U+000A").
 std::string CharacterDescription(char32_t character);

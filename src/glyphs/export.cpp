@@ -1,8 +1,8 @@
 #include "glyphs/export.h"
 
+#include "base/file_io.h"
 #include "glyphs/rotate.h"
 #include "image/bmp_writer.h"
-#include "image/file_io.h"
 
 #include <algorithm>
 #include <cassert>
@@ -39,17 +39,6 @@ TRect DigitBand(const TCellGeometry& cell, int p) {
     return {0, kBandRows * p, cell.width, kBandRows * (p + 1)};
 }
 
-// What ends a folder in a file name: on Windows the backslash as well, and the colon of a drive ("C:" is
-// the current folder of drive C). The characters a file name cannot hold there (":" would name a stream
-// of the file before it) are left out of face names too.
-#ifdef _WIN32
-constexpr const char* kSeparators = "/\\:";
-constexpr std::string_view kNotInNames = "/\\:*?\"<>|";
-#else
-constexpr const char* kSeparators = "/";
-constexpr std::string_view kNotInNames = "/";
-#endif
-
 bool IsInk(const TBitmap& cell, int x, int y) {
     return !image::IsWhiteBit(cell.Pixel(x, y));
 }
@@ -60,7 +49,8 @@ std::string SafeFaceName(const std::string& faceName) {
     std::string safe = faceName;
     for (char& c : safe) {
         const auto byte = static_cast<unsigned char>(c);
-        if (kNotInNames.find(c) != std::string_view::npos || byte < 0x20 || byte == 0x7F) {
+        if (base::CharactersNotInFileNames().find(c) != std::string_view::npos || byte < 0x20 ||
+            byte == 0x7F) {
             c = '_';
         }
     }
@@ -69,9 +59,8 @@ std::string SafeFaceName(const std::string& faceName) {
 
 std::string DestinationPrefix(const std::string& destination) {
     std::error_code ec;
-    if (!destination.empty() &&
-        std::string_view(kSeparators).find(destination.back()) == std::string_view::npos &&
-        std::filesystem::is_directory(image::PathOf(destination), ec)) {
+    if (!destination.empty() && base::FolderSeparators().find(destination.back()) == std::string_view::npos &&
+        std::filesystem::is_directory(base::PathOf(destination), ec)) {
         return destination + '/';
     }
     return destination;
@@ -204,11 +193,11 @@ std::vector<std::uint8_t> DigitFile(const TBitmap& digit) {
 }
 
 void SaveDigit(const TBitmap& digit, const std::string& path) {
-    image::WriteFileReplacing(path, DigitFile(digit));
+    base::WriteFileReplacing(path, DigitFile(digit));
 }
 
 std::string ReassembledFileName(const std::string& stripPath) {
-    const std::string::size_type slash = stripPath.find_last_of(kSeparators);
+    const std::string::size_type slash = stripPath.find_last_of(base::FolderSeparators());
     if (slash == std::string::npos) {
         return "_" + stripPath;
     }
@@ -237,10 +226,10 @@ void ExportStrips(const TCells& cells, const std::string& destination,
     }
 }
 
-std::vector<image::TFileContent> PlainFiles(const TCells& cells, const std::string& destination,
-                                            const std::string& faceName, std::u32string_view characters) {
+std::vector<base::TFileContent> PlainFiles(const TCells& cells, const std::string& destination,
+                                           const std::string& faceName, std::u32string_view characters) {
     assert(cells.size() <= characters.size());
-    std::vector<image::TFileContent> files;
+    std::vector<base::TFileContent> files;
     for (std::size_t n = 0; n < cells.size(); ++n) {
         TBitmap cell = *cells[n];
         cell.SetPixelFormat(image::TPixelFormat::pf1bit);
@@ -249,11 +238,11 @@ std::vector<image::TFileContent> PlainFiles(const TCells& cells, const std::stri
     return files;
 }
 
-std::vector<image::TFileContent> StripFiles(const TCells& cells, const std::string& destination,
-                                            const std::string& faceName, std::u32string_view characters,
-                                            const TCellGeometry& geometry) {
+std::vector<base::TFileContent> StripFiles(const TCells& cells, const std::string& destination,
+                                           const std::string& faceName, std::u32string_view characters,
+                                           const TCellGeometry& geometry) {
     assert(cells.size() <= characters.size());
-    std::vector<image::TFileContent> files;
+    std::vector<base::TFileContent> files;
     TBitmap work;
     TBitmap strip;
     for (std::size_t n = 0; n < cells.size(); ++n) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/file_io.h"
 #include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
-#include "image/file_io.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -100,13 +100,13 @@ void ExportStrips(const TCells& cells, const std::string& destination,
                   const TCellGeometry& geometry = kWindowCell);
 
 // The files ExportPlain and ExportStrips write, made and named without writing them, so that a caller can
-// write them as one set with other files (image::WriteFilesReplacing). The cells are not changed.
-std::vector<image::TFileContent> PlainFiles(const TCells& cells, const std::string& destination,
-                                            const std::string& faceName,
-                                            std::u32string_view characters = kDigits);
-std::vector<image::TFileContent> StripFiles(const TCells& cells, const std::string& destination,
-                                            const std::string& faceName,
-                                            std::u32string_view characters = kDigits,
-                                            const TCellGeometry& geometry = kWindowCell);
+// write them as one set with other files (base::WriteFilesReplacing). The cells are not changed.
+std::vector<base::TFileContent> PlainFiles(const TCells& cells, const std::string& destination,
+                                           const std::string& faceName,
+                                           std::u32string_view characters = kDigits);
+std::vector<base::TFileContent> StripFiles(const TCells& cells, const std::string& destination,
+                                           const std::string& faceName,
+                                           std::u32string_view characters = kDigits,
+                                           const TCellGeometry& geometry = kWindowCell);
 
 } // namespace glyphs

@@ -1,9 +1,9 @@
 #include "bitmap.h"
 
+#include "base/failure.h"
+#include "base/file_io.h"
 #include "bmp_reader.h"
 #include "bmp_writer.h"
-#include "failure.h"
-#include "file_io.h"
 #include "pixel_codec.h"
 
 #include <algorithm>
@@ -60,11 +60,11 @@ namespace {
 // Refuses sizes the layer will not create, before anything is allocated.
 std::ptrdiff_t CheckedStride(TPixelFormat format, int width, int height) {
     if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
     const std::int64_t stride = RowStride(width, BitsPerPixel(format));
     if (stride * height > kMaxPixelBytes) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
     return static_cast<std::ptrdiff_t>(stride);
 }
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> AllocatePixels(std::size_t bytes) {
     try {
         return std::vector<std::uint8_t>(bytes);
     } catch (const std::bad_alloc&) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
 }
 
@@ -242,14 +242,14 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
 }
 
 TPixelData TBitmap::LoadFromFile(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path, kMaxBmpFileBytes);
+    const std::vector<std::uint8_t> bytes = base::ReadWholeFile(path, kMaxBmpFileBytes);
     TPixelData pixelData = TPixelData::Complete;
-    NamingFile(path, [&] { Assign(DecodeBmp(bytes, {}, &pixelData)); });
+    base::NamingFile(path, [&] { Assign(DecodeBmp(bytes, {}, &pixelData)); });
     return pixelData;
 }
 
 void TBitmap::SaveToFile(const std::string& path) const {
-    WriteFileReplacing(path, EncodeBmp(*this));
+    base::WriteFileReplacing(path, EncodeBmp(*this));
 }
 
 } // namespace image

@@ -1,7 +1,7 @@
 #include "bmp_reader.h"
 
+#include "base/failure.h"
 #include "bmp_headers.h"
-#include "failure.h"
 
 #include <algorithm>
 #include <bit>
@@ -31,7 +31,7 @@ public:
 
     void Require(std::int64_t offset, std::int64_t count) const {
         if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset) {
-            ThrowStreamRead();
+            base::ThrowStreamRead();
         }
     }
     std::uint8_t U8(std::int64_t offset) const {
@@ -192,23 +192,23 @@ Compression CheckedCompression(std::uint32_t stored, int bits) {
     default:
         break;
     }
-    ThrowInvalidBitmap();
+    base::ThrowInvalidBitmap();
 }
 
 // Checks the fields that make an image and fills in its geometry and format.
 Description Describe(const CommonFields& f) {
     if (f.planes != 1) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
     if (!IsAcceptedBitCount(f.kind, f.bitCount)) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
     Description d;
     d.kind = f.kind;
     d.bitsPerPixel = f.bitCount;
     d.compression = CheckedCompression(f.compression, f.bitCount);
     if (f.width < 0 || f.height == INT32_MIN) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
     d.width = static_cast<int>(f.width);
     // A negative height stores the rows top-down; run-length data is accepted in either order.
@@ -227,13 +227,13 @@ Description ParseHeaders(std::span<const std::uint8_t> bytes) {
     const ByteReader in(bytes);
     const FileHeader file = ReadFileHeader(in);
     if (file.signature[0] != 'B' || file.signature[1] != 'M') {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
 
     const std::uint32_t headerSize = in.U32(kFileHeaderSize);
     if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize && headerSize != kV4HeaderSize &&
         headerSize != kV5HeaderSize) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
     in.Require(kFileHeaderSize, headerSize);
     CommonFields fields;
@@ -264,7 +264,7 @@ Description ParseHeaders(std::span<const std::uint8_t> bytes) {
         }
         // An empty channel has no meaning (and no shift); refuse it.
         if (d.masks.red == 0 || d.masks.green == 0 || d.masks.blue == 0) {
-            ThrowInvalidBitmap();
+            base::ThrowInvalidBitmap();
         }
     } else if (d.bitsPerPixel == 16) {
         d.masks = kDefaultMasks16; // the top bit is unused
@@ -616,7 +616,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits, 
     const std::int64_t stride = RowStride(d.width, BitsPerPixel(format));
     if (d.width > limits.maxSide || d.height > limits.maxSide ||
         (d.height > 0 && stride > limits.maxPixelBytes / d.height)) {
-        ThrowInvalidBitmap();
+        base::ThrowInvalidBitmap();
     }
 
     // Pixels the file does not hold are white, so a cut file never shows ink it does not have; only

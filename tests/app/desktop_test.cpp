@@ -8,7 +8,7 @@
 #include "app/widgets/filename_edit.h"
 #include "app/widgets/group_box.h"
 #include "app/widgets/spin_edit.h"
-#include "image/failure.h"
+#include "base/failure.h"
 #include "recording_font_table.h"
 #include "scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -260,7 +260,7 @@ TEST_F(ProgramDialogs, EveryDialogIsAChildOfTheWindow) {
         ExpectChildOfWindow(dialog, true, "failure box");
         qobject_cast<QDialog*>(dialog)->reject();
     });
-    window.Guarded([] { throw image::Failure("Stream read error"); });
+    window.Guarded([] { throw base::Failure("Stream read error"); });
 
     WhenModal([&](QWidget* dialog) {
         ExpectChildOfWindow(dialog, true, "font files");
@@ -321,7 +321,7 @@ TEST(ProgramChild, DISABLED_OpensEveryDialogOnce) {
     });
     window.AddFont->click();
     WhenModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
-    window.Guarded([] { throw image::Failure("Stream read error"); });
+    window.Guarded([] { throw base::Failure("Stream read error"); });
     window.close();
 }
 

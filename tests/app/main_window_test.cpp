@@ -5,10 +5,10 @@
 #include "app/widgets/filename_edit.h"
 #include "app/widgets/font_combo.h"
 #include "app/widgets/spin_edit.h"
+#include "base/failure.h"
+#include "base/file_io.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/digit_cells.h"
-#include "image/failure.h"
-#include "image/file_io.h"
 #include "recording_font_table.h"
 #include "scripted_dialogs.h"
 #include "support/temp_folder.h"
@@ -387,7 +387,7 @@ public:
 protected:
     void DrawNumbers() override {
         ++draws;
-        throw image::Failure("Cannot open file /nowhere");
+        throw base::Failure("Cannot open file /nowhere");
     }
 };
 
@@ -485,9 +485,9 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     EXPECT_TRUE(m_dialogs.FailureMessages().empty());
     m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::No);
     Window().bCreate->click();
-    const std::vector<std::uint8_t> saved = image::ReadWholeFile(folder.Path("_DejaVu Sans7.bmp"));
+    const std::vector<std::uint8_t> saved = base::ReadWholeFile(folder.Path("_DejaVu Sans7.bmp"));
     EXPECT_EQ(saved.size(), 190u);
-    EXPECT_EQ(saved, image::ReadWholeFile(folder.Path("DejaVu Sans_7.bmp")));
+    EXPECT_EQ(saved, base::ReadWholeFile(folder.Path("DejaVu Sans_7.bmp")));
     EXPECT_FALSE(std::filesystem::exists("_my"));
     EXPECT_FALSE(std::filesystem::exists("_my digit.bmp"));
     Window().FilenameEdit1->SetText(QString::fromStdString(strip));

@@ -1,6 +1,7 @@
 // The files firmware projects include as they are: the C source with its header, and the Adafruit GFX
 // font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the cells.
 
+#include "base/utf.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
@@ -89,7 +90,7 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
         for (const char* set : kSets) {
             for (const char* placement : {"--offset=0,0", "--center"}) {
                 SCOPED_TRACE(std::string(face.name) + " " + set + " " + placement);
-                const glyphs::TCharacterSet characters = *glyphs::CharactersOf(set);
+                const glyphs::TCharacterSet characters = *base::DecodeUtf8(set);
                 ASSERT_TRUE(Shell("rm -f s-* set*"));
                 // Named "set" for either set: the dump's names do not change with it.
                 ASSERT_TRUE(Export(face, {"--chars", set, placement, "--name", "set", "--c-source", "set.c",

@@ -1,9 +1,9 @@
 // Runs the built digitstrip-cli as a script would, and checks its files, output and exit status.
 
+#include "base/file_io.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
-#include "image/file_io.h"
 #include "support/bdf_font.h"
 #include "support/digits.h"
 #include "support/shell.h"
@@ -249,7 +249,7 @@ TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
             expected.push_back(static_cast<std::uint8_t>(~strip.ScanLine(row)[0]));
         }
     }
-    EXPECT_EQ(image::ReadWholeFile((m_work / "digits.bin").string()), expected);
+    EXPECT_EQ(base::ReadWholeFile((m_work / "digits.bin").string()), expected);
 
     const std::string text = ReadText(m_work / "digits.c");
     EXPECT_NE(text.find(" * Face:   DejaVu Sans\n"), std::string::npos);
@@ -267,7 +267,7 @@ TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
                               " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -c digits.c && " +
                               DIGITSTRIP_CC + " -std=c99 -o dump dump.c digits.o && ./dump > dumped.bin";
     ASSERT_EQ(std::system(build.c_str()), 0);
-    EXPECT_EQ(image::ReadWholeFile((m_work / "dumped.bin").string()), expected);
+    EXPECT_EQ(base::ReadWholeFile((m_work / "dumped.bin").string()), expected);
 }
 
 TEST_F(CliProcess, PlainCellsAndTheDefaultFace) {
@@ -316,10 +316,10 @@ TEST_F(CliProcess, AssembleAfterStripGivesBackTheCell) {
     image::TBitmap oneBit = cell;
     oneBit.SetPixelFormat(image::TPixelFormat::pf1bit);
     oneBit.SaveToFile((m_root / "one-bit.bmp").string());
-    const std::vector<std::uint8_t> oneBitFile = image::ReadWholeFile((m_root / "one-bit.bmp").string());
+    const std::vector<std::uint8_t> oneBitFile = base::ReadWholeFile((m_root / "one-bit.bmp").string());
     ASSERT_EQ(oneBitFile.size(), 190u);
     for (const char* name : {"_seven-strip.bmp", "back.bmp"}) {
-        EXPECT_EQ(image::ReadWholeFile((m_work / name).string()), oneBitFile) << name;
+        EXPECT_EQ(base::ReadWholeFile((m_work / name).string()), oneBitFile) << name;
     }
     for (const char* name : {"_seven-strip.bmp", "back.bmp"}) {
         image::TBitmap back;
@@ -466,7 +466,7 @@ TEST_F(CliProcess, OptionsReachTheWriters) {
         EXPECT_EQ(loaded.Width(), 8);
         EXPECT_EQ(loaded.Height(), 8);
         ASSERT_EQ(Run({"assemble", "--cell", "8x8", strip, "-o", "back.bmp"}).status, 0);
-        EXPECT_EQ(image::ReadWholeFile((m_work / "back.bmp").string()), image::ReadWholeFile(plain));
+        EXPECT_EQ(base::ReadWholeFile((m_work / "back.bmp").string()), base::ReadWholeFile(plain));
     }
     EXPECT_EQ(bin.out, expected);
 

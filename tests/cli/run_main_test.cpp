@@ -1,9 +1,9 @@
 // The command line's one failure boundary, in process: whatever a verb throws ends as a message and
 // status 1, never in std::terminate.
 
+#include "base/failure.h"
 #include "cli/run_main.h"
 #include "fonts/font_table.h"
-#include "image/failure.h"
 
 #include <cstdio>
 #include <functional>
@@ -62,7 +62,7 @@ TEST(RunMain, AnythingThrownInAVerbIsAFixedTextAndStatus1) {
     } cases[] = {
         {"bad_alloc", [] { throw std::bad_alloc(); }, "digitstrip-cli: Out of memory\n"},
         {"Failure",
-         [] { throw image::Failure("Cannot open file f.ttf", std::make_error_code(std::errc::io_error)); },
+         [] { throw base::Failure("Cannot open file f.ttf", std::make_error_code(std::errc::io_error)); },
          "digitstrip-cli: Cannot open file f.ttf: Input/output error\n"},
         {"runtime_error", [] { throw std::runtime_error("vector::_M_realloc_insert"); },
          "digitstrip-cli: Unexpected failure\n"},

@@ -1,8 +1,8 @@
+#include "base/failure.h"
 #include "cli/options.h"
 #include "cli/verbs.h"
 #include "fonts/face_list.h"
 #include "fonts/fontconfig_font_table.h"
-#include "image/failure.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -39,7 +39,7 @@ TEST(CheckFontFile, RefusesWhatHoldsNoFont) {
     const auto message = [](const std::string& path) {
         try {
             fonts::CheckFontFile(path);
-        } catch (const image::Failure& failure) {
+        } catch (const base::Failure& failure) {
             return std::string(failure.what());
         }
         return std::string("(accepted)");

@@ -1,7 +1,8 @@
+#include "base/failure.h"
+#include "base/utf.h"
 #include "glyphs/byte_files.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
-#include "image/failure.h"
 #include "support/ink_text.h"
 #include "support/temp_folder.h"
 
@@ -473,7 +474,7 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
         try {
             GfxFont(CellsOf(cells), state, "f", c.baseline);
             EXPECT_STREQ("", c.failure);
-        } catch (const image::Failure& failure) {
+        } catch (const base::Failure& failure) {
             EXPECT_STREQ(failure.what(), c.failure);
         }
     }
@@ -512,7 +513,7 @@ TEST(GeneratedFiles, HoldOnlyPrintableText) {
         }
         for (const auto& [file, text] : texts) {
             SCOPED_TRACE(file);
-            const std::optional<TCharacterSet> decoded = CharactersOf(text);
+            const std::optional<TCharacterSet> decoded = base::DecodeUtf8(text);
             ASSERT_TRUE(decoded.has_value());
             for (const char32_t c : *decoded) {
                 EXPECT_TRUE(c == U'\n' || IsPrintable(c)) << static_cast<unsigned>(c);

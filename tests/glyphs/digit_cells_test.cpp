@@ -203,29 +203,6 @@ TEST(LostInkWarning, NamesAnyCharacter) {
     }
 }
 
-// --chars is UTF-8: every valid sequence is one character, and anything else is refused whole.
-TEST(CharactersOf, TakesValidUtf8Only) {
-    const struct {
-        const char* text;
-        std::optional<TCharacterSet> characters;
-    } cases[] = {
-        {"0123456789", U"0123456789"},
-        {"", U""},
-        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", U"\u00E9\u20AC\U0001F600\U0010FFFF"},
-        {"a\xFF", std::nullopt},            // not a lead byte
-        {"\xC3", std::nullopt},             // cut short
-        {"\xC3(", std::nullopt},            // not a continuation
-        {"\xC0\xAF", std::nullopt},         // overlong "/"
-        {"\xE0\x80\xAF", std::nullopt},     // overlong "/" in three bytes
-        {"\xED\xA0\x80", std::nullopt},     // a surrogate
-        {"\xF4\x90\x80\x80", std::nullopt}, // beyond U+10FFFF
-        {"\x80", std::nullopt},             // a lone continuation
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CharactersOf(c.text), c.characters) << c.text;
-    }
-}
-
 TEST_F(DigitCells, FirstRedrawSizesAnEmptyBitmapWhiteInTheDeviceFormat) {
     TBitmap cell;
     Draw(cell, 1, 0, 32); // the character cell below the last row: only the sizing shows

@@ -1,6 +1,6 @@
+#include "base/failure.h"
 #include "glyphs/digit_cells.h"
 #include "glyphs/export.h"
-#include "image/failure.h"
 #include "support/digits.h"
 #include "support/temp_folder.h"
 
@@ -39,7 +39,7 @@ constexpr std::size_t kPlainFileSize = 190;
 std::string FailureText(const std::function<void()>& f) {
     try {
         f();
-    } catch (const image::Failure& e) {
+    } catch (const base::Failure& e) {
         return e.what();
     }
     return "(no failure)";
@@ -472,9 +472,9 @@ TEST_F(Export, PlainFilesHoldTheCellsConvertedInPlace) {
 // cells as drawn (the plain export converts them in place).
 TEST_F(Export, FilesMadeForASetAreTheFilesTheExportWrites) {
     DrawCells(24, image::fsBold);
-    const std::vector<image::TFileContent> strips =
+    const std::vector<base::TFileContent> strips =
         StripFiles(m_cellPointers, m_folder.Path(), "S", U"0123456789");
-    const std::vector<image::TFileContent> plain = PlainFiles(m_cellPointers, m_folder.Path(), "P");
+    const std::vector<base::TFileContent> plain = PlainFiles(m_cellPointers, m_folder.Path(), "P");
     EXPECT_EQ(m_cells[8].PixelFormat(), TPixelFormat::pfDevice);
     ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
     ExportPlain(m_cellPointers, m_folder.Path(), Face("P"));
@@ -484,7 +484,7 @@ TEST_F(Export, FilesMadeForASetAreTheFilesTheExportWrites) {
         const auto at = static_cast<std::size_t>(n);
         EXPECT_EQ(strips[at].path, StripFileName(m_folder.Path(), "S", test_support::Digit(n)));
         EXPECT_EQ(plain[at].path, PlainFileName(m_folder.Path(), "P", test_support::Digit(n)));
-        const auto text = [](const image::TFileContent& file) {
+        const auto text = [](const base::TFileContent& file) {
             return std::string(file.bytes.begin(), file.bytes.end());
         };
         EXPECT_EQ(text(strips[at]), Content(strips[at].path)) << n;
@@ -523,11 +523,11 @@ TEST_F(Export, StripFilesThatCannotBeLoadedFailWithTheLoadersText) {
         std::string Name, Bytes, Text;
     };
     const Row rows[] = {
-        {"not.bmp", notBmp, image::kInvalidBitmap},
-        {"huge.bmp", huge, image::kInvalidBitmap},
-        {"short.bmp", strip.substr(0, 10), image::kStreamReadError},
-        {"header.bmp", strip.substr(0, 30), image::kStreamReadError},
-        {"table.bmp", strip.substr(0, 58), image::kStreamReadError},
+        {"not.bmp", notBmp, base::kInvalidBitmap},
+        {"huge.bmp", huge, base::kInvalidBitmap},
+        {"short.bmp", strip.substr(0, 10), base::kStreamReadError},
+        {"header.bmp", strip.substr(0, 30), base::kStreamReadError},
+        {"table.bmp", strip.substr(0, 58), base::kStreamReadError},
     };
     for (const Row& r : rows) {
         Write(Path(r.Name), r.Bytes);

@@ -1,5 +1,5 @@
+#include "base/failure.h"
 #include "glyphs/rotate.h"
-#include "image/failure.h"
 
 #include <cmath>
 #include <functional>
@@ -250,8 +250,8 @@ TEST(RotateBitmap, ResultTooLargeForTheImageLayerFails) {
     try {
         RotateBitmap(bitmap, kBack, 45);
         FAIL() << "no failure";
-    } catch (const image::Failure& failure) {
-        EXPECT_STREQ(failure.what(), image::kInvalidBitmap);
+    } catch (const base::Failure& failure) {
+        EXPECT_STREQ(failure.what(), base::kInvalidBitmap);
     }
 }
 

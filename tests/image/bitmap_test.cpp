@@ -1,5 +1,5 @@
+#include "base/failure.h"
 #include "image/bitmap.h"
-#include "image/failure.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ TEST(Bitmap, SizesBeyondTheLimitsAreRefusedAndLeaveTheBitmapAsItWas) {
         try {
             b.SetSize(c.width, c.height);
             ADD_FAILURE() << c.width << " x " << c.height << " was accepted";
-        } catch (const Failure& e) {
+        } catch (const base::Failure& e) {
             EXPECT_STREQ(e.what(), "Bitmap image is not valid");
         }
         EXPECT_EQ(b.Width(), 3);

@@ -1,6 +1,6 @@
+#include "base/failure.h"
 #include "image/bitmap.h"
 #include "image/bmp_reader.h"
-#include "image/failure.h"
 
 #include <climits>
 #include <cstdint>
@@ -136,7 +136,7 @@ std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size)
 std::string FailureOf(const std::vector<std::uint8_t>& bytes, const BmpLimits& limits = {}) {
     try {
         DecodeBmp(bytes, limits);
-    } catch (const Failure& f) {
+    } catch (const base::Failure& f) {
         return f.what();
     }
     return "";
@@ -169,8 +169,8 @@ TEST(BmpReader, IgnoredHeaderFieldsDoNotMatter) {
 }
 
 TEST(BmpReader, FailureTexts) {
-    const std::string read = kStreamReadError;
-    const std::string invalid = kInvalidBitmap;
+    const std::string read = base::kStreamReadError;
+    const std::string invalid = base::kInvalidBitmap;
     const std::vector<std::uint8_t> good = SmallPalette().Build();
     auto with = [](const std::function<void(InfoFile&)>& change) {
         InfoFile f = SmallPalette();
@@ -245,15 +245,15 @@ TEST(BmpReader, LimitsAreCheckedAgainstTheOutputFormatBeforeAllocating) {
     oneBit.table = {kBlack, kWhite};
     oneBit.pixels = std::vector<std::uint8_t>(8, 0);
     EXPECT_EQ(FailureOf(oneBit.Build(), {.maxSide = 32, .maxPixelBytes = 8}), "");
-    EXPECT_EQ(FailureOf(oneBit.Build(), {.maxSide = 31, .maxPixelBytes = 8}), kInvalidBitmap);
-    EXPECT_EQ(FailureOf(oneBit.Build(), {.maxSide = 32, .maxPixelBytes = 7}), kInvalidBitmap);
+    EXPECT_EQ(FailureOf(oneBit.Build(), {.maxSide = 31, .maxPixelBytes = 8}), base::kInvalidBitmap);
+    EXPECT_EQ(FailureOf(oneBit.Build(), {.maxSide = 32, .maxPixelBytes = 7}), base::kInvalidBitmap);
     oneBit.height = -33; // the side limit holds for top-down heights too
-    EXPECT_EQ(FailureOf(oneBit.Build(), {.maxSide = 32, .maxPixelBytes = 1 << 20}), kInvalidBitmap);
+    EXPECT_EQ(FailureOf(oneBit.Build(), {.maxSide = 32, .maxPixelBytes = 1 << 20}), base::kInvalidBitmap);
 
     InfoFile coloured = oneBit; // the same bits with a red table come out at 24 bits: 96 bytes a row
     coloured.height = 2;
     coloured.table = {kRed, kWhite};
-    EXPECT_EQ(FailureOf(coloured.Build(), {.maxSide = 32, .maxPixelBytes = 191}), kInvalidBitmap);
+    EXPECT_EQ(FailureOf(coloured.Build(), {.maxSide = 32, .maxPixelBytes = 191}), base::kInvalidBitmap);
     EXPECT_EQ(FailureOf(coloured.Build(), {.maxSide = 32, .maxPixelBytes = 192}), "");
 
     // Sizes whose byte count overflows 64 bits when multiplied out naively.
@@ -261,11 +261,12 @@ TEST(BmpReader, LimitsAreCheckedAgainstTheOutputFormatBeforeAllocating) {
     huge.width = INT32_MAX;
     huge.height = INT32_MAX;
     huge.bitCount = 32;
-    EXPECT_EQ(FailureOf(huge.Build(), {.maxSide = INT_MAX, .maxPixelBytes = INT64_MAX}), kInvalidBitmap);
+    EXPECT_EQ(FailureOf(huge.Build(), {.maxSide = INT_MAX, .maxPixelBytes = INT64_MAX}),
+              base::kInvalidBitmap);
     huge.width = 3000000;
     huge.height = 2000000;
     huge.bitCount = 24;
-    EXPECT_EQ(FailureOf(huge.Build()), kInvalidBitmap);
+    EXPECT_EQ(FailureOf(huge.Build()), base::kInvalidBitmap);
 }
 
 TEST(BmpReader, ZeroWidthOrHeightGivesABitmapWithoutPixels) {
@@ -482,7 +483,7 @@ TEST(BmpReader, CoreHeaderHasThreeByteEntries) {
     EXPECT_EQ(Pixels(DecodeBmp(rgb.Data())), (Grid{{0x302010}}));
     std::vector<std::uint8_t> sixteen = rgb.Data();
     sixteen[24] = 16;
-    EXPECT_EQ(FailureOf(sixteen), kInvalidBitmap);
+    EXPECT_EQ(FailureOf(sixteen), base::kInvalidBitmap);
 }
 
 TEST(BmpReader, TwentyFourBitsWithRowPadding) {
@@ -572,8 +573,8 @@ TEST(BmpReader, LongHeadersCarryTheirMasks) {
         EXPECT_EQ(Pixels(DecodeBmp(V4File(size, 3, 0x0F00))), (Grid{{0xFF0000}})) << size;
         // Without bit-field compression the header masks are not used: 5-5-5 applies.
         EXPECT_EQ(Pixels(DecodeBmp(V4File(size, 0, 0x0F00))), (Grid{{0xFFC500}})) << size;
-        EXPECT_EQ(FailureOf(V4File(size, 3, 0)), kInvalidBitmap) << size;
-        EXPECT_EQ(FailureOf(Cut(V4File(size, 3, 0x0F00), 14 + size - 1)), kStreamReadError) << size;
+        EXPECT_EQ(FailureOf(V4File(size, 3, 0)), base::kInvalidBitmap) << size;
+        EXPECT_EQ(FailureOf(Cut(V4File(size, 3, 0x0F00), 14 + size - 1)), base::kStreamReadError) << size;
     }
 }
 

@@ -2,10 +2,10 @@
 // decode a file (and against which reference), must reject it (and with which text), or may do either.
 // SOURCE.md in the corpus folder describes the columns.
 
+#include "base/failure.h"
+#include "base/file_io.h"
 #include "image/bitmap.h"
 #include "image/bmp_reader.h"
-#include "image/failure.h"
-#include "image/file_io.h"
 
 #include <algorithm>
 #include <cctype>
@@ -315,14 +315,14 @@ TEST_P(BmpSuite, File) {
         FAIL() << "EXPECTED.tsv: " << row.kind << ": " << row.file;
     }
     SCOPED_TRACE(row.reason);
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(kSuiteDir + "/" + row.file);
+    const std::vector<std::uint8_t> bytes = base::ReadWholeFile(kSuiteDir + "/" + row.file);
 
     std::optional<TBitmap> bitmap;
     std::string failure;
     TPixelData pixelData = TPixelData::Complete;
     try {
         bitmap = DecodeBmp(bytes, {}, &pixelData);
-    } catch (const Failure& f) {
+    } catch (const base::Failure& f) {
         failure = f.what();
     }
 

@@ -2,13 +2,13 @@
 // standard output and error in files. The pixels are GDI's, so the checks are layouts, round trips,
 // texts and exit statuses.
 
+#include "base/file_io.h"
+#include "base/windows_text.h"
 #include "cli/verbs.h"
 #include "fonts/face_list.h"
 #include "fonts/gdi_font_table.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
-#include "image/file_io.h"
-#include "image/win32.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ class CliProcessWindows : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(CreateDirectoryW(Wide(Work()).c_str(), nullptr)); }
 
-    static std::wstring Wide(const std::string& text) { return image::WideFromUtf8(text); }
+    static std::wstring Wide(const std::string& text) { return base::WideFromUtf8(text); }
     std::string Work(const std::string& name = "") const {
         return m_folder.Path("work") + (name.empty() ? "" : "/" + name);
     }
@@ -86,7 +86,7 @@ protected:
         CloseHandle(out);
         CloseHandle(err);
         const auto text = [](const std::string& path) {
-            const std::vector<std::uint8_t> bytes = image::ReadWholeFile(path);
+            const std::vector<std::uint8_t> bytes = base::ReadWholeFile(path);
             return std::string(bytes.begin(), bytes.end());
         };
         outcome.out = text(outPath);
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
     ASSERT_TRUE(CreateDirectoryW(Wide(Work("fonts")).c_str(), nullptr));
-    image::WriteFileReplacing(Work("notes.ttf"), std::vector<std::uint8_t>{'n', 'o'});
+    base::WriteFileReplacing(Work("notes.ttf"), std::vector<std::uint8_t>{'n', 'o'});
     struct Case {
         std::vector<std::string> args;
         DWORD status;
@@ -153,11 +153,11 @@ TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
 // A run's files are one set: a header that cannot be made leaves the source and the strips unwritten,
 // the old ones as they were, and no temporary file; --form none writes only the byte files.
 TEST_F(CliProcessWindows, AFileThatCannotBeMadeWritesNoneOfTheRun) {
-    image::WriteFileReplacing(Work("q2.c"), std::vector<std::uint8_t>{'o', 'l', 'd'});
+    base::WriteFileReplacing(Work("q2.c"), std::vector<std::uint8_t>{'o', 'l', 'd'});
     const Outcome failed = Run(Pinned({"export", "--c-source", "q2.c", "--c-header", "no dir\\q.h"}));
     EXPECT_EQ(failed.status, 1u);
     EXPECT_EQ(failed.err, "digitstrip-cli: Cannot create file no dir\\q.h: No such file or directory\n");
-    EXPECT_EQ(image::ReadWholeFile(Work("q2.c")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(base::ReadWholeFile(Work("q2.c")), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(Names(), std::vector<std::string>{"q2.c"});
 
     const Outcome bytes = Run(Pinned({"export", "--form", "none", "--bin", "-"}));
@@ -181,7 +181,7 @@ TEST_F(CliProcessWindows, ExportWritesTenStripsThatAssembleIntoTheirCells) {
     ASSERT_EQ(Names(folder), expected);
     for (const std::string& name : expected) {
         const std::string strip = folder + "\\" + name;
-        EXPECT_EQ(image::ReadWholeFile(Work(folder + "/" + name)).size(), 350u) << name;
+        EXPECT_EQ(base::ReadWholeFile(Work(folder + "/" + name)).size(), 350u) << name;
         ASSERT_EQ(Run({"assemble", strip}).status, 0) << name;
         image::TBitmap cell;
         cell.LoadFromFile(Work(folder + "/_" + name));
@@ -206,14 +206,14 @@ TEST_F(CliProcessWindows, StandardOutputIsByteForByteTheFile) {
                           "--c-source", "digits.c"}))
                   .status,
               0);
-    const std::vector<std::uint8_t> file = image::ReadWholeFile(Work("digits.bin"));
+    const std::vector<std::uint8_t> file = base::ReadWholeFile(Work("digits.bin"));
     EXPECT_EQ(file.size(), 720u);
     EXPECT_EQ(std::vector<std::uint8_t>(bin.out.begin(), bin.out.end()), file);
 
     const Outcome source =
         Run(Pinned({"export", "--size", "20", "--bold", "--dest", "s-", "--c-source", "-"}));
     ASSERT_EQ(source.status, 0) << source.err;
-    const std::vector<std::uint8_t> sourceFile = image::ReadWholeFile(Work("digits.c"));
+    const std::vector<std::uint8_t> sourceFile = base::ReadWholeFile(Work("digits.c"));
     EXPECT_EQ(source.out, std::string(sourceFile.begin(), sourceFile.end()));
     EXPECT_EQ(source.out.find('\r'), std::string::npos);
 }
@@ -231,7 +231,7 @@ TEST_F(CliProcessWindows, FirmwareFilesAndThePreviewShowTheCells) {
     const Outcome files = Run(args);
     ASSERT_EQ(files.status, 0) << files.err;
     const auto text = [this](const std::string& name) {
-        const std::vector<std::uint8_t> bytes = image::ReadWholeFile(Work(name));
+        const std::vector<std::uint8_t> bytes = base::ReadWholeFile(Work(name));
         return std::string(bytes.begin(), bytes.end());
     };
     EXPECT_NE(text("clock.c").find("\n#include \"clock.h\"\n"), std::string::npos);
@@ -326,7 +326,7 @@ TEST_F(CliProcessWindows, StripAndAssembleRoundTripBesideTheInput) {
     ASSERT_EQ(Run({"strip", "--cell", "7x13", "cells\\c.bmp"}).status, 0);
     ASSERT_EQ(Run({"assemble", "--cell", "7x13", "cells\\c-strip.bmp"}).status, 0);
     EXPECT_EQ(Names("cells"), (std::vector<std::string>{"_c-strip.bmp", "c-strip.bmp", "c.bmp"}));
-    EXPECT_EQ(image::ReadWholeFile(Work("cells/_c-strip.bmp")), image::ReadWholeFile(Work("cells/c.bmp")));
+    EXPECT_EQ(base::ReadWholeFile(Work("cells/_c-strip.bmp")), base::ReadWholeFile(Work("cells/c.bmp")));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // Reading and the safe replace with Windows' own calls: what is replaced, written in place or refused,
 // with the failure texts of the Linux build, and names in UTF-8 whatever the code page.
 
-#include "image/failure.h"
-#include "image/file_io.h"
-#include "image/win32.h"
+#include "base/failure.h"
+#include "base/file_io.h"
+#include "base/windows_text.h"
 #include "support/temp_folder.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <vector>
 #include <windows.h>
 
-namespace image {
+namespace base {
 namespace {
 
 const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
@@ -116,4 +116,4 @@ TEST_F(FileIoWindows, SameExistingFileKnowsOtherSpellingsAndHardLinks) {
 }
 
 } // namespace
-} // namespace image
+} // namespace base

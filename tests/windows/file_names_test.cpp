@@ -1,8 +1,8 @@
 // The names export and reassembly make on Windows, where a backslash separates folders too and a face's
 // name may hold characters no Windows file name can.
 
+#include "base/windows_text.h"
 #include "glyphs/export.h"
-#include "image/win32.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 TEST(FileNamesWindows, BothSeparatorsCountAndFaceNamesStayOneFileName) {
     const test_support::TempFolder folder("names");
     const std::string existing = folder.Path("\xC3\xBC-out"); // found through its UTF-16 name
-    ASSERT_TRUE(CreateDirectoryW(image::WideFromUtf8(existing).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(base::WideFromUtf8(existing).c_str(), nullptr));
     struct Case {
         std::string got;
         std::string expected;

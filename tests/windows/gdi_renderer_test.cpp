@@ -2,11 +2,11 @@
 // the test font's rectangles give exact places, and DejaVu Sans shows that real glyphs are drawn at all,
 // inside the cell, larger as the size grows.
 
+#include "base/failure.h"
 #include "fonts/face_list.h"
 #include "fonts/gdi_font_table.h"
 #include "fonts/text_renderer.h"
 #include "image/bitmap.h"
-#include "image/failure.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -345,7 +345,7 @@ TEST(GdiFaces, FilesWithoutAFontAreRefusedWithTheLinuxTexts) {
     const auto message = [](const std::string& path) {
         try {
             CheckFontFile(path);
-        } catch (const image::Failure& failure) {
+        } catch (const base::Failure& failure) {
             return failure.Reason().empty() ? std::string(failure.what())
                                             : failure.what() + (": " + failure.Reason());
         }

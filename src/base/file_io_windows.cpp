@@ -1,8 +1,9 @@
 // Reading and the safe replace on Windows: names are UTF-8 inside and UTF-16 at the system's calls.
 
-#include "failure.h"
-#include "file_io.h"
-#include "win32.h"
+#include "base/failure.h"
+#include "base/file_io.h"
+#include "base/pending_file.h"
+#include "base/windows_text.h"
 
 #include <cstdio>
 #include <io.h>
@@ -13,7 +14,7 @@
 #include <vector>
 #include <windows.h>
 
-namespace image {
+namespace base {
 
 namespace {
 
@@ -110,11 +111,9 @@ struct TTemporaryName {
     }
 };
 
-// One file of a set on its way: its bytes already in a temporary file beside the target, or, for a
-// device or a pipe, opened and waiting. A temporary file that is not moved into place is deleted with it.
-class TPendingFile {
+class TSystemPendingFile final : public detail::TPendingFile {
 public:
-    TPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
+    TSystemPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
         : m_path(path), m_bytes(bytes) {
         const std::wstring name = WideFromUtf8(path);
         const DWORD attributes = GetFileAttributesW(name.c_str());
@@ -153,9 +152,9 @@ public:
         WriteAll(file.get(), bytes, path);
     }
 
-    bool InPlace() const { return m_inPlace != nullptr; }
+    bool InPlace() const override { return m_inPlace != nullptr; }
 
-    void MoveIntoPlace() {
+    void MoveIntoPlace() override {
         if (m_inPlace) {
             WriteAll(m_inPlace.get(), m_bytes, m_path);
             m_inPlace.reset();
@@ -199,6 +198,11 @@ std::optional<std::tuple<DWORD, DWORD, DWORD>> IdentityOf(const std::string& pat
 
 } // namespace
 
+std::unique_ptr<detail::TPendingFile> detail::PrepareFile(const std::string& path,
+                                                          std::span<const std::uint8_t> bytes) {
+    return std::make_unique<TSystemPendingFile>(path, bytes);
+}
+
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     const std::wstring name = WideFromUtf8(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
@@ -228,29 +232,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     return bytes;
 }
 
-void WriteFilesReplacing(std::span<const TFileContent> files) {
-    // Made one after the other; a failure destroys those made so far, and with them their temporaries.
-    std::vector<std::unique_ptr<TPendingFile>> pending;
-    pending.reserve(files.size());
-    for (const TFileContent& file : files) {
-        pending.push_back(std::make_unique<TPendingFile>(file.path, file.bytes));
-    }
-    // Replacements first; what is written in place (a pipe may wait for its reader) comes after every
-    // file is there.
-    for (const auto& file : pending) {
-        if (!file->InPlace()) {
-            file->MoveIntoPlace();
-        }
-    }
-    for (const auto& file : pending) {
-        if (file->InPlace()) {
-            file->MoveIntoPlace();
-        }
-    }
+std::string_view FolderSeparators() {
+    return "/\\:";
 }
 
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    TPendingFile(path, bytes).MoveIntoPlace();
+std::string_view CharactersNotInFileNames() {
+    return "/\\:*?\"<>|";
 }
 
 bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -265,4 +252,4 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
     return first && first == IdentityOf(b);
 }
 
-} // namespace image
+} // namespace base

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-namespace image {
+namespace base {
 
 // Whether a failure's fixed text holds its file's name.
 enum class TFileInText { No, Yes };
@@ -137,4 +137,4 @@ std::optional<TFailureReport> RunGuarded(Body&& body) noexcept {
     return std::nullopt;
 }
 
-} // namespace image
+} // namespace base

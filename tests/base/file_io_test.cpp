@@ -1,6 +1,5 @@
-#include "image/bitmap.h"
-#include "image/failure.h"
-#include "image/file_io.h"
+#include "base/failure.h"
+#include "base/file_io.h"
 #include "support/temp_folder.h"
 
 #include <csignal>
@@ -20,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace image {
+namespace base {
 namespace {
 
 class FileIo : public ::testing::Test {
@@ -379,17 +378,8 @@ TEST_F(FileIo, SameExistingFileFollowsLinksAndKnowsHardLinks) {
     EXPECT_FALSE(SameExistingFile(Path("none.c"), Path("none.c")));
 }
 
-// The failures of reading name their file: the open failures in their text, the others beside it.
+// A failure to open a file for reading names it in its text.
 TEST_F(FileIo, ReadingFailuresNameTheFileAndTheReason) {
-    std::ofstream(Path("cut.bmp")) << "BM\x46\0\0\0";
-    TBitmap b;
-    try {
-        b.LoadFromFile(Path("cut.bmp"));
-        ADD_FAILURE() << "a header cut short loaded";
-    } catch (const Failure& e) {
-        EXPECT_STREQ(e.what(), "Stream read error");
-        EXPECT_EQ(e.File(), Path("cut.bmp"));
-    }
     try {
         ReadWholeFile("/dev/null");
         ADD_FAILURE() << "/dev/null was read";
@@ -408,28 +398,5 @@ TEST_F(FileIo, ReadingNeedsARegularFileAndStopsAtTheCap) {
     EXPECT_EQ(ReadWholeFile(Path("f"), 2), (std::vector<std::uint8_t>{'B', 'M'}));
 }
 
-TEST_F(FileIo, BitmapsLoadWhatTheySaveAndAnEmptyFileLoadsEmpty) {
-    TBitmap b;
-    b.SetPixelFormat(TPixelFormat::pf1bit);
-    b.SetSize(18, 32);
-    b.SetPixel(5, 6, kBlack);
-    b.SaveToFile(Path("cell.bmp"));
-    TBitmap loaded;
-    loaded.LoadFromFile(Path("cell.bmp"));
-    EXPECT_EQ(loaded.PixelFormat(), TPixelFormat::pf1bit);
-    EXPECT_EQ(loaded.Pixel(5, 6), kBlack);
-    EXPECT_EQ(loaded.Pixel(6, 6), kWhite);
-
-    std::ofstream(Path("empty.bmp")).close();
-    loaded.LoadFromFile(Path("empty.bmp"));
-    EXPECT_TRUE(loaded.Empty());
-
-    std::ofstream(Path("bad.bmp")) << "not a bitmap at all";
-    TBitmap kept = b;
-    EXPECT_EQ(FailureText([&] { kept.LoadFromFile(Path("bad.bmp")); }), "Bitmap image is not valid");
-    EXPECT_EQ(kept.Width(), 18);
-    EXPECT_EQ(kept.Pixel(5, 6), kBlack) << "a failed load leaves the bitmap as it was";
-}
-
 } // namespace
-} // namespace image
+} // namespace base

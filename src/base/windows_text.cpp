@@ -1,37 +1,21 @@
-#include "image/win32.h"
+#include "base/windows_text.h"
 
-#include <climits>
-#include <new>
+#include "base/utf.h"
+
 #include <windows.h>
 
-namespace image {
+namespace base {
+
+// wchar_t is one UTF-16 unit on Windows.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 std::wstring WideFromUtf8(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    if (text.size() > INT_MAX) {
-        throw std::bad_alloc();
-    }
-    const int length = static_cast<int>(text.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), needed);
-    return wide;
+    const std::u16string units = Utf16FromUtf8(text);
+    return std::wstring(units.begin(), units.end());
 }
 
 std::string Utf8FromWide(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    if (text.size() > INT_MAX / 3) {
-        throw std::bad_alloc();
-    }
-    const int length = static_cast<int>(text.size());
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), needed, nullptr, nullptr);
-    return narrow;
+    return Utf8FromUtf16(std::u16string(text.begin(), text.end()));
 }
 
 std::error_code WindowsError(unsigned long code) {
@@ -69,4 +53,4 @@ std::error_code LastWindowsError() {
     return WindowsError(GetLastError());
 }
 
-} // namespace image
+} // namespace base

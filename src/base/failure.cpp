@@ -1,8 +1,8 @@
-#include "image/failure.h"
+#include "base/failure.h"
 
 #include <new>
 
-namespace image {
+namespace base {
 
 TFailureReport::TFailureReport(std::exception_ptr thrown) noexcept : m_thrown(std::move(thrown)) {
     if (!m_thrown) {
@@ -21,4 +21,4 @@ TFailureReport::TFailureReport(std::exception_ptr thrown) noexcept : m_thrown(st
     }
 }
 
-} // namespace image
+} // namespace base

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <system_error>
 
-namespace image {
+namespace base {
 
-// UTF-8 to UTF-16 and back. A sequence that is not valid becomes U+FFFD.
+// UTF-8 to UTF-16 and back, as base/utf.h converts them (what is not valid becomes U+FFFD), in the
+// system's wide strings.
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
@@ -19,4 +20,4 @@ std::string Utf8FromWide(std::wstring_view text);
 std::error_code WindowsError(unsigned long code);
 std::error_code LastWindowsError();
 
-} // namespace image
+} // namespace base

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace image {
+namespace base {
 
 // The file system's name for a UTF-8 file name. The core's names are UTF-8 everywhere; a plain
 // std::string would be read in the system's narrow code page on Windows.
@@ -49,8 +50,15 @@ void WriteFilesReplacing(std::span<const TFileContent> files);
 // the same volume and file index). False when either does not exist.
 bool SameExistingFile(const std::string& a, const std::string& b);
 
+// What ends a folder in a file name: "/"; on Windows also the backslash and the colon of a drive ("C:"
+// is the current folder of drive C).
+std::string_view FolderSeparators();
+// What a name given for part of a file name (a face's) may not hold: "/"; on Windows also what no file
+// name can hold there (":" would name a stream of the file before it).
+std::string_view CharactersNotInFileNames();
+
 // Whether two full names, spelt alike apart from case, name one file as the system compares names: only
 // when equal on Linux; ignoring case on Windows, whose file systems do.
 bool SameFileName(const std::filesystem::path& a, const std::filesystem::path& b);
 
-} // namespace image
+} // namespace base

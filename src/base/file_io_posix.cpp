@@ -1,6 +1,8 @@
-#include "file_io.h"
+// Reading and the safe replace with POSIX calls.
 
-#include "failure.h"
+#include "base/failure.h"
+#include "base/file_io.h"
+#include "base/pending_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace image {
+namespace base {
 
 namespace fs = std::filesystem;
 
@@ -121,12 +123,9 @@ struct TTemporaryName {
     }
 };
 
-// One file of a set on its way: its bytes already in a temporary file beside the target, or, for what
-// is written in place (a FIFO, a device, a descriptor name), checked and waiting. A temporary file that
-// is not moved into place is removed with it.
-class TPendingFile {
+class TSystemPendingFile final : public detail::TPendingFile {
 public:
-    TPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
+    TSystemPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
         : m_path(path), m_bytes(bytes) {
         const Target target = ResolveTarget(path);
         std::error_code ec;
@@ -168,9 +167,9 @@ public:
         }
     }
 
-    bool InPlace() const { return m_inPlace; }
+    bool InPlace() const override { return m_inPlace; }
 
-    void MoveIntoPlace() {
+    void MoveIntoPlace() override {
         if (m_inPlace) {
             WriteInPlace(m_path, m_bytes);
             return;
@@ -192,6 +191,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<detail::TPendingFile> detail::PrepareFile(const std::string& path,
+                                                          std::span<const std::uint8_t> bytes) {
+    return std::make_unique<TSystemPendingFile>(path, bytes);
+}
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     std::error_code ec;
@@ -220,29 +224,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     return bytes;
 }
 
-void WriteFilesReplacing(std::span<const TFileContent> files) {
-    // Made one after the other; a failure destroys those made so far, and with them their temporaries.
-    std::vector<std::unique_ptr<TPendingFile>> pending;
-    pending.reserve(files.size());
-    for (const TFileContent& file : files) {
-        pending.push_back(std::make_unique<TPendingFile>(file.path, file.bytes));
-    }
-    // Renames first, quick and all but certain; what is written in place (a FIFO may wait for its
-    // reader) comes after every file is there.
-    for (const auto& file : pending) {
-        if (!file->InPlace()) {
-            file->MoveIntoPlace();
-        }
-    }
-    for (const auto& file : pending) {
-        if (file->InPlace()) {
-            file->MoveIntoPlace();
-        }
-    }
+std::string_view FolderSeparators() {
+    return "/";
 }
 
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    TPendingFile(path, bytes).MoveIntoPlace();
+std::string_view CharactersNotInFileNames() {
+    return "/";
 }
 
 bool SameFileName(const fs::path& a, const fs::path& b) {
@@ -254,4 +241,4 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
     return fs::equivalent(PathOf(a), PathOf(b), ec) && !ec;
 }
 
-} // namespace image
+} // namespace base

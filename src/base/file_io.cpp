@@ -1,0 +1,38 @@
+// Writing a set of files, the same on every system; each file's preparing and moving into place is the
+// system's (file_io_posix.cpp, file_io_windows.cpp).
+
+#include "base/file_io.h"
+
+#include "base/pending_file.h"
+
+#include <memory>
+#include <vector>
+
+namespace base {
+
+void WriteFilesReplacing(std::span<const TFileContent> files) {
+    // Made one after the other; a failure destroys those made so far, and with them their temporaries.
+    std::vector<std::unique_ptr<detail::TPendingFile>> pending;
+    pending.reserve(files.size());
+    for (const TFileContent& file : files) {
+        pending.push_back(detail::PrepareFile(file.path, file.bytes));
+    }
+    // Replacements first, quick and all but certain; what is written in place (a FIFO or a pipe may
+    // wait for its reader) comes after every file is there.
+    for (const auto& file : pending) {
+        if (!file->InPlace()) {
+            file->MoveIntoPlace();
+        }
+    }
+    for (const auto& file : pending) {
+        if (file->InPlace()) {
+            file->MoveIntoPlace();
+        }
+    }
+}
+
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    detail::PrepareFile(path, bytes)->MoveIntoPlace();
+}
+
+} // namespace base

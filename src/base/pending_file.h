@@ -1,0 +1,28 @@
+#pragma once
+
+// The system's half of writing a set of files, in file_io_posix.cpp and file_io_windows.cpp; the set
+// itself is written in file_io.cpp. Internal to src/base.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace base::detail {
+
+// One file of a set on its way: its bytes already in a temporary file beside the target, or, for what
+// is written in place (a FIFO, a device, a pipe), checked and waiting. A temporary file that is not
+// moved into place is removed with it.
+class TPendingFile {
+public:
+    virtual ~TPendingFile() = default;
+    // Whether the target is written into rather than replaced.
+    virtual bool InPlace() const = 0;
+    virtual void MoveIntoPlace() = 0;
+};
+
+// Makes path's new content ready beside it; throws what WriteFileReplacing throws when it cannot.
+// bytes must outlive the pending file.
+std::unique_ptr<TPendingFile> PrepareFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+} // namespace base::detail
