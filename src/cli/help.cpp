@@ -13,10 +13,18 @@ namespace {
 constexpr std::size_t kHelpWidth = 80;
 
 std::string OptionTerm(const TOptionSpec& option) {
-    std::string term = option.letter != 0 ? std::string("-") + option.letter + ", " : "";
-    term += "--" + std::string(option.name);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string at -O3.
+    std::string term;
+    if (option.letter != 0) {
+        term += '-';
+        term += option.letter;
+        term += ", ";
+    }
+    term += "--";
+    term += option.name;
     if (!option.value.empty()) {
-        term += " " + std::string(option.value);
+        term += ' ';
+        term += option.value;
     }
     return term;
 }
@@ -113,15 +121,22 @@ std::string GroupsText(const std::vector<THelpGroup>& groups, std::size_t column
 
 std::string ToolHelp() {
     const TToolSpec& tool = Tool();
-    std::string text = "Usage: " + UsageLine(TVerb::None) + "\n" + std::string(tool.about);
+    std::string text = "Usage: ";
+    text += UsageLine(TVerb::None);
+    text += '\n';
+    text += tool.about;
     std::size_t commandColumn = 0;
     for (const TVerbSpec& verb : Verbs()) {
         commandColumn = std::max(commandColumn, verb.name.size() + 5);
     }
-    text += "\nCommands:\n" + ListText(CommandItems(), commandColumn);
-    text += "\nOptions:\n" + ListText(OptionGroups(TVerb::None).front().items, OptionColumn(TVerb::None));
-    text += "\n" + std::string(tool.notes);
-    text += "\nExit status: " + std::string(tool.exitStatus);
+    text += "\nCommands:\n";
+    text += ListText(CommandItems(), commandColumn);
+    text += "\nOptions:\n";
+    text += ListText(OptionGroups(TVerb::None).front().items, OptionColumn(TVerb::None));
+    text += '\n';
+    text += tool.notes;
+    text += "\nExit status: ";
+    text += tool.exitStatus;
     return text + ExamplesText(tool.examples);
 }
 
@@ -129,12 +144,16 @@ std::string ToolHelp() {
 
 std::string UsageLine(TVerb verb) {
     const TVerbSpec* spec = FindVerb(verb);
+    std::string line = kProgramName;
+    line += ' ';
     if (spec == nullptr) {
-        return std::string(kProgramName) + " " + std::string(Tool().usage);
+        return line += Tool().usage;
     }
-    std::string line = std::string(kProgramName) + " " + std::string(spec->name) + " [OPTION]...";
+    line += spec->name;
+    line += " [OPTION]...";
     if (!spec->operand.empty()) {
-        line += " " + std::string(spec->operand);
+        line += ' ';
+        line += spec->operand;
     }
     return line;
 }
@@ -193,10 +212,14 @@ std::string HelpText(TVerb verb) {
     if (spec == nullptr) {
         return ToolHelp();
     }
-    std::string text = "Usage: " + UsageLine(verb) + "\n" + std::string(spec->about);
+    std::string text = "Usage: ";
+    text += UsageLine(verb);
+    text += '\n';
+    text += spec->about;
     text += GroupsText(OptionGroups(verb), OptionColumn(verb));
     if (!spec->notes.empty()) {
-        text += "\n" + std::string(spec->notes);
+        text += '\n';
+        text += spec->notes;
     }
     return text + ExamplesText(spec->examples);
 }
