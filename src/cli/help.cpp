@@ -188,8 +188,8 @@ std::vector<THelpGroup> OptionGroups(TVerb verb) {
             items.push_back({{OptionTerm(option)}, std::string(option.help)});
         }
     }
-    if (!sharedTerms.empty()) {
-        for (THelpItem& item : groups.front().items) {
+    for (THelpGroup& group : groups) {
+        for (THelpItem& item : group.items) {
             if (item.terms.empty()) {
                 item.terms = WrappedTerms(sharedTerms);
                 item.description = "as for " + std::string(FindVerb(shared)->name);
