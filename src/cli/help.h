@@ -3,6 +3,8 @@
 #include "cli/options.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -14,5 +16,28 @@ std::string UsageHint(const std::string& verb);
 
 // "digitstrip-cli VERSION" and a line feed, the version being the project's.
 std::string VersionText();
+
+// What the help texts and the manual page are both made of, from the tables of command_table.h.
+
+// One entry of a list: an option (or several under one description), or a command.
+struct THelpItem {
+    std::vector<std::string> terms; // the term's lines, as the help shows them ("-o, --output FILE")
+    std::string description;        // its lines apart by '\n'
+};
+
+// Options under a heading ("Drawing"), or under none.
+struct THelpGroup {
+    std::string_view heading;
+    std::vector<THelpItem> items;
+};
+
+// The usage line after "Usage: ": the program, and the verb with its operand.
+std::string UsageLine(TVerb verb);
+
+// The options of a verb (TVerb::None: the tool's own) in the groups its help shows.
+std::vector<THelpGroup> OptionGroups(TVerb verb);
+
+// The tool's list of commands.
+std::vector<THelpItem> CommandItems();
 
 } // namespace cli

@@ -1,5 +1,5 @@
-// Writes the manual page of digitstrip-cli, made from its --help texts, to the file named by its one
-// argument. The build runs it, so the page and the help cannot say different things.
+// Writes the manual page of digitstrip-cli, made from the tables its --help texts come from, to the file
+// named by its one argument. The build runs it, so the page and the help cannot say different things.
 
 #include "cli/man_page.h"
 

@@ -1,13 +1,13 @@
 #include "cli/man_page.h"
 
 #include "base/utf.h"
+#include "cli/command_table.h"
 #include "cli/help.h"
 #include "cli/options.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -17,9 +17,6 @@ namespace cli {
 namespace {
 
 using Lines = std::vector<std::string_view>;
-
-constexpr std::string_view kUsage = "Usage: ";
-constexpr std::string_view kExitStatus = "Exit status: ";
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -148,184 +145,96 @@ std::string Styled(std::string_view text) {
     return out;
 }
 
-std::vector<Lines> Paragraphs(std::string_view text) {
-    std::vector<Lines> paragraphs(1);
+// Each line of text, without the spaces that end it.
+Lines LinesOf(std::string_view text) {
+    Lines lines;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (Trimmed(line).empty()) {
-            if (!paragraphs.back().empty()) {
-                paragraphs.emplace_back();
-            }
-        } else {
-            paragraphs.back().push_back(line.substr(0, line.find_last_not_of(' ') + 1));
-        }
+        lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
     }
-    if (paragraphs.back().empty()) {
-        paragraphs.pop_back();
-    }
-    return paragraphs;
+    return lines;
 }
 
-std::size_t Indent(std::string_view line) {
-    return line.find_first_not_of(' ');
+std::string Heading(std::string_view heading) {
+    return ".PP\n" + TextLine("\\fB" + Escaped(std::string(heading) + ":", false) + "\\fR");
 }
 
-// "Options:", "Examples:": a line at the left margin that ends in ':' and holds at most three words.
-bool IsHeading(std::string_view line) {
-    std::size_t spaces = 0;
-    for (const char c : line) {
-        spaces += c == ' ' ? 1 : 0;
-    }
-    return Indent(line) == 0 && line.ends_with(':') && line.find(':') == line.size() - 1 && spaces < 3;
-}
-
-bool IsExampleHeading(std::string_view line) {
-    return line == "Example:" || line == "Examples:";
-}
-
-struct ListItem {
-    std::string_view term;
-    Lines description;
-};
-
-// The column where descriptions start: the one most lines reach after the first run of two or more
-// spaces that follows their term (a term may run into its description with a single space, as
-// "--form strip|plain page strips" does, and then only the other lines show the column).
-std::size_t DescriptionColumn(const Lines& lines) {
-    std::map<std::size_t, int> votes;
+// Lines shown as they are (examples, quoted messages), without the indentation they share.
+std::string Verbatim(const Lines& lines) {
+    std::size_t margin = std::string_view::npos;
     for (const std::string_view line : lines) {
-        const std::size_t gap = line.find("  ", Indent(line));
-        if (gap != std::string_view::npos) {
-            ++votes[line.find_first_not_of(' ', gap)];
-        }
+        margin = std::min(margin, line.find_first_not_of(' '));
     }
-    std::size_t column = 0;
-    int most = 0;
-    for (const auto& [at, count] : votes) {
-        if (count > most) {
-            column = at;
-            most = count;
-        }
-    }
-    if (most == 0) {
-        throw std::runtime_error("An indented list in the help has no column for its descriptions: \"" +
-                                 std::string(lines.front()) + "\"");
-    }
-    return column;
-}
-
-std::vector<ListItem> ListItems(const Lines& lines) {
-    const std::size_t column = DescriptionColumn(lines);
-    std::vector<ListItem> items;
+    std::string out = ".RS 4\n.nf\n";
     for (const std::string_view line : lines) {
-        if (Indent(line) >= column) {
-            if (items.empty()) {
-                throw std::runtime_error("An indented list in the help starts with a continued line: \"" +
-                                         std::string(line) + "\"");
-            }
-            items.back().description.push_back(Trimmed(line));
-            continue;
-        }
-        // A term that reaches past the column ("--bold, --italic, --underline") has its description on
-        // the lines below.
-        const bool split = line.size() > column && line[column - 1] == ' ';
-        ListItem item{Trimmed(split ? line.substr(0, column) : line), {}};
-        if (split) {
-            item.description.push_back(Trimmed(line.substr(column)));
-        }
-        items.push_back(item);
+        out += TextLine(Escaped(line.substr(margin), true));
     }
-    return items;
+    return out + ".fi\n.RE\n";
 }
 
-enum class TAfter { Start, Text, Heading, ExampleHeading };
-
-// One paragraph of a help text; `after` says what came before its first line.
-std::string ParagraphToRoff(const Lines& lines, TAfter after) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        if (Indent(lines[i]) == 0) {
-            if (IsHeading(lines[i])) {
-                out += ".PP\n" + TextLine("\\fB" + Escaped(lines[i], false) + "\\fR");
-                after = IsExampleHeading(lines[i]) ? TAfter::ExampleHeading : TAfter::Heading;
-                ++i;
-                continue;
-            }
-            out += ".PP\n";
-            for (; i < lines.size() && Indent(lines[i]) == 0 && !IsHeading(lines[i]); ++i) {
-                out += TextLine(Escaped(lines[i], false));
-            }
-            after = TAfter::Text;
-            continue;
-        }
-        Lines indented;
-        for (; i < lines.size() && Indent(lines[i]) != 0; ++i) {
-            indented.push_back(lines[i]);
-        }
-        if (after == TAfter::Text || after == TAfter::ExampleHeading) {
-            std::size_t margin = std::string_view::npos;
-            for (const std::string_view line : indented) {
-                margin = std::min(margin, Indent(line));
-            }
-            out += ".RS 4\n.nf\n";
-            for (const std::string_view line : indented) {
-                out += TextLine(Escaped(line.substr(margin), true));
-            }
-            out += ".fi\n.RE\n";
-        } else {
-            for (const ListItem& item : ListItems(indented)) {
-                out += ".TP\n" + TextLine(Styled(item.term));
-                for (const std::string_view line : item.description) {
-                    out += TextLine(Escaped(line, false));
-                }
-            }
-        }
-        after = TAfter::Start;
-    }
-    return out;
+std::string ExamplesToRoff(std::string_view examples) {
+    return Verbatim(LinesOf(examples));
 }
 
-std::string ParagraphsToRoff(const std::vector<Lines>& paragraphs) {
-    std::string out;
-    for (const Lines& lines : paragraphs) {
-        out += ParagraphToRoff(lines, TAfter::Start);
+std::string VerbToRoff(const TVerbSpec& verb) {
+    std::string out = ".SS " + Escaped(verb.name, true) + "\n" + TextLine(Styled(UsageLine(verb.verb)));
+    out += ProseToRoff(verb.about);
+    for (const THelpGroup& group : OptionGroups(verb.verb)) {
+        if (!group.heading.empty()) {
+            out += Heading(group.heading);
+        }
+        out += HelpListToRoff(group.items);
     }
-    return out;
-}
-
-std::string_view UsageOf(std::string_view firstLine) {
-    if (!firstLine.starts_with(kUsage)) {
-        throw std::runtime_error("A help text does not start with \"Usage: \": \"" + std::string(firstLine) +
-                                 "\"");
-    }
-    return firstLine.substr(kUsage.size());
-}
-
-Lines WithoutHeading(const Lines& lines) {
-    return Lines(lines.begin() + 1, lines.end());
+    out += ProseToRoff(verb.notes);
+    const bool one = verb.examples.find('\n') + 1 == verb.examples.size();
+    return out + Heading(one ? "Example" : "Examples") + ExamplesToRoff(verb.examples);
 }
 
 } // namespace
 
-std::string HelpBodyToRoff(std::string_view help) {
-    return ParagraphsToRoff(Paragraphs(help));
+std::string ProseToRoff(std::string_view prose) {
+    std::string out;
+    const Lines lines = LinesOf(prose);
+    for (std::size_t i = 0; i < lines.size();) {
+        if (lines[i].empty()) {
+            ++i;
+        } else if (lines[i].front() != ' ') {
+            out += ".PP\n";
+            for (; i < lines.size() && !lines[i].empty() && lines[i].front() != ' '; ++i) {
+                out += TextLine(Escaped(lines[i], false));
+            }
+        } else {
+            Lines indented;
+            for (; i < lines.size() && !lines[i].empty() && lines[i].front() == ' '; ++i) {
+                indented.push_back(lines[i]);
+            }
+            out += Verbatim(indented);
+        }
+    }
+    return out;
+}
+
+std::string HelpListToRoff(const std::vector<THelpItem>& items) {
+    std::string out;
+    for (const THelpItem& item : items) {
+        // A term the help wraps onto several lines (preview's "as for export") keeps its lines.
+        for (const std::string& term : item.terms) {
+            out += ".TP\n" + TextLine(Styled(term));
+        }
+        for (const std::string_view line : LinesOf(item.description)) {
+            out += TextLine(Escaped(Trimmed(line), false));
+        }
+    }
+    return out;
 }
 
 std::string ManPage() {
-    const std::string toolHelp = HelpText(TVerb::None);
-    std::vector<Lines> paragraphs = Paragraphs(toolHelp);
-    if (paragraphs.empty() || paragraphs.front().size() < 2) {
-        throw std::runtime_error("The tool's help does not say what the tool does below its usage line");
-    }
-
-    // The first paragraph: the usage line, then what the tool does, whose first sentence names it.
-    const std::string_view toolUsage = UsageOf(paragraphs.front().front());
-    const Lines about = WithoutHeading(paragraphs.front());
+    const TToolSpec& tool = Tool();
+    // What the tool does, from its help's first sentence.
     std::string summary;
-    for (const std::string_view line : about) {
+    for (const std::string_view line : LinesOf(tool.about)) {
         if (!summary.empty()) {
             summary += ' ';
         }
@@ -335,36 +244,8 @@ std::string ManPage() {
     if (summary.ends_with('.')) {
         summary.pop_back();
     }
-    if (IsAsciiLetter(summary.front())) {
+    if (!summary.empty() && IsAsciiLetter(summary.front())) {
         summary.front() = static_cast<char>(summary.front() | 0x20);
-    }
-
-    std::vector<Lines> description{about};
-    std::string options;
-    std::string exitStatus;
-    std::string example;
-    std::vector<std::string_view> verbs;
-    for (std::size_t p = 1; p < paragraphs.size(); ++p) {
-        Lines& lines = paragraphs[p];
-        const std::string_view first = lines.front();
-        if (first == "Options:") {
-            options += ParagraphToRoff(WithoutHeading(lines), TAfter::Heading);
-        } else if (first.starts_with(kExitStatus)) {
-            lines.front() = first.substr(kExitStatus.size());
-            exitStatus += ParagraphToRoff(lines, TAfter::Start);
-        } else if (IsExampleHeading(first)) {
-            example += ParagraphToRoff(WithoutHeading(lines), TAfter::ExampleHeading);
-        } else {
-            if (first == "Commands:") {
-                for (const ListItem& item : ListItems(WithoutHeading(lines))) {
-                    verbs.push_back(item.term);
-                }
-            }
-            description.push_back(lines);
-        }
-    }
-    if (verbs.empty()) {
-        throw std::runtime_error("The tool's help lists no commands");
     }
 
     std::string page = ".\\\" The manual page of " + ProgramName() +
@@ -378,32 +259,19 @@ std::string ManPage() {
     page += ".TH " + title + " 1 \"\" \"" + Escaped(version, true) + "\" \"User Commands\"\n.nh\n";
     page += ".SH NAME\n" + TextLine(Escaped(ProgramName(), true) + " \\- " + Escaped(summary, false));
 
-    std::string synopsis = TextLine(Styled(toolUsage));
+    std::string synopsis = TextLine(Styled(UsageLine(TVerb::None)));
     std::string commands;
-    for (const std::string_view verb : verbs) {
-        const Command command = ParseCommandLine({std::string(verb), "--help"});
-        if (command.verb == TVerb::None) {
-            throw std::runtime_error("The tool's help lists a command that is none: " + std::string(verb));
-        }
-        const std::string help = HelpText(command.verb);
-        const std::string_view helpText = help;
-        const std::string_view usage = UsageOf(helpText.substr(0, helpText.find('\n')));
-        synopsis += ".br\n" + TextLine(Styled(usage));
-        commands += ".SS " + Escaped(verb, true) + "\n" + TextLine(Styled(usage));
-        commands += HelpBodyToRoff(helpText.substr(helpText.find('\n') + 1));
+    for (const TVerbSpec& verb : Verbs()) {
+        synopsis += ".br\n" + TextLine(Styled(UsageLine(verb.verb)));
+        commands += VerbToRoff(verb);
     }
     page += ".SH SYNOPSIS\n" + synopsis;
-    page += ".SH DESCRIPTION\n" + ParagraphsToRoff(description);
-    if (!options.empty()) {
-        page += ".SH OPTIONS\n" + options;
-    }
+    page += ".SH DESCRIPTION\n" + ProseToRoff(tool.about) + Heading("Commands") +
+            HelpListToRoff(CommandItems()) + ProseToRoff(tool.notes);
+    page += ".SH OPTIONS\n" + HelpListToRoff(OptionGroups(TVerb::None).front().items);
     page += ".SH COMMANDS\n" + commands;
-    if (!exitStatus.empty()) {
-        page += ".SH EXIT STATUS\n" + exitStatus;
-    }
-    if (!example.empty()) {
-        page += ".SH EXAMPLE\n" + example;
-    }
+    page += ".SH EXIT STATUS\n" + ProseToRoff(tool.exitStatus);
+    page += ".SH EXAMPLE\n" + ExamplesToRoff(tool.examples);
     return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "base/file_io.h"
+#include "cli/command_table.h"
 #include "cli/help.h"
 #include "fonts/face_list.h"
 #include "fonts/text_renderer.h"
@@ -327,30 +328,12 @@ TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTermi
         result.out = VersionText();
         return result;
     }
-    switch (command.verb) {
-    case TVerb::Export:
-        RunExport(command.exportOptions, fontTable, result);
-        break;
-    case TVerb::Assemble:
-        RunAssemble(command.input,
-                    command.output ? *command.output : glyphs::ReassembledFileName(command.input), result,
-                    command.exportOptions.state.cell, command.exportOptions.strict);
-        break;
-    case TVerb::Strip:
-        RunStrip(command.input, command.output ? *command.output : StripOutputName(command.input), result,
-                 command.exportOptions.state.cell);
-        break;
-    case TVerb::Faces:
-        result.out = FacesText(command.exportOptions.fontFiles, fontTable,
-                               command.sizes ? TFaceSizes::Shown : TFaceSizes::Hidden);
-        break;
-    case TVerb::Preview:
-        RunPreview(command.exportOptions, command.preview, terminal, fontTable, result);
-        break;
-    case TVerb::None:
+    const TVerbSpec* verb = FindVerb(command.verb);
+    if (verb == nullptr) {
         result.out = HelpText(TVerb::None);
-        break;
+        return result;
     }
+    verb->run(command, fontTable, terminal, result);
     return result;
 }
 

@@ -1,6 +1,8 @@
-// The manual page is made from the --help texts; these pin how a help text becomes roff, where a slip
-// shows as a lost line, a stray request or an option a reader cannot copy.
+// The manual page is made from the tables the --help texts come from; these pin how help prose and
+// lists become roff, where a slip shows as a lost line, a stray request or an option a reader cannot
+// copy.
 
+#include "cli/help.h"
 #include "cli/man_page.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +11,10 @@
 
 namespace {
 
-using cli::HelpBodyToRoff;
+using cli::HelpListToRoff;
+using cli::ProseToRoff;
 
-TEST(HelpBodyToRoff, EscapesWhatRoffWouldRead) {
+TEST(ProseToRoff, EscapesWhatRoffWouldRead) {
     struct Case {
         const char* what;
         const char* help;
@@ -27,52 +30,91 @@ TEST(HelpBodyToRoff, EscapesWhatRoffWouldRead) {
                   "page-addressed 0\\-9, 32-bit\n"},
              Case{"beyond ASCII", "18 × 32, € and 😀\n", ".PP\n18 \\[u00D7] 32, \\[u20AC] and \\[u1F600]\n"},
          }) {
-        EXPECT_EQ(HelpBodyToRoff(c.help), c.roff) << c.what;
+        EXPECT_EQ(ProseToRoff(c.help), c.roff) << c.what;
     }
 }
 
-TEST(HelpBodyToRoff, ListsFindTheirDescriptionColumn) {
-    // A term running into its description with one space, a term reaching past the column, a
-    // continued description, and items indented by two and by six.
-    const std::string help = "Output:\n"
-                             "      --form strip|plain page strips (default) or plain cells\n"
-                             "      --dest PREFIX      the destination prefix, put\n"
-                             "                         before every file name\n"
-                             "      --bold, --italic, --underline\n"
-                             "                         draw the digits bold\n"
-                             "  -h, --help             show this help\n";
-    EXPECT_EQ(HelpBodyToRoff(help), ".PP\n\\fBOutput:\\fR\n"
-                                    ".TP\n\\fB\\-\\-form\\fR \\fBstrip\\fR|\\fBplain\\fR\n"
-                                    "page strips (default) or plain cells\n"
-                                    ".TP\n\\fB\\-\\-dest\\fR \\fIPREFIX\\fR\n"
-                                    "the destination prefix, put\nbefore every file name\n"
-                                    ".TP\n\\fB\\-\\-bold\\fR, \\fB\\-\\-italic\\fR, \\fB\\-\\-underline\\fR\n"
-                                    "draw the digits bold\n"
-                                    ".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nshow this help\n");
+// A term with a value, a continued description, a term of several options under one description, a
+// short option, and a term the help wraps onto two lines.
+TEST(HelpListToRoff, TermsAreTagsAndDescriptionsFollow) {
+    const std::vector<cli::THelpItem> items = {
+        {{"--dest PREFIX"}, "the destination prefix, put\nbefore every file name"},
+        {{"--bold, --italic, --underline"}, "draw the digits bold"},
+        {{"-h, --help"}, "show this help"},
+        {{"--face NAME, --font-file PATH,", "--cell WxH"}, "as for export"},
+        {{"--layout L"}, "the bytes:\npage-lsb  for each page p\n          bit b is pixel"},
+    };
+    EXPECT_EQ(HelpListToRoff(items),
+              ".TP\n\\fB\\-\\-dest\\fR \\fIPREFIX\\fR\n"
+              "the destination prefix, put\nbefore every file name\n"
+              ".TP\n\\fB\\-\\-bold\\fR, \\fB\\-\\-italic\\fR, \\fB\\-\\-underline\\fR\n"
+              "draw the digits bold\n"
+              ".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nshow this help\n"
+              ".TP\n\\fB\\-\\-face\\fR \\fINAME\\fR, \\fB\\-\\-font\\-file\\fR \\fIPATH\\fR,\n"
+              ".TP\n\\fB\\-\\-cell\\fR \\fBWxH\\fR\nas for export\n"
+              ".TP\n\\fB\\-\\-layout\\fR \\fIL\\fR\nthe bytes:\n"
+              "page-lsb  for each page p\nbit b is pixel\n");
 }
 
-TEST(HelpBodyToRoff, ExamplesAndQuotedLinesStayAsTheyAre) {
+TEST(ProseToRoff, IndentedLinesStayAsTheyAre) {
     const std::string help = "A warning, such as\n"
                              "  digitstrip-cli: digit 8: lost\n"
+                             "Counts beyond\n"
                              "\n"
-                             "Examples:\n"
                              "  digitstrip-cli assemble \"a.bmp\"     (writes \"_a.bmp\")\n"
                              "  ./digitstrip-cli faces\n";
-    EXPECT_EQ(HelpBodyToRoff(help), ".PP\nA warning, such as\n"
-                                    ".RS 4\n.nf\ndigitstrip\\-cli: digit 8: lost\n.fi\n.RE\n"
-                                    ".PP\n\\fBExamples:\\fR\n"
-                                    ".RS 4\n.nf\n"
-                                    "digitstrip\\-cli assemble \"a.bmp\"     (writes \"_a.bmp\")\n"
-                                    "\\&./digitstrip\\-cli faces\n"
-                                    ".fi\n.RE\n");
+    EXPECT_EQ(ProseToRoff(help), ".PP\nA warning, such as\n"
+                                 ".RS 4\n.nf\ndigitstrip\\-cli: digit 8: lost\n.fi\n.RE\n"
+                                 ".PP\nCounts beyond\n"
+                                 ".RS 4\n.nf\n"
+                                 "digitstrip\\-cli assemble \"a.bmp\"     (writes \"_a.bmp\")\n"
+                                 "\\&./digitstrip\\-cli faces\n"
+                                 ".fi\n.RE\n");
 }
 
-// A help the page cannot be made from stops the build instead of giving a page that says less.
-TEST(HelpBodyToRoff, RefusesWhatItCannotRender) {
-    for (const char* help :
-         {"Options:\n  --one first\n  --two second\n", "Options:\n          continued\n  --a  b\n",
-          "cut \xE2\x80\n", "stray \x97 byte\n"}) {
-        EXPECT_THROW(HelpBodyToRoff(help), std::runtime_error) << help;
+// A text the page cannot be made from stops the build instead of giving a page that says less.
+TEST(ProseToRoff, RefusesWhatIsNotUtf8) {
+    for (const char* help : {"cut \xE2\x80\n", "stray \x97 byte\n"}) {
+        EXPECT_THROW(ProseToRoff(help), std::runtime_error) << help;
+    }
+}
+
+// The help's lists are laid out from the tables: descriptions three columns past a verb's longest
+// option, below a term that leaves no room, and the options preview takes as export does in one item.
+TEST(HelpText, ListsLineUpByTheirLongestOption) {
+    EXPECT_NE(
+        cli::HelpText(cli::TVerb::Assemble)
+            .find("  -o, --output FILE   where to write the digit (\"-\": standard output; default: beside\n"
+                  "                      the strip, \"_\" before its file name)\n"),
+        std::string::npos);
+    EXPECT_NE(
+        cli::HelpText(cli::TVerb::Export).find("\nDrawing:\n      --face NAME        the face to draw with,"),
+        std::string::npos);
+    EXPECT_NE(cli::HelpText(cli::TVerb::Export)
+                  .find("      --bold, --italic, --underline\n"
+                        "                         draw the digits bold, italic or underlined (any mix)\n"),
+              std::string::npos);
+    EXPECT_NE(cli::HelpText(cli::TVerb::Preview)
+                  .find("\n      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,\n"
+                        "      --offset X,Y, --dpi N, --cell WxH, --chars TEXT, --center, --fit, --strict\n"
+                        "                         as for export\n"
+                        "      --ascii            \"#\" and \".\" instead of half blocks\n"),
+              std::string::npos);
+    EXPECT_NE(
+        cli::HelpText(cli::TVerb::None)
+            .find("Commands:\n  export     draw the ten digits and write them as strips or plain cells\n"
+                  "             (also as C source and header, raw bytes or an Adafruit GFX font)\n"),
+        std::string::npos);
+}
+
+// Every verb's help, its options and its examples reach the page, and the page stands on its own.
+TEST(ManPage, HoldsEveryVerbAndOption) {
+    const std::string page = cli::ManPage();
+    for (const char* part :
+         {".SS export\n", ".SS preview\n", ".SS assemble\n", ".SS strip\n", ".SS faces\n", ".SH OPTIONS\n",
+          ".SH EXIT STATUS\n", ".SH EXAMPLE\n", "\\fB\\-\\-gfx\\-font\\fR",
+          "\\fB\\-V\\fR, \\fB\\-\\-version\\fR", "\\fBExamples:\\fR"}) {
+        EXPECT_NE(page.find(part), std::string::npos) << part;
     }
 }
 

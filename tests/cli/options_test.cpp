@@ -1,6 +1,8 @@
 #include "cli/options.h"
+#include "support/row_name.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,13 +129,18 @@ TEST(ParseCommandLine, HelpWinsOverMissingOperands) {
     EXPECT_TRUE(ParseCommandLine({"faces", "--help"}).help);
 }
 
-TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-        const char* verb;
-    };
-    const Case cases[] = {
+struct BadCommandLine {
+    std::vector<std::string> args;
+    const char* message;
+    const char* verb;
+};
+
+void PrintTo(const BadCommandLine& c, std::ostream* out) {
+    *out << c.message;
+}
+
+std::vector<BadCommandLine> BadCommandLines() {
+    return {
         {{}, "missing command (export, preview, assemble, strip or faces)", ""},
         {{"draw"}, "unknown command 'draw'", ""},
         {{"--frob"}, "unrecognized option '--frob'", ""},
@@ -200,15 +207,32 @@ TEST(ParseCommandLine, BadCommandLinesAreUsageErrors) {
         {{"strip", "--face=x", "c.bmp"}, "unrecognized option '--face'", "strip"},
         {{"faces", "x"}, "unexpected argument 'x'", "faces"},
     };
-    for (const Case& c : cases) {
-        try {
-            ParseCommandLine(c.args);
-            ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const UsageError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-            EXPECT_EQ(error.Verb(), c.verb) << c.message;
-        }
+}
+
+class BadCommandLinesAreUsageErrors : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLinesAreUsageErrors, WithTheirMessageAndVerb) {
+    const BadCommandLine& c = GetParam();
+    try {
+        ParseCommandLine(c.args);
+        ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& error) {
+        EXPECT_STREQ(error.what(), c.message);
+        EXPECT_EQ(error.Verb(), c.verb) << c.message;
     }
 }
+
+// Each row by its place and its arguments ("4_export_frob"): two command lines may differ in
+// punctuation alone.
+INSTANTIATE_TEST_SUITE_P(ParseCommandLine, BadCommandLinesAreUsageErrors,
+                         ::testing::ValuesIn(BadCommandLines()),
+                         [](const ::testing::TestParamInfo<BadCommandLine>& row) {
+                             std::string args;
+                             for (const std::string& arg : row.param.args) {
+                                 args += " " + arg;
+                             }
+                             const std::string name = test_support::RowName(args);
+                             return std::to_string(row.index) + (name.empty() ? "" : "_" + name);
+                         });
 
 } // namespace

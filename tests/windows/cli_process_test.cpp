@@ -9,11 +9,13 @@
 #include "fonts/gdi_font_table.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
+#include "support/row_name.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -106,49 +108,73 @@ protected:
     test_support::TempFolder m_folder{"cli-test"};
 };
 
-TEST_F(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses) {
+struct FailingRun {
+    const char* what;
+    std::vector<std::string> args;
+    DWORD status;
+    std::string err; // empty: any text
+};
+
+void PrintTo(const FailingRun& run, std::ostream* out) {
+    *out << run.what;
+}
+
+// Each row runs in a folder of its own that holds a folder "fonts" and a file "notes.ttf" that is no
+// font, and must leave nothing else there.
+class UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses : public CliProcessWindows,
+                                                           public ::testing::WithParamInterface<FailingRun> {
+public:
+    static std::vector<FailingRun> Runs() {
+        return {
+            {"no command",
+             {},
+             2,
+             "digitstrip-cli: missing command (export, preview, assemble, strip or faces)\nTry "
+             "'digitstrip-cli --help'.\n"},
+            {"a size that is no number",
+             {"export", "--size", "abc"},
+             2,
+             "digitstrip-cli: invalid size 'abc': a whole number of points is expected\n"
+             "Try 'digitstrip-cli export --help'.\n"},
+            {"a missing font file", Pinned({"export", "--font-file", "missing.ttf"}), 1,
+             "digitstrip-cli: Cannot open file missing.ttf: No such file or directory\n"},
+            {"a folder as the font file", Pinned({"export", "--font-file", "fonts"}), 1,
+             "digitstrip-cli: Cannot open file fonts: Is a directory\n"},
+            {"a font file that holds no font", Pinned({"export", "--font-file", "notes.ttf"}), 1,
+             "digitstrip-cli: Not a font file: notes.ttf\n"},
+            {"a destination folder that is not there", Pinned({"export", "--dest", "missing\\"}), 1,
+             "digitstrip-cli: Cannot create file missing\\DejaVu Sans0.bmp: No such file or directory\n"},
+            {"a face no font has", {"export", "--face", "No Such Face At All"}, 1, ""},
+            {"an output that is a strip", Pinned({"export", "--c-source", "DejaVu Sans3.bmp"}), 2,
+             "digitstrip-cli: '--c-source' and the strip of digit 3 name the same file 'DejaVu Sans3.bmp'\n"
+             "Try 'digitstrip-cli export --help'.\n"},
+            {"an output that is a strip in other case", Pinned({"export", "--bin", "dejavu sans7.BMP"}), 2,
+             "digitstrip-cli: '--bin' and the strip of digit 7 name the same file 'DejaVu Sans7.bmp'\n"
+             "Try 'digitstrip-cli export --help'.\n"},
+            {"a strip that is no BMP",
+             {"assemble", "notes.ttf"},
+             1,
+             "digitstrip-cli: Stream read error: notes.ttf\n"},
+        };
+    }
+};
+
+TEST_P(UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses, AndWriteNothing) {
+    const FailingRun& run = GetParam();
     ASSERT_TRUE(CreateDirectoryW(Wide(Work("fonts")).c_str(), nullptr));
     base::WriteFileReplacing(Work("notes.ttf"), std::vector<std::uint8_t>{'n', 'o'});
-    struct Case {
-        std::vector<std::string> args;
-        DWORD status;
-        std::string err;
-    };
-    const Case cases[] = {
-        {{},
-         2,
-         "digitstrip-cli: missing command (export, preview, assemble, strip or faces)\nTry 'digitstrip-cli "
-         "--help'.\n"},
-        {{"export", "--size", "abc"},
-         2,
-         "digitstrip-cli: invalid size 'abc': a whole number of points is expected\n"
-         "Try 'digitstrip-cli export --help'.\n"},
-        {Pinned({"export", "--font-file", "missing.ttf"}), 1,
-         "digitstrip-cli: Cannot open file missing.ttf: No such file or directory\n"},
-        {Pinned({"export", "--font-file", "fonts"}), 1,
-         "digitstrip-cli: Cannot open file fonts: Is a directory\n"},
-        {Pinned({"export", "--font-file", "notes.ttf"}), 1, "digitstrip-cli: Not a font file: notes.ttf\n"},
-        {Pinned({"export", "--dest", "missing\\"}), 1,
-         "digitstrip-cli: Cannot create file missing\\DejaVu Sans0.bmp: No such file or directory\n"},
-        {{"export", "--face", "No Such Face At All"}, 1, ""},
-        {Pinned({"export", "--c-source", "DejaVu Sans3.bmp"}), 2,
-         "digitstrip-cli: '--c-source' and the strip of digit 3 name the same file 'DejaVu Sans3.bmp'\n"
-         "Try 'digitstrip-cli export --help'.\n"},
-        {Pinned({"export", "--bin", "dejavu sans7.BMP"}), 2,
-         "digitstrip-cli: '--bin' and the strip of digit 7 name the same file 'DejaVu Sans7.bmp'\n"
-         "Try 'digitstrip-cli export --help'.\n"},
-        {{"assemble", "notes.ttf"}, 1, "digitstrip-cli: Stream read error: notes.ttf\n"},
-    };
-    for (const Case& c : cases) {
-        const Outcome outcome = Run(c.args);
-        EXPECT_EQ(outcome.status, c.status) << outcome.err;
-        if (!c.err.empty()) {
-            EXPECT_EQ(outcome.err, c.err);
-        }
-        EXPECT_EQ(outcome.out, "");
+    const Outcome outcome = Run(run.args);
+    EXPECT_EQ(outcome.status, run.status) << outcome.err;
+    if (!run.err.empty()) {
+        EXPECT_EQ(outcome.err, run.err);
     }
+    EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(Names(), (std::vector<std::string>{"fonts", "notes.ttf"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(CliProcessWindows, UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses,
+                         ::testing::ValuesIn(UsageErrorsAndFailuresHaveTheLinuxTextsAndStatuses::Runs()),
+                         test_support::NameByWhat());
 
 // A run's files are one set: a header that cannot be made leaves the source and the strips unwritten,
 // the old ones as they were, and no temporary file; --form none writes only the byte files.

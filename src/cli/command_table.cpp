@@ -1,0 +1,650 @@
+#include "cli/command_table.h"
+
+#include "base/utf.h"
+#include "glyphs/digit_cells.h"
+#include "glyphs/export.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <type_traits>
+
+namespace cli {
+
+namespace {
+
+// ---- Reading option values ----
+
+[[noreturn]] void Invalid(std::string message) {
+    throw TInvalidValue{std::move(message)};
+}
+
+// A whole decimal integer within 32 bits, an optional sign first.
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// WxH, each side a whole number from 1 to kMaxCellSide.
+std::optional<glyphs::TCellGeometry> ParseCell(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<std::int32_t> width = ParseInt32(text.substr(0, x));
+    const std::optional<std::int32_t> height = ParseInt32(text.substr(x + 1));
+    const auto within = [](const std::optional<std::int32_t>& side) {
+        return side && *side >= 1 && *side <= kMaxCellSide;
+    };
+    if (!within(width) || !within(height)) {
+        return std::nullopt;
+    }
+    return glyphs::TCellGeometry{*width, *height};
+}
+
+void SetSize(Command& command, const std::string& value) {
+    const std::optional<std::int32_t> size = ParseInt32(value);
+    if (!size) {
+        Invalid("invalid size '" + value + "': a whole number of points is expected");
+    }
+    command.exportOptions.state.size = *size;
+}
+
+void SetOffset(Command& command, const std::string& value) {
+    const std::size_t comma = value.find(',');
+    std::optional<std::int32_t> x;
+    std::optional<std::int32_t> y;
+    if (comma != std::string::npos) {
+        x = ParseInt32(std::string_view(value).substr(0, comma));
+        y = ParseInt32(std::string_view(value).substr(comma + 1));
+    }
+    if (!x || !y) {
+        Invalid("invalid offset '" + value + "': X,Y is expected, such as 2,-3");
+    }
+    command.exportOptions.state.offsetX = WrapOffset(*x);
+    command.exportOptions.state.offsetY = WrapOffset(*y);
+}
+
+void SetDpi(Command& command, const std::string& value) {
+    const std::optional<std::int32_t> dpi = ParseInt32(value);
+    if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
+        Invalid("invalid dpi '" + value + "': a whole number from " + std::to_string(kMinDpi) + " to " +
+                std::to_string(kMaxDpi) + " is expected");
+    }
+    command.exportOptions.state.dpi = *dpi;
+}
+
+void SetCell(Command& command, const std::string& value) {
+    const std::optional<glyphs::TCellGeometry> cell = ParseCell(value);
+    if (!cell) {
+        Invalid("invalid cell '" + value + "': WxH is expected, each from 1 to " +
+                std::to_string(kMaxCellSide) + ", such as 32x64");
+    }
+    command.exportOptions.state.cell = *cell;
+}
+
+void SetCharacters(Command& command, const std::string& value) {
+    const std::optional<glyphs::TCharacterSet> characters = base::DecodeUtf8(value);
+    if (!characters) {
+        Invalid("invalid characters: the text of '--chars' is not valid UTF-8");
+    }
+    if (characters->empty()) {
+        Invalid("invalid characters: '--chars' names none");
+    }
+    // A control character has no picture to draw: a tab or line break there is a slip of the script.
+    for (const char32_t character : *characters) {
+        if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+            // "character U+0009": a control character is named by its code point alone.
+            Invalid("invalid characters: '--chars' holds the control " +
+                    glyphs::CharacterDescription(character));
+        }
+    }
+    for (std::size_t n = 0; n < characters->size(); ++n) {
+        if (characters->find((*characters)[n]) != n) {
+            Invalid("invalid characters '" + value + "': " + glyphs::CharacterDescription((*characters)[n]) +
+                    " is given twice");
+        }
+    }
+    command.exportOptions.state.characters = *characters;
+}
+
+void SetForm(Command& command, const std::string& value) {
+    TForm& form = command.exportOptions.form;
+    if (value == "strip") {
+        form = TForm::Strip;
+    } else if (value == "plain") {
+        form = TForm::Plain;
+    } else if (value == "none") {
+        form = TForm::None;
+    } else {
+        Invalid("invalid form '" + value + "': 'strip', 'plain' or 'none' is expected");
+    }
+}
+
+void SetLayout(Command& command, const std::string& value) {
+    struct LayoutName {
+        std::string_view name;
+        glyphs::TByteLayout layout;
+    };
+    constexpr LayoutName kLayouts[] = {{"page-lsb", glyphs::TByteLayout::PageLsb},
+                                       {"page-msb", glyphs::TByteLayout::PageMsb},
+                                       {"row-msb", glyphs::TByteLayout::RowMsb},
+                                       {"row-lsb", glyphs::TByteLayout::RowLsb}};
+    const auto known = std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                                    [&value](const LayoutName& layout) { return layout.name == value; });
+    if (known == std::end(kLayouts)) {
+        Invalid("invalid layout '" + value + "': 'page-lsb', 'page-msb', 'row-msb' or 'row-lsb' is expected");
+    }
+    command.exportOptions.layout = known->layout;
+}
+
+void SetName(Command& command, const std::string& value) {
+    if (!IsCIdentifier(value)) {
+        Invalid("invalid name '" + value + "': a C identifier is expected, such as clock_digits");
+    }
+    command.exportOptions.name = value;
+}
+
+// ---- Setting what plain options say ----
+
+// The part of the command a field lies in: the command itself, its export options or its preview options.
+template <class Part>
+Part& PartOf(Command& command) {
+    if constexpr (std::is_same_v<Part, Command>) {
+        return command;
+    } else if constexpr (std::is_same_v<Part, ExportOptions>) {
+        return command.exportOptions;
+    } else {
+        return command.preview;
+    }
+}
+
+template <class Member>
+struct MemberOf;
+template <class Part, class Field>
+struct MemberOf<Field Part::*> {
+    using TPart = Part;
+};
+
+// --name VALUE: the field holds the value (the last one given).
+template <auto kField>
+void Store(Command& command, const std::string& value) {
+    PartOf<typename MemberOf<decltype(kField)>::TPart>(command).*kField = value;
+}
+
+// --name VALUE, may be repeated: each value is added to the list.
+template <auto kField>
+void Append(Command& command, const std::string& value) {
+    (PartOf<typename MemberOf<decltype(kField)>::TPart>(command).*kField).push_back(value);
+}
+
+// --name: the flag is raised.
+template <auto kField>
+void Raise(Command& command, const std::string&) {
+    PartOf<typename MemberOf<decltype(kField)>::TPart>(command).*kField = true;
+}
+
+template <image::TFontStyles kStyle>
+void AddStyle(Command& command, const std::string&) {
+    command.exportOptions.state.style |= kStyle;
+}
+
+void SetFit(Command& command, const std::string&) {
+    command.exportOptions.placement = TPlacement::Fit;
+}
+
+// --fit centres too, at its own size, whichever comes first.
+void SetCentre(Command& command, const std::string&) {
+    TPlacement& placement = command.exportOptions.placement;
+    placement = placement == TPlacement::Fit ? TPlacement::Fit : TPlacement::Centre;
+}
+
+// ---- Checks once every option is read ----
+
+// The source includes the header by its file name; no two of export's extra outputs may write to one
+// file, or both to standard output.
+void CheckExportOutputs(const Command& command) {
+    const ExportOptions& o = command.exportOptions;
+    if (o.cHeader && !HeaderIncludeName(*o.cHeader)) {
+        Invalid("invalid header '" + *o.cHeader +
+                "': the source includes it by its file name, which cannot be standard output or hold "
+                "'\\', '\"' or a character that does not print");
+    }
+    // In the order the messages name them.
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {{"--c-source", &o.cSource},
+                                                                                 {"--c-header", &o.cHeader},
+                                                                                 {"--bin", &o.bin},
+                                                                                 {"--gfx-font", &o.gfxFont}};
+    for (std::size_t a = 0; a < std::size(outputs); ++a) {
+        for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
+            const std::optional<std::string>& first = *outputs[a].second;
+            const std::optional<std::string>& second = *outputs[b].second;
+            if (!first || !second || !SameOutput(*first, *second)) {
+                continue;
+            }
+            const std::string both = std::string("'") + outputs[a].first + "' and '" + outputs[b].first + "'";
+            Invalid(*first == kStandardOutput ? both + " both write to standard output"
+                                              : both + " name the same file '" + *second + "'");
+        }
+    }
+}
+
+// ---- The options ----
+
+constexpr TVerbSet kTool = {TVerb::None};
+constexpr TVerbSet kDrawing = {TVerb::Export, TVerb::Preview};
+constexpr TVerbSet kExport = {TVerb::Export};
+constexpr TVerbSet kPreview = {TVerb::Preview};
+constexpr TVerbSet kAssemble = {TVerb::Assemble};
+constexpr TVerbSet kStrip = {TVerb::Strip};
+constexpr TVerbSet kFaces = {TVerb::Faces};
+constexpr TVerbSet kEveryVerb = {TVerb::Export, TVerb::Preview, TVerb::Assemble, TVerb::Strip, TVerb::Faces};
+
+// In the order the helps list them; each verb's help shows the rows it takes.
+constexpr TOptionSpec kOptions[] = {
+    {.name = "face",
+     .value = "NAME",
+     .verbs = kDrawing,
+     .heading = "Drawing",
+     .help = "the face to draw with, a family name compared without regard to\n"
+             "case or spaces; a name no font has fails with\n"
+             "'No face named \"NAME\"; the closest is \"OTHER\"' (default: the\n"
+             "first face of the first --font-file, else the first face\n"
+             "'digitstrip-cli faces' lists); files and headers carry the\n"
+             "family's own name as faces lists it (\"DejaVu Sans\" for\n"
+             "dejavusans)",
+     .apply = Store<&ExportOptions::face>},
+    {.name = "font-file",
+     .value = "PATH",
+     .verbs = kDrawing,
+     .help = "make the faces of a font file available for this run (may be\n"
+             "repeated); a missing or unreadable file fails with\n"
+             "\"Cannot open file PATH\", a file holding no font with\n"
+             "\"Not a font file: PATH\"",
+     .apply = Append<&ExportOptions::fontFiles>},
+    {.name = "font-file",
+     .value = "PATH",
+     .verbs = kFaces,
+     .help = "list the faces of a font file too (may be repeated)",
+     .apply = Append<&ExportOptions::fontFiles>},
+    {.name = "size",
+     .value = "N",
+     .verbs = kDrawing,
+     .help = "size in points, any 32-bit whole number (default 16): an em of\n"
+             "N x dpi / 72 pixels; 0 is the default size, 8 points; a\n"
+             "negative N asks for a character cell (ascent plus descent) of\n"
+             "-N x dpi / 72 pixels instead, so -16 at 72 dpi draws\n"
+             "characters whose cell is 16 pixels tall (pixels rounded to the\n"
+             "nearest whole; a size that comes to none is the default); a face\n"
+             "with fixed bitmap sizes only (PCF, BDF, bitmap OpenType) is\n"
+             "drawn from its strike of |N x dpi / 72| pixels (rounded; size\n"
+             "10 at 96 dpi is 13 px), pixel for pixel, and any other size\n"
+             "fails with 'Face \"NAME\" has bitmap sizes 10, 13 and 20 px\n"
+             "only' ('digitstrip-cli faces --sizes' lists them)",
+     .apply = SetSize},
+    {.name = "bold",
+     .verbs = kDrawing,
+     .help = "draw the digits bold, italic or underlined (any mix)",
+     .apply = AddStyle<image::fsBold>},
+    {.name = "italic", .verbs = kDrawing, .apply = AddStyle<image::fsItalic>},
+    {.name = "underline", .verbs = kDrawing, .apply = AddStyle<image::fsUnderline>},
+    {.name = "offset",
+     .value = "X,Y",
+     .verbs = kDrawing,
+     .help = "where the character cell's top-left corner lies in the digit\n"
+             "cell, in pixels, positive X right and positive Y down\n"
+             "(default 0,0); each value is 8 bits wide and wraps: 200 is\n"
+             "-56, -129 is 127, any 32-bit whole number counts modulo 256",
+     .apply = SetOffset},
+    {.name = "dpi",
+     .value = "N",
+     .verbs = kDrawing,
+     .help = "pixels per inch that turn points into pixels, 1 to 9600\n"
+             "(default 96)",
+     .apply = SetDpi},
+    {.name = "cell",
+     .value = "WxH",
+     .verbs = kDrawing,
+     .help = "the cell's width and height in pixels, each 1 to 256 (default\n"
+             "18x32); it takes ceil(H / 8) pages of eight rows, the rows\n"
+             "below H in the last page white",
+     .apply = SetCell},
+    {.name = "chars",
+     .value = "TEXT",
+     .verbs = kDrawing,
+     .help = "the characters to draw, in this order, as UTF-8, each at most\n"
+             "once (default 0123456789); a digit names its files as above,\n"
+             "any other character by \"u\" and its code point in four or more\n"
+             "upper-case hex digits (\"out/DejaVu Sansu003A.bmp\" for \":\");\n"
+             "a control character (U+0000 to U+001F, U+007F to U+009F) is\n"
+             "refused",
+     .apply = SetCharacters},
+    {.name = "center",
+     .verbs = kDrawing,
+     .help = "place the characters without --offset: all on one baseline,\n"
+             "each centred across the cell by its advance, the ink of the\n"
+             "whole set centred down the cell (an odd pixel of room goes\n"
+             "right and down; a character wider than the cell overflows both\n"
+             "sides alike, an odd pixel more on the left); not with --offset",
+     .apply = SetCentre,
+     .conflicts = {TConflict{"offset"}}},
+    {.name = "fit",
+     .verbs = kDrawing,
+     .help = "as --center, at the largest whole size in points at which no\n"
+             "character loses a pixel (up to the size whose em is four times\n"
+             "the cell's larger side); not with --size or --offset",
+     .apply = SetFit,
+     .conflicts = {TConflict{"offset"}, TConflict{"size", "'--fit' chooses the size"}}},
+    {.name = "form",
+     .value = "F",
+     .verbs = kExport,
+     .heading = "Output",
+     .help = "the cell files: strip (default) for page strips, plain for\n"
+             "plain cells, none for no cell files, only the files below\n"
+             "(whose bytes do not depend on it)",
+     .apply = SetForm},
+    {.name = "dest",
+     .value = "PREFIX",
+     .verbs = kExport,
+     .help = "the destination prefix, put before every file name: a text\n"
+             "naming an existing directory gets a final \"/\", any other text\n"
+             "is a plain prefix (default: none, so the files land in the\n"
+             "current directory)",
+     .apply = Store<&ExportOptions::destination>},
+    {.name = "c-source",
+     .value = "FILE",
+     .verbs = kExport,
+     .help = "also write the cells' bytes as C source (\"-\": standard output):\n"
+             "static const uint8_t arrays NAME_digit_0 ... NAME_digit_9 of 72\n"
+             "bytes (18 columns for each of four pages, page 0 on top; each\n"
+             "byte 8 vertical pixels, bit 0 on top, 1 = ink) and a table\n"
+             "NAME_digits; other characters' arrays are NAME_char_u003A and\n"
+             "so on, their table NAME_glyphs; the header tells the size and\n"
+             "offsets used",
+     .apply = Store<&ExportOptions::cSource>},
+    {.name = "c-header",
+     .value = "FILE",
+     .verbs = kExport,
+     .help = "also write a C header for the source, which then includes it by\n"
+             "its file name: macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (or\n"
+             "NAME_ROW_BYTES), NAME_BYTES (per character), NAME_COUNT,\n"
+             "NAME_CHARS (the characters as a UTF-8 string), NAME_FIRST and\n"
+             "NAME_LAST (the lowest and highest code point), and the table\n"
+             "with lookups: NAME_code_points (ascending) and NAME_code_glyphs\n"
+             "(the place of each in the table), and NAME_index (the place\n"
+             "of each code point from NAME_FIRST to NAME_LAST, NAME_NONE for\n"
+             "none) when they span at most 256; only with --c-source",
+     .apply = Store<&ExportOptions::cHeader>,
+     .needs = "c-source"},
+    {.name = "progmem",
+     .verbs = kExport,
+     .help = "put the C source's arrays in program memory with PROGMEM when\n"
+             "__AVR__ is defined, unchanged elsewhere; only with --c-source",
+     .apply = Raise<&ExportOptions::progmem>,
+     .needs = "c-source"},
+    {.name = "gfx-font",
+     .value = "FILE",
+     .verbs = kExport,
+     .help = "also write an Adafruit GFX font, a header that defines NAME_font\n"
+             "for display.setFont(&NAME_font): each glyph the ink of its cell\n"
+             "as drawn, advancing by the cell's width and height, and the\n"
+             "macro NAME_CURSOR_ROW, the cursor's row below a cell's top; cells\n"
+             "up to 255 x 255, characters up to U+00FF, as the library prints\n"
+             "one byte per character (\"-\": standard output)",
+     .apply = Store<&ExportOptions::gfxFont>},
+    {.name = "bin",
+     .value = "FILE",
+     .verbs = kExport,
+     .help = "also write the same bytes raw (720 by default), one character\n"
+             "after the other in --chars order (\"-\": standard output)",
+     .apply = Store<&ExportOptions::bin>},
+    {.name = "layout",
+     .value = "L",
+     .verbs = kExport,
+     .help = "the bytes of --c-source and --bin, 1 = ink (default page-lsb):\n"
+             "page-lsb  for each page p, for each column c, one byte whose\n"
+             "          bit b is pixel (c, 8p + b)\n"
+             "page-msb  the same with bit 7 - b\n"
+             "row-msb   for each row y, ceil(W / 8) bytes, bit 7 - k of\n"
+             "          byte j pixel (8j + k, y), padding bits 0\n"
+             "row-lsb   the same with bit k",
+     .apply = SetLayout},
+    {.name = "name",
+     .value = "NAME",
+     .verbs = kExport,
+     .help = "the start of the C names (macros in upper case), a C\n"
+             "identifier (default digitstrip), so that several sets link\n"
+             "into one program",
+     .apply = SetName},
+    {.name = "strict",
+     .verbs = kDrawing,
+     .help = "fail (status 1) when ink was lost; the files are still written",
+     .apply = Raise<&ExportOptions::strict>},
+    {.name = "ascii",
+     .verbs = kPreview,
+     .help = "\"#\" and \".\" instead of half blocks",
+     .apply = Raise<&PreviewOptions::ascii>},
+    {.name = "pages",
+     .verbs = kPreview,
+     .help = "a line between the pages of eight pixel rows (faint on a\n"
+             "terminal)",
+     .apply = Raise<&PreviewOptions::pages>},
+    {.name = "output",
+     .letter = 'o',
+     .value = "FILE",
+     .verbs = kAssemble,
+     .help = "where to write the digit (\"-\": standard output; default: beside\n"
+             "the strip, \"_\" before its file name)",
+     .apply = Store<&Command::output>},
+    {.name = "output",
+     .letter = 'o',
+     .value = "FILE",
+     .verbs = kStrip,
+     .help = "where to write the strip (\"-\": standard output; default: beside\n"
+             "the cell, its \".bmp\" replaced by \"-strip.bmp\")",
+     .apply = Store<&Command::output>},
+    {.name = "cell",
+     .value = "WxH",
+     .verbs = kAssemble,
+     .help = "the cell the strip holds, each side 1 to 256 (default 18x32);\n"
+             "the strip is then 8 x (W * ceil(H / 8)) pixels",
+     .apply = SetCell},
+    {.name = "cell",
+     .value = "WxH",
+     .verbs = kStrip,
+     .help = "the size the cell must have, each side 1 to 256 (default 18x32);\n"
+             "its strip is 8 x (W * ceil(H / 8)), the rows below H white",
+     .apply = SetCell},
+    {.name = "strict",
+     .verbs = kAssemble,
+     .help = "fail (status 1) when the strip holds ink below the cell's last\n"
+             "row, which the digit cannot hold (a strip of a taller cell with\n"
+             "as many pages); without it that is a warning",
+     .apply = Raise<&ExportOptions::strict>},
+    {.name = "sizes",
+     .verbs = kFaces,
+     .help = "after a bitmap face's name, a tab and the pixel heights of its\n"
+             "strikes (\"Fixed<TAB>13 px\"), the only sizes it draws at",
+     .apply = Raise<&Command::sizes>},
+    {.name = "help",
+     .letter = 'h',
+     .verbs = kEveryVerb,
+     .help = "show this help",
+     .apply = Raise<&Command::help>},
+    {.name = "help",
+     .letter = 'h',
+     .verbs = kTool,
+     .help = "show this help; 'digitstrip-cli COMMAND --help' shows a command's",
+     .apply = Raise<&Command::help>},
+    {.name = "version",
+     .letter = 'V',
+     .verbs = kTool,
+     .help = "show the name and version",
+     .apply = Raise<&Command::version>},
+};
+
+// ---- The verbs ----
+
+constexpr TVerbSpec kVerbs[] = {
+    {.name = "export",
+     .verb = TVerb::Export,
+     .summary = "draw the ten digits and write them as strips or plain cells\n"
+                "(also as C source and header, raw bytes or an Adafruit GFX font)",
+     .about = R"(Draws the digits 0-9, each in an 18 x 32 cell, black on white, and writes ten BMP
+files: page strips named DEST + FACE + DIGIT + ".bmp" (such as "out/DejaVu Sans7.bmp"),
+or plain cells named DEST + FACE + "_" + DIGIT + ".bmp" ("out/DejaVu Sans_7.bmp").
+)",
+     .notes = R"(A digit whose ink falls partly outside its cell, whose cell stays blank, or that the
+face has no glyph for (its cell stays blank, never the face's missing-glyph box) is
+named in a warning on standard error, such as
+  digitstrip-cli: digit 8: 14 pixels fall outside the cell (right 9, bottom 5)
+  digitstrip-cli: character ":" (U+003A): the cell is blank
+  digitstrip-cli: character "ア" (U+30A2): the face has no glyph for it
+Counts too large to count pixel by pixel are estimates ("about N pixels"), and beyond
+the 64-bit range bounds ("more than 18446744073709551615 pixels").
+
+The files of a run are written as one set: each is made beside its target first, then
+all are moved into place, and standard output is written last. When any of them cannot
+be made ("Cannot create file NAME", or a write error naming the file), none is
+replaced or created. Two outputs that name one file, by name after the --dest prefix or
+as the same existing file (through a link too), are a usage error (status 2).
+)",
+     .examples = R"(digitstrip-cli export --face "DejaVu Sans" --size 20 --bold --dest out/
+digitstrip-cli export --font-file MyFont.ttf --name clock --c-source clock.c --strict
+digitstrip-cli export --face "DejaVu Sans" --c-source - | cc -x c -c -o digits.o -
+digitstrip-cli export --cell 32x64 --chars "0123456789:" --fit --layout row-msb --bin clock.bin
+digitstrip-cli export --name clock --c-source clock.c --c-header clock.h --progmem
+digitstrip-cli export --chars "0123456789:" --center --name clock --gfx-font clock_font.h
+digitstrip-cli export --form none --bin - | xxd
+)",
+     .check = CheckExportOutputs,
+     .run =
+         [](const Command& c, fonts::FontTable& fontTable, const TTerminal&, TRunResult& result) {
+             RunExport(c.exportOptions, fontTable, result);
+         }},
+    {.name = "preview",
+     .verb = TVerb::Preview,
+     .summary = "draw the digits on the terminal, to try a face and size",
+     .about = R"(Draws the digits as export does and shows them on standard output, cells side by side
+as many as the terminal's width allows (COLUMNS, else the terminal's own, else 80
+columns), a blank line between rows of cells. Each text line shows two pixel rows in
+half blocks, or with --ascii one pixel row as "#" for ink and "." for paper. Ink lost
+outside a cell is reported as export reports it.
+)",
+     .examples = R"(digitstrip-cli preview --face "DejaVu Sans Mono" --size 20 --bold
+digitstrip-cli preview --cell 32x64 --chars "12:45" --fit --ascii --pages
+)",
+     .sharesOptionsOf = TVerb::Export,
+     .run =
+         [](const Command& c, fonts::FontTable& fontTable, const TTerminal& terminal, TRunResult& result) {
+             RunPreview(c.exportOptions, c.preview, terminal, fontTable, result);
+         }},
+    {.name = "assemble",
+     .verb = TVerb::Assemble,
+     .operand = "STRIP.bmp",
+     .summary = "turn a page strip back into its 18 x 32 digit",
+     .about = R"(Turns an 8 x 72 page strip back into its 18 x 32 digit.
+
+The digit is written as a one-bit 18 x 32 cell, the file a plain export writes. A strip
+that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes nothing.
+)",
+     .examples = R"(digitstrip-cli assemble "out/DejaVu Sans7.bmp"     (writes "out/_DejaVu Sans7.bmp")
+)",
+     .run =
+         [](const Command& c, fonts::FontTable&, const TTerminal&, TRunResult& result) {
+             RunAssemble(c.input, c.output ? *c.output : glyphs::ReassembledFileName(c.input), result,
+                         c.exportOptions.state.cell, c.exportOptions.strict);
+         }},
+    {.name = "strip",
+     .verb = TVerb::Strip,
+     .operand = "CELL.bmp",
+     .summary = "turn a hand-drawn 18 x 32 cell into a page strip",
+     .about = R"(Turns a hand-drawn 18 x 32 digit into its 8 x 72 page strip. The cell may be any BMP the
+program reads; colours count as ink when darker than half of full brightness. A cell of
+any other size fails with "The cell must be 18 × 32 pixels, not W × H", and one whose
+pixel data ends early fails too; neither writes anything.
+)",
+     .examples = R"(digitstrip-cli strip seven.bmp                     (writes seven-strip.bmp)
+)",
+     .run =
+         [](const Command& c, fonts::FontTable&, const TTerminal&, TRunResult& result) {
+             RunStrip(c.input, c.output ? *c.output : StripOutputName(c.input), result,
+                      c.exportOptions.state.cell);
+         }},
+    {.name = "faces",
+     .verb = TVerb::Faces,
+     .summary = "list the faces that can be drawn, one per line",
+     .about = R"(Lists the faces that can be drawn, one per line, sorted without regard to case.
+)",
+     .examples = R"(digitstrip-cli faces | grep -i mono
+)",
+     .run =
+         [](const Command& c, fonts::FontTable& fontTable, const TTerminal&, TRunResult& result) {
+             result.out = FacesText(c.exportOptions.fontFiles, fontTable,
+                                    c.sizes ? TFaceSizes::Shown : TFaceSizes::Hidden);
+         }},
+};
+
+constexpr TToolSpec kToolSpec = {
+    .usage = "COMMAND [OPTION]... [ARGUMENT]...",
+    .about = R"(Turns the digits 0-9 of a font into 18 x 32 one-bit BMP cells or 8 x 72 page strips for
+page-addressed monochrome displays, the same files the digitstrip window writes.
+)",
+    .notes = R"(Where an output file is asked for, "-" means standard output.
+)",
+    .exitStatus = R"(0 on success; 1 when an input is not what the command needs or a file
+cannot be read or written (the file and the reason on standard error), and
+with export --strict when ink was lost; 2 when the command line is not valid.
+)",
+    .examples = R"(digitstrip-cli export --face "DejaVu Sans" --size 20 --dest out/ --c-source digits.c
+)",
+};
+
+} // namespace
+
+const TToolSpec& Tool() {
+    return kToolSpec;
+}
+
+std::span<const TVerbSpec> Verbs() {
+    return kVerbs;
+}
+
+std::span<const TOptionSpec> Options() {
+    return kOptions;
+}
+
+const TVerbSpec* FindVerb(std::string_view name) {
+    for (const TVerbSpec& verb : kVerbs) {
+        if (verb.name == name) {
+            return &verb;
+        }
+    }
+    return nullptr;
+}
+
+const TVerbSpec* FindVerb(TVerb value) {
+    for (const TVerbSpec& verb : kVerbs) {
+        if (verb.verb == value) {
+            return &verb;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace cli
