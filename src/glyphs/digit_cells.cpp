@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace glyphs {
