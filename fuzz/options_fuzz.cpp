@@ -4,7 +4,7 @@
 // (a crash, a sanitizer report, another exception, a decoding that does not round-trip) is a bug.
 
 #include "cli/options.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/characters.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "cli/options.h"
 
-#include "glyphs/digit_cells.h"
+#include "glyphs/characters.h"
 #include "image/file_io.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "app/widgets/font_combo.h"
 #include "app/widgets/spin_edit.h"
 #include "fonts/text_renderer.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/draw_cells.h"
 #include "image/failure.h"
 #include "image/file_io.h"
 #include "recording_font_table.h"

@@ -1,7 +1,8 @@
 // The files firmware projects include as they are: the C source with its header, and the Adafruit GFX
 // font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the cells.
 
-#include "glyphs/digit_cells.h"
+#include "glyphs/byte_layouts.h"
+#include "glyphs/characters.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "support/ink_text.h"

@@ -1,5 +1,6 @@
 // Runs the built digitstrip-cli as a script would, and checks its files, output and exit status.
 
+#include "glyphs/byte_layouts.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
