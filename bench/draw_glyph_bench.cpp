@@ -11,7 +11,7 @@
 // second are characters).
 
 #include "fonts/text_renderer.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/draw_cells.h"
 #include "glyphs/placement.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 // alternates two sizes, as typing in the size field does, so every redraw sets a new size on the face.
 
 #include "fonts/text_renderer.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/draw_cells.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

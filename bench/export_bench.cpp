@@ -3,7 +3,7 @@
 // page-strip form; Plain the plain form, whose cells are one-bit after the first run, as in the program.
 
 #include "fonts/text_renderer.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
 
 #include <benchmark/benchmark.h>

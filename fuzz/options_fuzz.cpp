@@ -5,7 +5,7 @@
 
 #include "base/utf.h"
 #include "cli/options.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/characters.h"
 
 #include <cstddef>
 #include <cstdint>

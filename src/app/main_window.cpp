@@ -3,7 +3,7 @@
 #include "dialogs.h"
 #include "fonts/font_table.h"
 #include "fonts/text_renderer.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
 #include "page_control.h"
 #include "picture_control.h"

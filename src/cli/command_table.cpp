@@ -1,7 +1,8 @@
 #include "cli/command_table.h"
 
 #include "base/utf.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/characters.h"
+#include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 
 #include "base/file_io.h"
 #include "cli/command_table.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/characters.h"
+#include "glyphs/draw_cells.h"
 
 #include <algorithm>
 #include <cstddef>

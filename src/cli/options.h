@@ -1,7 +1,7 @@
 #pragma once
 
+#include "glyphs/byte_layouts.h"
 #include "glyphs/drawing_state.h"
-#include "glyphs/export.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "cli/preview.h"
 
-#include "glyphs/export.h"
+#include "glyphs/byte_layouts.h"
 
 #include <algorithm>
 #include <charconv>

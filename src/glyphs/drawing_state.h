@@ -56,4 +56,13 @@ inline TCells CellsOf(std::span<image::TBitmap> bitmaps) {
     return cells;
 }
 
+// How the window's controls change the state.
+
+// The cb1Click table: the style set of the ticked boxes (cb1 bold, cb2 italic, cb3 underline), by the
+// eight-row table tested in order.
+image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline);
+
+// One step of an 8-bit offset, wrapping within −128 … 127.
+std::int8_t StepOffset(std::int8_t value, int step);
+
 } // namespace glyphs

@@ -39,10 +39,6 @@ TRect DigitBand(const TCellGeometry& cell, int p) {
     return {0, kBandRows * p, cell.width, kBandRows * (p + 1)};
 }
 
-bool IsInk(const TBitmap& cell, int x, int y) {
-    return !image::IsWhiteBit(cell.Pixel(x, y));
-}
-
 } // namespace
 
 std::string SafeFaceName(const std::string& faceName) {
@@ -99,63 +95,6 @@ void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip, const TCellGe
     for (int p = 0; p < geometry.Pages(); ++p) {
         strip.Canvas().CopyRect(StripBand(geometry, p), work.Canvas(), TurnedBand(geometry, p));
     }
-}
-
-std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout) {
-    switch (layout) {
-    case TByteLayout::PageLsb:
-    case TByteLayout::PageMsb:
-        return static_cast<std::size_t>(geometry.width);
-    case TByteLayout::RowMsb:
-    case TByteLayout::RowLsb:
-        break;
-    }
-    return static_cast<std::size_t>((geometry.width + 7) / 8);
-}
-
-std::size_t CellByteCount(const TCellGeometry& geometry, TByteLayout layout) {
-    const bool pages = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
-    return LineByteCount(geometry, layout) *
-           static_cast<std::size_t>(pages ? geometry.Pages() : geometry.height);
-}
-
-std::vector<std::uint8_t> CellBytes(const TBitmap& cell, const TCellGeometry& geometry, TByteLayout layout) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(CellByteCount(geometry, layout));
-    // Bit k of a byte's eight pixels: the first pixel in bit 0 or in bit 7.
-    const bool lsbFirst = layout == TByteLayout::PageLsb || layout == TByteLayout::RowLsb;
-    const auto bit = [lsbFirst](int k) {
-        return lsbFirst ? 1u << k : 0x80u >> k;
-    };
-    switch (layout) {
-    case TByteLayout::PageLsb:
-    case TByteLayout::PageMsb:
-        for (int page = 0; page < geometry.Pages(); ++page) {
-            const int rows = std::min(kBandRows, geometry.height - kBandRows * page);
-            for (int column = 0; column < geometry.width; ++column) {
-                unsigned byte = 0;
-                for (int k = 0; k < rows; ++k) {
-                    byte |= IsInk(cell, column, kBandRows * page + k) ? bit(k) : 0u;
-                }
-                bytes.push_back(static_cast<std::uint8_t>(byte));
-            }
-        }
-        break;
-    case TByteLayout::RowMsb:
-    case TByteLayout::RowLsb:
-        for (int y = 0; y < geometry.height; ++y) {
-            for (int start = 0; start < geometry.width; start += 8) {
-                const int columns = std::min(8, geometry.width - start);
-                unsigned byte = 0;
-                for (int k = 0; k < columns; ++k) {
-                    byte |= IsInk(cell, start + k, y) ? bit(k) : 0u;
-                }
-                bytes.push_back(static_cast<std::uint8_t>(byte));
-            }
-        }
-        break;
-    }
-    return bytes;
 }
 
 void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const TCellGeometry& geometry) {

@@ -49,24 +49,6 @@ std::string StripFileName(const std::string& destination, const std::string& fac
 void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip,
                const TCellGeometry& geometry = kWindowCell);
 
-// How a display takes a cell's pixels as bytes, a set bit ink; pixels below the cell's height and
-// padding bits are 0.
-//  PageLsb: page by page (page p holds cell rows 8p … 8p + 7, page 0 on top), column by column, one
-//    byte whose bit b is pixel (c, 8p + b). Byte width · p + c is strip row width · p + c with its
-//    bits the other way round (the strip keeps white as 1).
-//  PageMsb: the same with bit 7 − b.
-//  RowMsb: row by row, top first, (width + 7) ÷ 8 bytes each; bit 7 − k of byte j is pixel (8j + k, y).
-//  RowLsb: the same with bit k.
-enum class TByteLayout { PageLsb, PageMsb, RowMsb, RowLsb };
-
-// The bytes of one cell in layout: width × Pages() of them in a page layout, height × ⌈width ÷ 8⌉ in a
-// row layout. Pixels the bitmap lacks are white; ink is what the one-bit conversion makes black.
-std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const TCellGeometry& geometry,
-                                    TByteLayout layout = TByteLayout::PageLsb);
-// How many bytes CellBytes gives for a cell, and how many of them make one page or one row.
-std::size_t CellByteCount(const TCellGeometry& geometry, TByteLayout layout);
-std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout);
-
 // Turns a loaded strip (which becomes the turned strip, 24 bits) back into the cell of the given
 // geometry (by default the 18 × 32 digit) in digit, which keeps its pixel format (a new one comes into
 // being white in the device format). Parts of the bands that lie outside a smaller image come out white.

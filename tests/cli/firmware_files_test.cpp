@@ -2,7 +2,9 @@
 // font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the cells.
 
 #include "base/utf.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/byte_layouts.h"
+#include "glyphs/characters.h"
+#include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "support/ink_text.h"

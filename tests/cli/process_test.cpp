@@ -1,6 +1,7 @@
 // Runs the built digitstrip-cli as a script would, and checks its files, output and exit status.
 
 #include "base/file_io.h"
+#include "glyphs/byte_layouts.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"

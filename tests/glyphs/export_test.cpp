@@ -1,5 +1,6 @@
 #include "base/failure.h"
-#include "glyphs/digit_cells.h"
+#include "glyphs/characters.h"
+#include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
 #include "support/digits.h"
 #include "support/temp_folder.h"
@@ -164,8 +165,9 @@ TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
         {Path("dir"), "Шрифт \\ ..", Path("dir/Шрифт \\ .._7.bmp"), Path("dir/Шрифт \\ ..7.bmp")},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(PlainFileName(r.Destination, r.Face, U'7'), r.Plain) << r.Destination << " | " << r.Face;
-        EXPECT_EQ(StripFileName(r.Destination, r.Face, U'7'), r.Strip) << r.Destination << " | " << r.Face;
+        SCOPED_TRACE(r.Destination + " | " + r.Face);
+        EXPECT_EQ(PlainFileName(r.Destination, r.Face, U'7'), r.Plain);
+        EXPECT_EQ(StripFileName(r.Destination, r.Face, U'7'), r.Strip);
     }
     EXPECT_EQ(StripFileName(Path("dir"), "F", U'0'), Path("dir/F0.bmp"));
 }
@@ -272,8 +274,9 @@ TEST_F(Export, BothFormsWriteOneBitFilesWithTheFixedHeader) {
     };
     const Form forms[] = {{"F4.bmp", kStripFileSize, 8, 72, 288}, {"F_4.bmp", kPlainFileSize, 18, 32, 128}};
     for (const Form& f : forms) {
+        SCOPED_TRACE(f.Name);
         const std::string bytes = Content(Path(f.Name));
-        ASSERT_EQ(bytes.size(), f.FileSize) << f.Name;
+        ASSERT_EQ(bytes.size(), f.FileSize);
         EXPECT_EQ(bytes.substr(0, 2), "BM");
         const std::uint32_t expected[] = {static_cast<std::uint32_t>(f.FileSize),
                                           0,
@@ -291,7 +294,7 @@ TEST_F(Export, BothFormsWriteOneBitFilesWithTheFixedHeader) {
                                           0,
                                           0x00FFFFFF};
         for (std::size_t i = 0; i < std::size(expected); ++i) {
-            EXPECT_EQ(U32(bytes, 2 + 4 * i), expected[i]) << f.Name << " at byte " << 2 + 4 * i;
+            EXPECT_EQ(U32(bytes, 2 + 4 * i), expected[i]) << "at byte " << 2 + 4 * i;
         }
     }
 }
@@ -316,12 +319,13 @@ TEST_F(Export, EachCellPixelLandsOnItsStripBit) {
     ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));
     for (int n = 0; n < 10; ++n) {
         const Row& r = rows[n];
+        SCOPED_TRACE("digit " + std::to_string(n) + ", cell (" + std::to_string(r.CellX) + ", " +
+                     std::to_string(r.CellY) + ")");
         const std::string file = Content(Path("F" + std::to_string(n) + ".bmp"));
         ASSERT_EQ(file.size(), kStripFileSize);
         for (int row = 0; row < kStripHeight; ++row) {
             const unsigned expected = row == r.StripRow ? 0xFFu & ~(1u << r.Bit) : 0xFFu;
-            EXPECT_EQ(StripRowByte(file, row), expected)
-                << "cell (" << r.CellX << ", " << r.CellY << "), strip row " << row;
+            EXPECT_EQ(StripRowByte(file, row), expected) << "strip row " << row;
         }
         for (std::size_t i = kPixelData; i < kStripFileSize; i += 4) {
             EXPECT_EQ(file.substr(i + 1, 3), std::string(3, '\0')) << "padding at " << i;
@@ -343,6 +347,7 @@ TEST_F(Export, EachStripPixelLandsOnItsDigitPixel) {
         {7, 18, 0, 8},  {0, 35, 17, 15}, {3, 40, 4, 20},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE("strip (" + std::to_string(r.StripColumn) + ", " + std::to_string(r.StripRow) + ")");
         TBitmap strip = WhiteImage(TPixelFormat::pf1bit, kStripWidth, kStripHeight);
         strip.SetPixel(r.StripColumn, r.StripRow, kBlack);
         TBitmap digit;
@@ -352,8 +357,7 @@ TEST_F(Export, EachStripPixelLandsOnItsDigitPixel) {
         EXPECT_EQ(digit.PixelFormat(), TPixelFormat::pfDevice);
         TBitmap expected = WhiteImage(TPixelFormat::pfDevice, kCellWidth, kCellHeight);
         expected.SetPixel(r.X, r.Y, kBlack);
-        EXPECT_EQ(FirstDifference(expected, digit), "")
-            << "strip (" << r.StripColumn << ", " << r.StripRow << ")";
+        EXPECT_EQ(FirstDifference(expected, digit), "");
     }
     // An all-black strip covers all of the digit.
     TBitmap black = WhiteImage(TPixelFormat::pf1bit, kStripWidth, kStripHeight);
@@ -530,9 +534,10 @@ TEST_F(Export, StripFilesThatCannotBeLoadedFailWithTheLoadersText) {
         {"table.bmp", strip.substr(0, 58), base::kStreamReadError},
     };
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.Name);
         Write(Path(r.Name), r.Bytes);
         TBitmap loaded;
-        EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(Path(r.Name)); }), r.Text) << r.Name;
+        EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(Path(r.Name)); }), r.Text);
     }
     TBitmap loaded;
     EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(m_folder.Path()); }),

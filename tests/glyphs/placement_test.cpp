@@ -1,4 +1,4 @@
-#include "glyphs/digit_cells.h"
+#include "glyphs/draw_cells.h"
 #include "glyphs/placement.h"
 
 #include <algorithm>

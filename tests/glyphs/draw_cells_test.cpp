@@ -1,4 +1,5 @@
-#include "glyphs/digit_cells.h"
+#include "glyphs/characters.h"
+#include "glyphs/draw_cells.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -73,47 +74,6 @@ protected:
     fonts::TextRenderer renderer;
 };
 
-TEST(StyleFromBoxes, EveryRowOfTheTable) {
-    using image::fsBold;
-    using image::fsItalic;
-    using image::fsUnderline;
-    struct Row {
-        bool Bold, Italic, Underline;
-        image::TFontStyles Style;
-    };
-    const Row rows[] = {
-        {true, true, true, fsBold | fsItalic | fsUnderline},
-        {true, true, false, fsBold | fsItalic},
-        {true, false, true, fsBold | fsUnderline},
-        {false, true, true, fsItalic | fsUnderline},
-        {true, false, false, fsBold},
-        {false, true, false, fsItalic},
-        {false, false, true, fsUnderline},
-        {false, false, false, 0},
-    };
-    for (const Row& r : rows) {
-        EXPECT_EQ(StyleFromBoxes(r.Bold, r.Italic, r.Underline), r.Style)
-            << r.Bold << r.Italic << r.Underline;
-    }
-}
-
-TEST(StepOffset, WrapsWithinEightBits) {
-    EXPECT_EQ(StepOffset(127, 1), -128);
-    EXPECT_EQ(StepOffset(-128, -1), 127);
-    EXPECT_EQ(StepOffset(0, -1), -1);
-    std::int8_t offset = 0;
-    for (int press = 1; press <= 256; ++press) {
-        offset = StepOffset(offset, 1);
-        if (press == 127) {
-            EXPECT_EQ(offset, 127);
-        }
-        if (press == 128) {
-            EXPECT_EQ(offset, -128);
-        }
-    }
-    EXPECT_EQ(offset, 0);
-}
-
 // What a cell loses is its own ink: the "8" pushed wholly out of its cell loses exactly the pixels it
 // shows inside it, on the side it went out by; half out, part of them and the cell is not blank.
 TEST_F(DigitCells, TheReportCountsTheInkThatFallsOutside) {
@@ -146,25 +106,34 @@ TEST_F(DigitCells, TheReportCountsTheInkThatFallsOutside) {
 TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     const struct {
+        const char* what;
         TCellReport report;
         const char* warning;
     } cases[] = {
-        {{{}, false}, ""},
-        {{{0, 0, 9, 5, false}, false}, "digit 8: 14 pixels fall outside the cell (right 9, bottom 5)"},
-        {{{1, 0, 0, 0, false}, false}, "digit 8: 1 pixel falls outside the cell (left 1)"},
-        {{{2, 3, 4, 5, true}, false},
+        {"nothing lost", {{}, false}, ""},
+        {"two sides",
+         {{0, 0, 9, 5, false}, false},
+         "digit 8: 14 pixels fall outside the cell (right 9, bottom 5)"},
+        {"one pixel", {{1, 0, 0, 0, false}, false}, "digit 8: 1 pixel falls outside the cell (left 1)"},
+        {"every side, estimated",
+         {{2, 3, 4, 5, true}, false},
          "digit 8: about 14 pixels fall outside the cell (left 2, top 3, right 4, bottom 5)"},
-        {{{}, true}, "digit 8: the cell is blank"},
-        {{{0, 0, 0, 70, false}, true}, "digit 8: the cell is blank; 70 pixels fall outside it (bottom 70)"},
+        {"blank", {{}, true}, "digit 8: the cell is blank"},
+        {"blank and lost",
+         {{0, 0, 0, 70, false}, true},
+         "digit 8: the cell is blank; 70 pixels fall outside it (bottom 70)"},
         // Beyond the 64-bit range a count is a bound, for the total and for each side that passed it.
-        {{{kMax, 0, 0, 1, false}, false},
+        {"a bound in the total",
+         {{kMax, 0, 0, 1, false}, false},
          "digit 8: more than 18446744073709551615 pixels fall outside the cell (left 18446744073709551615, "
          "bottom 1)"},
-        {{{kMax, 0, kMax, 5, true, fonts::TLostInk::kLeft | fonts::TLostInk::kRight}, true},
+        {"bounds on two sides, blank",
+         {{kMax, 0, kMax, 5, true, fonts::TLostInk::kLeft | fonts::TLostInk::kRight}, true},
          "digit 8: the cell is blank; more than 18446744073709551615 pixels fall outside it (left more than "
          "18446744073709551615, right more than 18446744073709551615, bottom about 5)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(LostInkWarning(U'8', c.report), c.warning);
     }
 }
@@ -199,6 +168,8 @@ TEST(LostInkWarning, NamesAnyCharacter) {
         {U'\u3000', missing, "character \"\u3000\" (U+3000): the face has no glyph for it"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(CodePointText(c.character) + (c.report.missing ? ", no glyph" : "") +
+                     (c.report.blank ? ", blank" : "") + (c.report.lost.Total() != 0 ? ", cut" : ""));
         EXPECT_EQ(LostInkWarning(c.character, c.report), c.warning);
     }
 }

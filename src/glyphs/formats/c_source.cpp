@@ -1,0 +1,318 @@
+#include "glyphs/formats/c_source.h"
+
+#include "base/utf.h"
+#include "glyphs/characters.h"
+#include "glyphs/export.h"
+
+#include <algorithm>
+
+namespace glyphs {
+
+namespace {
+
+// A count as a word where English would write one.
+std::string CountText(int count) {
+    static constexpr const char* kWords[] = {"no",  "one",   "two",   "three", "four", "five",
+                                             "six", "seven", "eight", "nine",  "ten"};
+    return count >= 0 && count < static_cast<int>(std::size(kWords)) ? kWords[count] : std::to_string(count);
+}
+
+// The cell, one line of "#" (ink) and "." per row, added to text.
+void AddDrawing(std::string& text, const TInk& ink) {
+    for (int y = 0; y < ink.height; ++y) {
+        text += " * ";
+        for (int x = 0; x < ink.width; ++x) {
+            text += ink.At(x, y) ? '#' : '.';
+        }
+        text += '\n';
+    }
+}
+
+bool AllDigits(const TCharacterSet& characters) {
+    return std::all_of(characters.begin(), characters.end(),
+                       [](char32_t c) { return c >= U'0' && c <= U'9'; });
+}
+
+// The table of pointers to every glyph.
+std::string TableName(const std::string& name, const TCharacterSet& characters) {
+    return name + (AllDigits(characters) ? "_digits" : "_glyphs");
+}
+
+std::string ArrayName(const std::string& name, char32_t c) {
+    return c >= U'0' && c <= U'9' ? name + "_digit_" + CharacterTag(c) : name + "_char_" + CharacterTag(c);
+}
+
+// The C types of the lookup tables, and whether the code points are few enough for an index.
+struct TLookupTypes {
+    bool index = false; // the code points span at most kMaxIndexSpan
+    std::string codeType;
+    std::string glyphType;
+    std::string none; // the glyph number that stands for no glyph: the largest of glyphType
+};
+
+TLookupTypes LookupTypesOf(const TCodeOrder& order, std::size_t count) {
+    TLookupTypes types;
+    types.index = order.last - order.first < kMaxIndexSpan;
+    types.codeType = order.last <= 0xFFFF ? "uint16_t" : "uint32_t";
+    if (count < 0xFF) {
+        types.glyphType = "uint8_t";
+        types.none = "255";
+    } else if (count < 0xFFFF) {
+        types.glyphType = "uint16_t";
+        types.none = "65535";
+    } else {
+        types.glyphType = "uint32_t";
+        types.none = "4294967295u";
+    }
+    return types;
+}
+
+// NAME_PROGMEM: PROGMEM on an AVR, nothing elsewhere, so that one file builds for both.
+std::string ProgmemMacro(const std::string& name) {
+    const std::string macro = MacroPrefix(name) + "_PROGMEM";
+    return "\n#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#define " + macro +
+           " PROGMEM\n#else\n#define " + macro + "\n#endif\n";
+}
+
+std::string ProgmemReading(const std::string& table) {
+    return " * On an AVR the arrays are in program memory: read the table's pointers with\n"
+           " * pgm_read_ptr(&" +
+           table +
+           "[n]) and every byte with pgm_read_byte (or the pgm_read_word and\n"
+           " * pgm_read_dword of its type).\n";
+}
+
+// The comment that opens the C files, up to the line before its end: what was drawn, how, and how
+// the bytes hold it.
+std::string Description(const TCFilesData& data) {
+    const TCellGeometry& cell = data.cell;
+    const TByteLayout layout = data.files.layout;
+    const bool pages = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
+    const bool lsbFirst = layout == TByteLayout::PageLsb || layout == TByteLayout::RowLsb;
+    const std::string glyph = AllDigits(data.note.characters) ? "digit" : "character";
+    const std::string width = std::to_string(cell.width);
+    const std::size_t lineBytes = LineByteCount(cell, layout);
+    const std::string cellBytes = std::to_string(CellByteCount(cell, layout));
+    std::string text = Opening(
+        data.note, std::string(" for a ") + (pages ? "page" : "row") + "-addressed monochrome display",
+        "centred, each " + glyph + "'s own beside its drawing");
+    const std::string pixels =
+        " is " + width + " x " + std::to_string(cell.height) + " pixels in " + cellBytes + " bytes: ";
+    if (pages) {
+        text += " * Each " + glyph + pixels + CountText(cell.Pages()) + " pages of " + width +
+                " columns, page 0 on top.\n";
+        text += " * Byte " + width + " * page + column holds 8 vertical pixels of that column, bit " +
+                (lsbFirst ? "0" : "7") + " on top;\n";
+        text += cell.height % 8 == 0 ? " * a set bit is ink.\n"
+                                     : " * a set bit is ink; the bits below the cell's last row are 0.\n";
+    } else {
+        const std::string rowBytes = std::to_string(lineBytes);
+        text += " * Each " + glyph + pixels + CountText(cell.height) + " rows of " + rowBytes +
+                (lineBytes == 1 ? " byte" : " bytes") + ", row 0 on top.\n";
+        text += " * Byte " + rowBytes + " * row + k holds 8 pixels of that row, columns 8k to 8k + 7,\n";
+        text += std::string(" * the leftmost in bit ") + (lsbFirst ? "0" : "7") +
+                "; a set bit is ink, padding bits are 0.\n";
+    }
+    return text;
+}
+
+// The comment's first line above a glyph's array: the digit, or the character and its code point,
+// and the glyph's own offset.
+std::string GlyphTitle(const TCGlyph& glyph) {
+    const char32_t c = glyph.character;
+    // Built by appending: GCC 12 at -O3 takes "text" + std::string for an overlapping copy.
+    std::string title;
+    if (c >= U'0' && c <= U'9') {
+        title = CharacterTag(c);
+    } else {
+        if (IsPrintable(c)) {
+            title += '"';
+            title += CommentSafe(base::EncodeUtf8(c));
+            title += "\" ";
+        }
+        title += "U+";
+        title += CharacterTag(c).substr(1);
+    }
+    if (glyph.origin) {
+        title += ", offset " + std::to_string(glyph.origin->X) + "," + std::to_string(glyph.origin->Y);
+    }
+    return title;
+}
+
+} // namespace
+
+TCFilesData PackCFiles(const TCells& cells, const TDrawingState& state, const TCFiles& files,
+                       std::span<const image::TPoint> origins) {
+    TCFilesData data;
+    data.note = DrawingNoteOf(state, origins);
+    data.files = files;
+    data.cell = state.cell;
+    data.glyphs.reserve(cells.size());
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        TCGlyph& glyph = data.glyphs.emplace_back();
+        glyph.character = state.characters[n];
+        if (!origins.empty()) {
+            glyph.origin = origins[n];
+        }
+        glyph.ink = InkOf(*cells[n], state.cell);
+        glyph.bytes = CellBytes(*cells[n], state.cell, files.layout);
+    }
+    data.order = CodeOrderOf(state.characters);
+    return data;
+}
+
+std::string WriteCSource(const TCFilesData& data) {
+    const TCFiles& files = data.files;
+    const TCellGeometry& cell = data.cell;
+    const std::size_t lineBytes = LineByteCount(cell, files.layout);
+    const std::string cellBytes = std::to_string(CellByteCount(cell, files.layout));
+    const std::string count = std::to_string(data.glyphs.size());
+    const std::string table = TableName(files.name, data.note.characters);
+    const std::string placed = files.progmem ? " " + MacroPrefix(files.name) + "_PROGMEM" : std::string();
+    std::string text;
+    // Room for each cell's drawing and bytes, so that a large set is not copied over and over.
+    text.reserve(2048 + data.glyphs.size() * (256 + static_cast<std::size_t>(cell.height) * (cell.width + 4) +
+                                              CellByteCount(cell, files.layout) * 6));
+    text += Description(data);
+    text += " *\n";
+    if (files.header.empty()) {
+        text += " * The table is the file's one external name; elsewhere declare it as\n";
+        text += " *     extern const uint8_t *const " + table + "[" + count + "];\n";
+        if (files.progmem) {
+            text += ProgmemReading(table);
+        }
+        text += " */\n\n";
+        text += "#include <stdint.h>\n";
+        if (files.progmem) {
+            text += ProgmemMacro(files.name);
+        }
+    } else {
+        text += " * \"" + CommentSafe(files.header) +
+                "\" declares the table and the lookup tables this file defines.\n";
+        text += " */\n\n";
+        text += "#include \"" + files.header + "\"\n";
+    }
+    for (const TCGlyph& glyph : data.glyphs) {
+        text += "\n/* " + GlyphTitle(glyph) + "\n";
+        AddDrawing(text, glyph.ink);
+        text += " */\n";
+        text += "static const uint8_t " + ArrayName(files.name, glyph.character) + "[" + cellBytes + "]" +
+                placed + " = {\n";
+        AddBytes(text, glyph.bytes, lineBytes);
+        text += "};\n";
+    }
+    text += '\n';
+    if (files.header.empty()) {
+        text += "extern const uint8_t *const " + table + "[" + count + "];\n";
+    }
+    text += "const uint8_t *const " + table + "[" + count + "]" + placed + " = {\n";
+    for (const TCGlyph& glyph : data.glyphs) {
+        text += "    " + ArrayName(files.name, glyph.character) + ",\n";
+    }
+    text += "};\n";
+    if (!files.header.empty()) {
+        const TCodeOrder& order = data.order;
+        const TLookupTypes types = LookupTypesOf(order, data.glyphs.size());
+        const std::string prefix = MacroPrefix(files.name);
+        std::vector<std::string> codes;
+        std::vector<std::string> glyphs;
+        for (const auto& [code, glyph] : order.sorted) {
+            codes.push_back(CodeHex(code));
+            glyphs.push_back(std::to_string(glyph));
+        }
+        text += "\nconst " + types.codeType + " " + files.name + "_code_points[" + count + "]" + placed +
+                " = {\n";
+        AddList(text, codes, 8);
+        text += "};\n";
+        text +=
+            "const " + types.glyphType + " " + files.name + "_code_glyphs[" + count + "]" + placed + " = {\n";
+        AddList(text, glyphs, 16);
+        text += "};\n";
+        if (types.index) {
+            std::vector<std::string> index(order.last - order.first + 1, prefix + "_NONE");
+            for (const auto& [code, glyph] : order.sorted) {
+                index[code - order.first] = std::to_string(glyph);
+            }
+            text += "const " + types.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " + prefix +
+                    "_FIRST + 1]" + placed + " = {\n";
+            AddList(text, index, 8);
+            text += "};\n";
+        }
+    }
+    return text;
+}
+
+std::string WriteCHeader(const TCFilesData& data) {
+    const TCFiles& files = data.files;
+    const TCellGeometry& cell = data.cell;
+    const bool pages = files.layout == TByteLayout::PageLsb || files.layout == TByteLayout::PageMsb;
+    const std::string prefix = MacroPrefix(files.name);
+    const std::string table = TableName(files.name, data.note.characters);
+    const TCodeOrder& order = data.order;
+    const TLookupTypes types = LookupTypesOf(order, data.glyphs.size());
+    std::string text = Description(data);
+    text += " *\n";
+    text +=
+        " * The source made with this header defines what it declares. " + table + "[n] is the glyph of\n";
+    text += " * character n of " + prefix + "_CHARS. To find a character's glyph, search " + files.name +
+            "_code_points\n";
+    text += " * (ascending) for its code point: " + files.name + "_code_glyphs at the same place is its n.\n";
+    if (types.index) {
+        text += " * Or, for a code point c from " + prefix + "_FIRST to " + prefix + "_LAST, n is " +
+                files.name + "_index[c - " + prefix + "_FIRST],\n";
+        text += " * " + prefix + "_NONE for a character without a glyph.\n";
+    }
+    if (files.progmem) {
+        text += ProgmemReading(table);
+    }
+    text += " */\n\n";
+    const std::string guard = prefix + "_GLYPH_TABLES_H";
+    text += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n";
+    if (files.progmem) {
+        text += ProgmemMacro(files.name);
+    }
+    text += '\n';
+    const auto define = [&text, &prefix](const std::string& macro, const std::string& value) {
+        text += "#define " + prefix + "_" + macro + " " + value + "\n";
+    };
+    define("WIDTH", std::to_string(cell.width));
+    define("HEIGHT", std::to_string(cell.height));
+    if (pages) {
+        define("PAGES", std::to_string(cell.Pages()));
+    } else {
+        define("ROW_BYTES", std::to_string(LineByteCount(cell, files.layout)));
+    }
+    define("BYTES", std::to_string(CellByteCount(cell, files.layout)));
+    define("COUNT", std::to_string(data.glyphs.size()));
+    std::string characters;
+    for (const char32_t c : data.note.characters) {
+        characters += base::EncodeUtf8(c);
+    }
+    define("CHARS", "\"" + CStringLiteral(characters) + "\"");
+    define("FIRST", CodeHex(order.first));
+    define("LAST", CodeHex(order.last));
+    define("NONE", types.none);
+    const std::string count = prefix + "_COUNT";
+    text += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+    text += "extern const uint8_t *const " + table + "[" + count + "];\n";
+    text += "extern const " + types.codeType + " " + files.name + "_code_points[" + count + "];\n";
+    text += "extern const " + types.glyphType + " " + files.name + "_code_glyphs[" + count + "];\n";
+    if (types.index) {
+        text += "extern const " + types.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " +
+                prefix + "_FIRST + 1];\n";
+    }
+    text += "\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
+    return text;
+}
+
+std::string CSource(const TCells& cells, const TDrawingState& state, const TCFiles& files,
+                    std::span<const image::TPoint> origins) {
+    return WriteCSource(PackCFiles(cells, state, files, origins));
+}
+
+std::string CHeader(const TCells& cells, const TDrawingState& state, const TCFiles& files,
+                    std::span<const image::TPoint> origins) {
+    return WriteCHeader(PackCFiles(cells, state, files, origins));
+}
+
+} // namespace glyphs

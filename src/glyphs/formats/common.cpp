@@ -1,0 +1,190 @@
+#include "glyphs/formats/common.h"
+
+#include "base/utf.h"
+#include "fonts/text_renderer.h"
+#include "glyphs/characters.h"
+
+#include <algorithm>
+
+namespace glyphs {
+
+namespace {
+
+std::string StyleText(image::TFontStyles style) {
+    std::string text;
+    const auto add = [&text](const char* word) {
+        text += text.empty() ? "" : ", ";
+        text += word;
+    };
+    if ((style & image::fsBold) != 0) {
+        add("bold");
+    }
+    if ((style & image::fsItalic) != 0) {
+        add("italic");
+    }
+    if ((style & image::fsUnderline) != 0) {
+        add("underline");
+    }
+    return text.empty() ? "regular" : text;
+}
+
+// The size as the renderer reads it: points; 0 the default size; a negative size the height of the
+// character cell in pixels; a size that comes to no pixels at all the default again.
+std::string SizeText(const TDrawingNote& note) {
+    const std::int32_t size = note.size;
+    const std::string at = " at " + std::to_string(note.dpi) + " dpi";
+    const std::string defaultSize = std::to_string(fonts::TextRenderer::kDefaultPoints) + " points";
+    const std::int64_t height = note.sizePixels;
+    if (size == 0) {
+        return "0 (the default, " + defaultSize + ")" + at;
+    }
+    if (height == 0) {
+        return std::to_string(size) + at + " (less than half a pixel, so the default, " + defaultSize + ")";
+    }
+    if (size < 0) {
+        return std::to_string(size) + at + " (a character cell " + std::to_string(height) + " pixels tall)";
+    }
+    return std::to_string(size) + (size == 1 ? " point" : " points") + at;
+}
+
+} // namespace
+
+TDrawingNote DrawingNoteOf(const TDrawingState& state, std::span<const image::TPoint> origins) {
+    TDrawingNote note;
+    note.characters = state.characters;
+    note.face = state.face;
+    note.size = state.size;
+    note.dpi = state.dpi;
+    note.sizePixels = fonts::HeightForSize(state.size, state.dpi);
+    note.style = state.style;
+    note.offsetX = state.offsetX;
+    note.offsetY = state.offsetY;
+    note.ownOrigins = !origins.empty();
+    return note;
+}
+
+std::string Opening(const TDrawingNote& note, const std::string& holds, const std::string& centred) {
+    std::string characters;
+    for (const char32_t c : note.characters) {
+        characters += base::EncodeUtf8(c);
+    }
+    std::string text = "/* The " +
+                       (note.characters == kDigits ? std::string("digits 0-9")
+                                                   : "characters \"" + CommentSafe(characters) + "\"") +
+                       holds + ", made by digitstrip-cli.\n";
+    text += " *\n";
+    text += " * Face:   " + CommentSafe(note.face) + "\n";
+    text += " * Size:   " + SizeText(note) + "\n";
+    text += " * Style:  " + StyleText(note.style) + "\n";
+    text += " * Offset: " +
+            (note.ownOrigins ? centred : std::to_string(note.offsetX) + "," + std::to_string(note.offsetY)) +
+            "\n";
+    text += " *\n";
+    return text;
+}
+
+TCodeOrder CodeOrderOf(const TCharacterSet& characters) {
+    TCodeOrder order;
+    for (std::size_t n = 0; n < characters.size(); ++n) {
+        order.sorted.emplace_back(characters[n], n);
+    }
+    std::sort(order.sorted.begin(), order.sorted.end());
+    if (!order.sorted.empty()) {
+        order.first = order.sorted.front().first;
+        order.last = order.sorted.back().first;
+    }
+    return order;
+}
+
+TInk InkOf(const image::TBitmap& cell, const TCellGeometry& geometry) {
+    TInk ink;
+    ink.width = geometry.width;
+    ink.height = geometry.height;
+    ink.pixels.reserve(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height));
+    for (int y = 0; y < geometry.height; ++y) {
+        for (int x = 0; x < geometry.width; ++x) {
+            ink.pixels.push_back(!image::IsWhiteBit(cell.Pixel(x, y)));
+        }
+    }
+    return ink;
+}
+
+std::string CommentSafe(const std::string& text) {
+    std::string safe;
+    for (const char kept : PrintableText(text)) {
+        // A space between "*" and "/" in either order keeps the comment whole.
+        if (!safe.empty() && ((safe.back() == '*' && kept == '/') || (safe.back() == '/' && kept == '*'))) {
+            safe += ' ';
+        }
+        safe += kept;
+    }
+    return safe;
+}
+
+std::string CStringLiteral(const std::string& text) {
+    std::string literal;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || c == '?') {
+            literal += '\\';
+            literal += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            literal += c;
+        } else {
+            literal += '\\';
+            literal += static_cast<char>('0' + (byte >> 6));
+            literal += static_cast<char>('0' + ((byte >> 3) & 7));
+            literal += static_cast<char>('0' + (byte & 7));
+        }
+    }
+    return literal;
+}
+
+std::string MacroPrefix(const std::string& name) {
+    std::string prefix = name;
+    for (char& c : prefix) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return prefix;
+}
+
+std::string HexByte(std::uint8_t byte) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    return {'0', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
+}
+
+std::string CodeHex(char32_t code) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        if (shift < 16 || (code >> shift) != 0) {
+            digits += kHexDigits[(code >> shift) & 0xF];
+        }
+    }
+    return "0x" + digits;
+}
+
+void AddList(std::string& text, const std::vector<std::string>& values, std::size_t perLine) {
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        text += n % perLine == 0 ? "    " : " ";
+        text += values[n];
+        text += ',';
+        if (n % perLine == perLine - 1 || n + 1 == values.size()) {
+            text += '\n';
+        }
+    }
+}
+
+void AddBytes(std::string& text, std::span<const std::uint8_t> bytes, std::size_t perLine) {
+    for (std::size_t at = 0; at < bytes.size(); at += perLine) {
+        text += "   ";
+        for (const std::uint8_t byte : bytes.subspan(at, std::min(perLine, bytes.size() - at))) {
+            text += ' ';
+            text += HexByte(byte);
+            text += ',';
+        }
+        text += '\n';
+    }
+}
+
+} // namespace glyphs

@@ -1,0 +1,95 @@
+#pragma once
+
+// The files of display bytes made from a drawn set of cells, beside the BMP files made from the same
+// cells: one pair of files per output format in this folder, all of one shape —
+//   c_source   the C source with its header (an array of bytes per glyph in a TByteLayout)
+//   gfx_font   an Adafruit GFX font
+//   raw_bytes  the cells' bytes one after the other
+//
+// To add a format (a u8g2 or LVGL font, say), write NAME.h and NAME.cpp here in that shape:
+//  - a struct of plain data that holds the set packed for the format: arrays of bytes, glyph records
+//    (offsets, advances, boxes) and, for a file that tells how it was made, the TDrawingNote; no bitmap;
+//  - the packing step, Pack<Format>(cells, state, …): the only step that reads the cells (through InkOf
+//    or CellBytes) and the one that refuses a set the format cannot hold (an base::Failure saying why);
+//  - the writing step, Write<Format>(data): the file's text or bytes from that data alone;
+//  - the call the command line makes, <Format>(cells, state, …), which is Write(Pack(…)).
+// Then list it in src/glyphs/CMakeLists.txt, give it an option in src/cli, and test the two steps in
+// tests/glyphs/formats. What the formats share is declared below.
+
+#include "glyphs/drawing_state.h"
+#include "image/bitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glyphs {
+
+// How the set was drawn, as the comment that opens a generated file tells it.
+struct TDrawingNote {
+    TCharacterSet characters;
+    std::string face;
+    std::int32_t size = 0;
+    int dpi = 0;
+    std::int64_t sizePixels = 0; // the size as the renderer reads it (fonts::HeightForSize); 0 the default
+    image::TFontStyles style = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    bool ownOrigins = false; // each cell drawn at an origin of its own (centred), not at the offset
+};
+TDrawingNote DrawingNoteOf(const TDrawingState& state, std::span<const image::TPoint> origins);
+
+// The first lines of a generated file's comment, up to a blank line: the set, what the file holds it
+// as (holds, such as " as an Adafruit GFX font"), and how it was drawn; centred is told in place of
+// the offset of a set drawn at origins of its own.
+std::string Opening(const TDrawingNote& note, const std::string& holds, const std::string& centred);
+
+// The set sorted by code point, each character with its place in the set; first and last its lowest
+// and highest code point (both 0 for an empty set).
+struct TCodeOrder {
+    std::vector<std::pair<char32_t, std::size_t>> sorted;
+    char32_t first = 0;
+    char32_t last = 0;
+};
+TCodeOrder CodeOrderOf(const TCharacterSet& characters);
+
+// A cell's pixels, row by row, as ink or not: ink is what the one-bit conversion makes black, and
+// pixels the bitmap lacks are white.
+struct TInk {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> pixels;
+    bool At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+TInk InkOf(const image::TBitmap& cell, const TCellGeometry& geometry);
+
+// The pieces of C text.
+
+// Text that can stand inside a C block comment: PrintableText, so that no character ends the line or
+// reorders what is read, and neither "*/" nor "/*" can form, so a face name can neither end the comment
+// nor start a line of code.
+std::string CommentSafe(const std::string& text);
+
+// Text as the inside of a C string literal: printable ASCII as it is ("\"", "\\" and "\?" escaped, so
+// neither the literal's end nor a trigraph can form), every other byte as a three-digit octal escape.
+std::string CStringLiteral(const std::string& text);
+
+// The start of the macros' names: the name in upper case (clock → CLOCK).
+std::string MacroPrefix(const std::string& name);
+
+// "0x" and two lower-case hex digits; a C source holds one per byte, too many for printf's parsing.
+std::string HexByte(std::uint8_t byte);
+// A code point as a C constant: "0x" and at least four upper-case hex digits.
+std::string CodeHex(char32_t code);
+
+// Values separated by commas, perLine to a line, each line indented; bytes the same way, as HexByte.
+void AddList(std::string& text, const std::vector<std::string>& values, std::size_t perLine);
+void AddBytes(std::string& text, std::span<const std::uint8_t> bytes, std::size_t perLine);
+
+} // namespace glyphs

@@ -1,0 +1,195 @@
+#include "glyphs/formats/gfx_font.h"
+
+#include "base/failure.h"
+#include "base/utf.h"
+#include "glyphs/characters.h"
+
+#include <algorithm>
+
+namespace glyphs {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& why) {
+    throw base::Failure("An Adafruit GFX font cannot hold " + why);
+}
+
+// The library prints a string one byte per character.
+void RefuseCharactersBeyond(const TCharacterSet& characters) {
+    std::string beyond;
+    std::size_t beyondCount = 0;
+    for (const char32_t c : characters) {
+        if (c > kMaxGfxCharacter && ++beyondCount <= 3) {
+            beyond += (beyond.empty() ? "" : ", ") + CharacterWithCodePoint(c);
+        }
+    }
+    if (beyondCount > 3) {
+        beyond += " and " + std::to_string(beyondCount - 3) + " more";
+    }
+    if (beyondCount != 0) {
+        throw base::Failure("An Adafruit GFX font holds characters up to U+00FF only, not " + beyond);
+    }
+}
+
+// A glyph's record and bits for one cell, the bits added to bitmaps; a cell without ink gets an empty
+// record that still advances.
+TGfxGlyph PackGlyph(const TInk& ink, char32_t character, std::int64_t cursorRow,
+                    std::vector<std::uint8_t>& bitmaps) {
+    TGfxGlyph glyph;
+    int left = ink.width;
+    int right = 0;
+    int top = ink.height;
+    int bottom = 0;
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+            if (ink.At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    if (left >= right) {
+        return glyph;
+    }
+    glyph.bitmapOffset = bitmaps.size();
+    const std::string what = CharacterDescription(character);
+    if (glyph.bitmapOffset > 0xFFFF) {
+        Refuse(what + ": the bitmaps before it take more than 65535 bytes");
+    }
+    glyph.width = right - left;
+    glyph.height = bottom - top;
+    glyph.xOffset = left;
+    glyph.yOffset = top - cursorRow;
+    if (glyph.xOffset > 127) {
+        Refuse(what + ": its ink starts " + std::to_string(glyph.xOffset) +
+               " pixels right of the cursor, at most 127 can be told");
+    }
+    if (glyph.yOffset < -128 || glyph.yOffset > 127) {
+        Refuse(what + ": its ink starts " +
+               std::to_string(glyph.yOffset < 0 ? -glyph.yOffset : glyph.yOffset) +
+               (glyph.yOffset < 0 ? " rows above" : " rows below") + " the cursor, at most " +
+               (glyph.yOffset < 0 ? "128" : "127") + " can be told");
+    }
+    // One bit per pixel, row by row, a set bit ink.
+    int bit = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (bit % 8 == 0) {
+                bitmaps.push_back(0);
+            }
+            if (ink.At(x, y)) {
+                bitmaps.back() |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+            }
+            ++bit;
+        }
+    }
+    return glyph;
+}
+
+// A code point and, where it prints, the character, for the comment beside its record.
+std::string Title(char32_t c) {
+    std::string text = CodeHex(c);
+    if (IsPrintable(c)) {
+        text += " '";
+        text += CommentSafe(base::EncodeUtf8(c));
+        text += "'";
+    }
+    return text;
+}
+
+} // namespace
+
+TGfxFontData PackGfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
+                         std::int64_t baseline, std::span<const image::TPoint> origins) {
+    const TCellGeometry& cell = state.cell;
+    if (cell.width > 0xFF || cell.height > 0xFF) {
+        Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
+               " pixels: its advances are at most 255");
+    }
+    RefuseCharactersBeyond(state.characters);
+    TGfxFontData data;
+    data.note = DrawingNoteOf(state, origins);
+    data.name = name;
+    data.cell = cell;
+    data.cursorRow = baseline - 1;
+    // The glyphs in the set's order, then a record for each code point from the lowest to the highest.
+    std::vector<TGfxGlyph> inSet;
+    inSet.reserve(cells.size());
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        inSet.push_back(PackGlyph(InkOf(*cells[n], cell), state.characters[n], data.cursorRow, data.bitmaps));
+    }
+    const TCodeOrder order = CodeOrderOf(state.characters);
+    std::vector<std::size_t> glyphOf(order.last - order.first + 1, cells.size());
+    for (const auto& [code, n] : order.sorted) {
+        glyphOf[code - order.first] = n;
+    }
+    for (char32_t code = order.first; code <= order.last && !order.sorted.empty(); ++code) {
+        const std::size_t n = glyphOf[code - order.first];
+        TGfxGlyph glyph = n < cells.size() ? inSet[n] : TGfxGlyph{};
+        glyph.code = code;
+        glyph.inSet = n < cells.size();
+        glyph.xAdvance = glyph.inSet ? cell.width : 0;
+        data.glyphs.push_back(glyph);
+    }
+    return data;
+}
+
+std::string WriteGfxFont(const TGfxFontData& data) {
+    const TCellGeometry& cell = data.cell;
+    const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
+    const std::string prefix = MacroPrefix(data.name) + "_FONT";
+    const std::string font = data.name + "_font";
+    const std::string cursorMacro = MacroPrefix(data.name) + "_CURSOR_ROW";
+    const std::string cursorRow = std::to_string(data.cursorRow);
+    std::string text = Opening(data.note, " as an Adafruit GFX font", "centred");
+    text +=
+        " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. The cursor stands at the\n";
+    text += " * cell's left edge, " + cursorMacro + " (" + cursorRow +
+            ") rows below the cell's top (the bottom row of a\n";
+    text += " * character on the baseline), and moves on by the cell's width; a new line goes " +
+            std::to_string(cell.height) + " rows down.\n";
+    const char32_t first = data.glyphs.empty() ? 0 : data.glyphs.front().code;
+    const char32_t last = data.glyphs.empty() ? 0 : data.glyphs.back().code;
+    if (last - first + 1 > data.note.characters.size()) {
+        text += " * Characters from " + CodeHex(first) + " to " + CodeHex(last) +
+                " that are not in the set draw nothing and\n * do not move the cursor.\n";
+    }
+    text += " *\n";
+    text += " * Include it after Adafruit_GFX.h, which defines GFXglyph and GFXfont, and choose it with\n";
+    text += " *     display.setFont(&" + font + ");\n";
+    text += " */\n\n";
+    const std::string guard = prefix + "_GFX_H";
+    text += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
+    text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#endif\n";
+    text += "#if defined(PROGMEM)\n#define " + prefix + "_PROGMEM PROGMEM\n#else\n#define " + prefix +
+            "_PROGMEM\n#endif\n\n";
+    text += "/* Set the cursor this far below the top of a line of cells. */\n";
+    text += "#define " + cursorMacro + " " + cursorRow + "\n\n";
+    text += "static const uint8_t " + font + "_bitmaps[] " + prefix + "_PROGMEM = {\n";
+    static constexpr std::uint8_t kNoBitmaps[] = {0}; // C has no empty array
+    AddBytes(text, data.bitmaps.empty() ? std::span<const std::uint8_t>(kNoBitmaps) : data.bitmaps, 12);
+    text += "};\n\n";
+    text += "static const GFXglyph " + font + "_glyphs[] " + prefix + "_PROGMEM = {\n";
+    text += "    /* bitmapOffset, width, height, xAdvance, xOffset, yOffset */\n";
+    for (const TGfxGlyph& glyph : data.glyphs) {
+        text += "    {" + std::to_string(glyph.bitmapOffset) + ", " + std::to_string(glyph.width) + ", " +
+                std::to_string(glyph.height) + ", " + std::to_string(glyph.xAdvance) + ", " +
+                std::to_string(glyph.xOffset) + ", " + std::to_string(glyph.yOffset) + "}, /* " +
+                Title(glyph.code) + (glyph.inSet ? "" : ", not in the set") + " */\n";
+    }
+    text += "};\n\n";
+    text += "static const GFXfont " + font + " " + prefix + "_PROGMEM = {\n";
+    text += "    (uint8_t *)" + font + "_bitmaps, (GFXglyph *)" + font + "_glyphs, " + CodeHex(first) + ", " +
+            CodeHex(last) + ", " + std::to_string(cell.height) + "\n";
+    text += "};\n\n#endif\n";
+    return text;
+}
+
+std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
+                    std::int64_t baseline, std::span<const image::TPoint> origins) {
+    return WriteGfxFont(PackGfxFont(cells, state, name, baseline, origins));
+}
+
+} // namespace glyphs

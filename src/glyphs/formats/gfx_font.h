@@ -1,0 +1,56 @@
+#pragma once
+
+#include "glyphs/drawing_state.h"
+#include "glyphs/formats/common.h"
+#include "image/bitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace glyphs {
+
+// The highest character an Adafruit GFX font holds: the library prints one byte per character.
+inline constexpr char32_t kMaxGfxCharacter = 0xFF;
+
+// The set packed for an Adafruit GFX font: the bits of every glyph's ink box one after the other, and
+// a record for each code point from first to last.
+struct TGfxGlyph {
+    char32_t code = 0;
+    bool inSet = false;           // a code point the set lacks draws nothing and does not advance
+    std::size_t bitmapOffset = 0; // where its bits start in the bitmaps
+    int width = 0;                // its ink box; 0 × 0 for a blank cell
+    int height = 0;
+    int xAdvance = 0;
+    std::int64_t xOffset = 0; // the box's top-left from the cursor
+    std::int64_t yOffset = 0;
+};
+struct TGfxFontData {
+    TDrawingNote note;
+    std::string name;
+    TCellGeometry cell;
+    std::int64_t cursorRow = 0; // the cursor's row in the cell: the bottom row of ink on the baseline
+    std::vector<std::uint8_t> bitmaps;
+    std::vector<TGfxGlyph> glyphs; // from the lowest code point to the highest, none for an empty set
+};
+// Throws base::Failure when the set does not fit the format: characters beyond kMaxGfxCharacter,
+// cells wider or taller than 255 pixels, ink more than 127 pixels right of the cursor or 128 above or
+// 127 below it, more than 65535 bytes of bitmaps before the last glyph.
+TGfxFontData PackGfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
+                         std::int64_t baseline, std::span<const image::TPoint> origins = {});
+
+// A font of the Adafruit GFX library (its GFXglyph and GFXfont structs), as a header to include after
+// the library's: NAME_font, with NAME_font_bitmaps and NAME_font_glyphs, all static const and placed
+// with PROGMEM where the platform defines it. Glyph n is the ink box of cell n exactly as drawn, its
+// bits packed row by row, the leftmost pixel in the most significant bit, each glyph starting on a
+// byte; the cursor stands at the cell's left edge on the last row above baseline (BaselineRow of the
+// drawing), which the macro NAME_CURSOR_ROW tells, x advance is the cell's width and y advance its
+// height. first and last span the set's code points; those between that the set lacks get an empty
+// glyph that does not advance.
+std::string WriteGfxFont(const TGfxFontData& data);
+std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
+                    std::int64_t baseline, std::span<const image::TPoint> origins = {});
+
+} // namespace glyphs

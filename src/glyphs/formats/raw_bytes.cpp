@@ -1,0 +1,26 @@
+#include "glyphs/formats/raw_bytes.h"
+
+namespace glyphs {
+
+TRawBytesData PackRawBytes(const TCells& cells, const TCellGeometry& geometry, TByteLayout layout) {
+    TRawBytesData data;
+    data.glyphs.reserve(cells.size());
+    for (const image::TBitmap* cell : cells) {
+        data.glyphs.push_back(CellBytes(*cell, geometry, layout));
+    }
+    return data;
+}
+
+std::vector<std::uint8_t> WriteRawBytes(const TRawBytesData& data) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::vector<std::uint8_t>& glyph : data.glyphs) {
+        bytes.insert(bytes.end(), glyph.begin(), glyph.end());
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> BinBytes(const TCells& cells, const TCellGeometry& geometry, TByteLayout layout) {
+    return WriteRawBytes(PackRawBytes(cells, geometry, layout));
+}
+
+} // namespace glyphs
