@@ -22,6 +22,10 @@
 namespace glyphs {
 namespace {
 
+// The checks that compile the files need a C compiler where the tests run; the Windows build's tests
+// run where there is none (DIGITSTRIP_CC is empty there).
+constexpr bool kHasCCompiler = sizeof(DIGITSTRIP_CC) > 1;
+
 using image::TBitmap;
 
 TBitmap WhiteCell() {
@@ -146,6 +150,9 @@ TEST(CellBytes, EdgeSizesPutTheLastPixelInTheLastByte) {
 
 // The C source of any cell, characters and layout compiles, and its table holds what --bin holds.
 TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
+    if (!kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     std::vector<TBitmap> cells{HandWorkedCell(), HandWorkedCell(), TBitmap()};
     cells[1].SetPixel(2, 9, image::kWhite);
     cells[2].SetSize(3, 10);
@@ -215,6 +222,9 @@ TEST(CSource, EachDrawingShowsTheBytesBesideIt) {
 
 // A face name cannot close the header comment and put code into the file: the source still compiles.
 TEST(CSource, CommentsCannotBeClosedByTheFaceName) {
+    if (!kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     std::vector<TBitmap> cells(10);
     TDrawingState state;
     state.face = "x */\n#error injected\n/* y";
@@ -266,6 +276,9 @@ std::vector<TBitmap> ThreeCells() {
 // the header finds every character's bytes by the sorted code points and, where the set spans little
 // enough, by the index, which has no glyph for code points outside the set.
 TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
+    if (!kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     struct Case {
         TCharacterSet characters;
         TByteLayout layout;
@@ -369,6 +382,9 @@ TEST(CStringLiteral, NothingEndsTheLiteralOrFormsATrigraph) {
 // Decoded as the library draws it, every glyph is its cell's ink at the cursor, a character the set
 // lacks between first and last draws nothing and does not advance, and a blank cell still advances.
 TEST(GfxFont, DecodesToTheCellsItCameFrom) {
+    if (!kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     // A 6 × 9 cell: "A" inked corner to corner (54 bits, not a whole number of bytes), " " blank, "C"
     // a 3 × 2 patch away from the edges.
     TBitmap a;
@@ -483,6 +499,9 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
 // only printable characters: a character that ends a line or reorders text is written as its code
 // point, so what a reader sees is what the compiler reads.
 TEST(GeneratedFiles, HoldOnlyPrintableText) {
+    if (!kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     const std::string face = "Evil\u202E */ \u2066x\u2069\xC2\x85\u2028\u200B\uFEFF\u061C\t\x7F";
     const std::string shownFace = "EvilU+202E * / U+2066xU+2069U+0085U+2028U+200BU+FEFFU+061CU+0009U+007F";
     const std::pair<TCharacterSet, const char*> sets[] = {
