@@ -170,7 +170,6 @@ int BitCount(std::uint64_t v) {
     return static_cast<int>((v * 0x0101010101010101u) >> 56);
 }
 
-
 } // namespace
 
 // The pixels of a rectangle outside a canvas of width × height pixels, per side.
@@ -215,7 +214,8 @@ int CountBits(const unsigned char* row, int from, int to) {
 }
 
 Axis::Axis(Wide extent, int shift)
-    : Scale(Wide{1} << shift), Cover(ShiftCeil(extent, shift)), Last(extent - (Cover - 1) * Scale) {}
+    : Scale(Wide{1} << shift), Cover(ShiftCeil(extent, shift)), Last(extent - (Cover - 1) * Scale) {
+}
 
 PixelBox LostInkCounter::InkBox(const GlyphInk& glyph, Wide baseline) {
     const PixelBox extent{glyph.Low.X, baseline * kFixOne - glyph.High.Y, glyph.High.X,
@@ -231,7 +231,7 @@ PixelBox LostInkCounter::InkBox(const GlyphInk& glyph, Wide baseline) {
 }
 
 TLostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline, int x, Wide baseline,
-                                       int width, int height) {
+                               int width, int height) {
     const PixelBox canvas{0, 0, width, height};
     const auto clamp = [](Wide v) {
         return detail::Clamp(v, -kMaxBoxCoordinate, kMaxBoxCoordinate);
@@ -275,7 +275,7 @@ TLostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline,
 }
 
 bool LostInkCounter::InkMayLeave(const GlyphInk& glyph, const PixelBox& reach, const PixelBox& extent,
-                                     int width, int height) {
+                                 int width, int height) {
     if (glyph.Clipped.n_points == 0) {
         return true;
     }
@@ -379,9 +379,8 @@ PixelBox LostInkCounter::RasterInkBox() const {
     return box;
 }
 
-TLostInk LostInkCounter::CountWhole(const GlyphInk& glyph, const PixelBox& frame,
-                                        const PixelBox& underline, int x, Wide baseline, int width,
-                                        int height) {
+TLostInk LostInkCounter::CountWhole(const GlyphInk& glyph, const PixelBox& frame, const PixelBox& underline,
+                                    int x, Wide baseline, int width, int height) {
     StartRaster(frame);
     const Wide outer = detail::OutlineClipper::kOuterMargin;
     const PixelBox& clip = glyph.ClipBox;
@@ -407,8 +406,8 @@ TLostInk LostInkCounter::CountWhole(const GlyphInk& glyph, const PixelBox& frame
 }
 
 TLostInk LostInkCounter::CountTiled(const GlyphInk& glyph, const PixelBox& box, const PixelBox& reach,
-                                        const PixelBox& underline, int shift, int x, Wide baseline, int width,
-                                        int height) {
+                                    const PixelBox& underline, int shift, int x, Wide baseline, int width,
+                                    int height) {
     m_path.clear();
     Mapping map = glyph.Map;
     map.Dx = Wide{x} * kFixOne;
@@ -448,7 +447,7 @@ TLostInk LostInkCounter::CountTiled(const GlyphInk& glyph, const PixelBox& box, 
 }
 
 void LostInkCounter::CountTile(const PixelBox& tile, const PixelBox& reach, const Axis& columns,
-                                   const Axis& rows, const PixelBox& underline, int flags, LostSums& lost) {
+                               const Axis& rows, const PixelBox& underline, int flags, LostSums& lost) {
     const PixelBox line = underline.Intersection(tile);
     if (tile.Intersection(reach).Empty()) {
         AddRasterInk(line, columns, rows, lost, true);
@@ -510,7 +509,8 @@ bool LostInkCounter::Render(FT_Outline& outline, int width, int height, int pitc
 void LostInkCounter::StartRaster(const PixelBox& box) {
     m_rasterBox = box;
     m_rasterPitch = static_cast<int>((box.Right - box.Left + 7) / 8);
-    m_raster.assign(static_cast<std::size_t>(m_rasterPitch) * static_cast<std::size_t>(box.Bottom - box.Top), 0);
+    m_raster.assign(static_cast<std::size_t>(m_rasterPitch) * static_cast<std::size_t>(box.Bottom - box.Top),
+                    0);
 }
 
 void LostInkCounter::RenderRaster(FT_Outline& outline) {
@@ -527,15 +527,16 @@ void LostInkCounter::MarkRaster(const PixelBox& rect) {
     const int from = static_cast<int>(rect.Left - m_rasterBox.Left);
     const int to = static_cast<int>(rect.Right - m_rasterBox.Left);
     for (Wide row = rect.Top; row < rect.Bottom; ++row) {
-        unsigned char* bits = m_raster.data() + static_cast<std::ptrdiff_t>(row - m_rasterBox.Top) * m_rasterPitch;
+        unsigned char* bits =
+            m_raster.data() + static_cast<std::ptrdiff_t>(row - m_rasterBox.Top) * m_rasterPitch;
         for (int bit = from; bit < to; ++bit) {
             bits[bit >> 3] = static_cast<unsigned char>(bits[bit >> 3] | (0x80u >> (bit & 7)));
         }
     }
 }
 
-void LostInkCounter::AddRasterInk(const PixelBox& part, const Axis& columns, const Axis& rows,
-                                      LostSums& lost, bool full) const {
+void LostInkCounter::AddRasterInk(const PixelBox& part, const Axis& columns, const Axis& rows, LostSums& lost,
+                                  bool full) const {
     if (part.Empty()) {
         return;
     }
@@ -551,7 +552,8 @@ void LostInkCounter::AddRasterInk(const PixelBox& part, const Axis& columns, con
     for (Wide y = part.Top; y < part.Bottom; ++y) {
         const int row = y < 0 ? 0 : (y >= rows.Cover ? 3 : (y == rows.Cover - 1 ? 2 : 1));
         const unsigned char* bits =
-            full ? nullptr : m_raster.data() + static_cast<std::ptrdiff_t>(y - m_rasterBox.Top) * m_rasterPitch;
+            full ? nullptr
+                 : m_raster.data() + static_cast<std::ptrdiff_t>(y - m_rasterBox.Top) * m_rasterPitch;
         for (int group = 0; group < 4; ++group) {
             counts[row][group] +=
                 full ? bounds[group + 1] - bounds[group] : CountBits(bits, bounds[group], bounds[group + 1]);

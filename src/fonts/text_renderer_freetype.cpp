@@ -3,13 +3,12 @@
 // (glyph_outline_freetype.cpp, outline_clipper_freetype.cpp); the ink the canvas loses is counted apart
 // (lost_ink_freetype.cpp); hinted glyphs are kept between draws (hinted_glyphs_freetype.cpp).
 
-#include "text_renderer.h"
-
 #include "face_cache_freetype.h"
 #include "glyph_outline_freetype.h"
 #include "hinted_glyphs_freetype.h"
 #include "lost_ink_freetype.h"
 #include "outline_clipper_freetype.h"
+#include "text_renderer.h"
 #include "wide.h"
 
 #include <fontconfig/fontconfig.h>
@@ -334,7 +333,6 @@ PixelBox TextRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide
     return {x, top, x + advance, top + thickness};
 }
 
-
 Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent,
                                    int x, int y, char32_t ch, image::TColor color, GlyphInk& ink) {
     FT_Face face = choice.File->Face;
@@ -359,7 +357,6 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     Rasterize(bitmap, face->glyph->outline, map, x, y, ascent, color, ink);
     return advance;
 }
-
 
 void TextRenderer::Impl::Rasterize(image::TBitmap& bitmap, const FT_Outline& source, const Mapping& glyphMap,
                                    int x, int y, Wide ascent, image::TColor color, GlyphInk& ink) {
@@ -429,7 +426,6 @@ void TextRenderer::Impl::Rasterize(image::TBitmap& bitmap, const FT_Outline& sou
         }
     }
 }
-
 
 TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
     SetDpi(dpi);
@@ -511,7 +507,8 @@ bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
     if (choice.File == nullptr) {
         return false;
     }
-    const FaceFile& file = choice.Strikes.empty() ? *choice.File : *Impl::StrikeFor(choice, font.Size, m_dpi).File;
+    const FaceFile& file =
+        choice.Strikes.empty() ? *choice.File : *Impl::StrikeFor(choice, font.Size, m_dpi).File;
     return GlyphIndex(file.Face, ch) != 0;
 }
 
@@ -557,4 +554,3 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 #endif
-

@@ -38,7 +38,8 @@ class TestFontEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kTestFile)) << kTestFile << " is missing";
-        ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kTestFile)));
+        ASSERT_TRUE(
+            FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kTestFile)));
     }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TestFontEnvironment);
@@ -49,15 +50,16 @@ TEST(LostInk, ARectangleLosesItsPixelsBesideTheCanvasLeftAndRightAndTheRestAbove
         Wide Left, Top, Right, Bottom;
     };
     const Case cases[] = {
-        {{2, 3, 10, 20}, 0, 0, 0, 0},                // inside
-        {{5, 5, 5, 9}, 0, 0, 0, 0},                  // empty
+        {{2, 3, 10, 20}, 0, 0, 0, 0},                       // inside
+        {{5, 5, 5, 9}, 0, 0, 0, 0},                         // empty
         {{-3, -2, 20, 40}, 3 * 42, 18 * 2, 2 * 42, 18 * 8}, // over every edge: corners count beside it
-        {{-10, 40, -4, 41}, 6, 0, 0, 0},             // below and left: left only
+        {{-10, 40, -4, 41}, 6, 0, 0, 0},                    // below and left: left only
         {{4, -7, 6, -1}, 0, 12, 0, 0},
     };
     for (const Case& c : cases) {
         const LostSums lost = RectangleLost(c.Rect, 18, 32);
-        EXPECT_TRUE(lost.Left == c.Left && lost.Top == c.Top && lost.Right == c.Right && lost.Bottom == c.Bottom)
+        EXPECT_TRUE(lost.Left == c.Left && lost.Top == c.Top && lost.Right == c.Right &&
+                    lost.Bottom == c.Bottom)
             << static_cast<long long>(c.Rect.Left) << "," << static_cast<long long>(c.Rect.Top);
     }
 }
@@ -65,8 +67,8 @@ TEST(LostInk, ARectangleLosesItsPixelsBesideTheCanvasLeftAndRightAndTheRestAbove
 TEST(LostInk, SumsSaturateAtTheirLimitAndMarkTheSidesBeyondIt) {
     constexpr Wide kMax = std::numeric_limits<std::uint64_t>::max();
     const TLostInk exact = LostSums{kMax + 1, kMax, 5, 0}.Saturated(false);
-    EXPECT_EQ(exact, (TLostInk{std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max(),
-                               5, 0, false, TLostInk::kLeft}));
+    EXPECT_EQ(exact, (TLostInk{std::numeric_limits<std::uint64_t>::max(),
+                               std::numeric_limits<std::uint64_t>::max(), 5, 0, false, TLostInk::kLeft}));
     // An estimate is beyond only when it passes the limit by more than its error.
     const TLostInk estimate = LostSums{kMax + 1, kMax + kMax / 8 + 1, 0, 0}.Saturated(true);
     EXPECT_EQ(estimate.beyond, TLostInk::kTop);

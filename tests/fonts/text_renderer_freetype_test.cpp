@@ -259,6 +259,5 @@ TEST(FaceNames, FontsRegisteredLaterAreFoundOnceTheCacheIsDropped) {
     EXPECT_EQ(renderer.MatchedFile(font), kLateFile);
 }
 
-
 } // namespace
 } // namespace fonts

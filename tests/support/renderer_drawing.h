@@ -56,7 +56,8 @@ inline Drawing DrawnReporting(fonts::TextRenderer& renderer, const std::string& 
 }
 
 inline image::TBitmap Drawn(fonts::TextRenderer& renderer, const std::string& face, std::int32_t size,
-                            image::TFontStyles style, int x, int y, char32_t ch, int width = 18, int height = 32) {
+                            image::TFontStyles style, int x, int y, char32_t ch, int width = 18,
+                            int height = 32) {
     return DrawnReporting(renderer, face, size, style, x, y, ch, width, height).Cell;
 }
 
