@@ -1,6 +1,7 @@
 // digitstrip-cli: the window's export, reassembly and face list for scripts.
 
 #include "cli/run_main.h"
+#include "fonts/system_font_table.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #ifdef _WIN32
 
 #include "base/windows_text.h"
-#include "fonts/gdi_font_table.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -30,7 +30,7 @@ int wmain(int argc, wchar_t** argv) {
     for (const std::string& arg : args) {
         pointers.push_back(arg.c_str());
     }
-    fonts::GdiFontTable fontTable;
+    fonts::SystemFontTable fontTable;
     // A console shows the UTF-8 the program writes (face names, preview's blocks) as text for the run,
     // and gets its own code page back afterwards. Without a console there is none to set (0).
     const UINT consolePage = GetConsoleOutputCP();
@@ -46,10 +46,8 @@ int wmain(int argc, wchar_t** argv) {
 
 #else
 
-#include "fonts/fontconfig_font_table.h"
-
 int main(int argc, char** argv) {
-    fonts::FontconfigFontTable fontTable;
+    fonts::SystemFontTable fontTable;
     const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
     return cli::RunMain({argv + (argc > 0 ? 1 : 0), count}, fontTable, stdout, stderr);
 }

@@ -67,7 +67,7 @@ std::vector<TFaceEntry> MergeFamilies(std::vector<TListedFamily> listed);
 
 // Whether path can be registered to some effect, and the family of its first face. Throws "Cannot open
 // file %s" when it is missing, not a regular file or not readable, and "Not a font file: %s" when
-// fontconfig finds no face in it. (On Windows: when GDI cannot add it, nor the copy GdiFontTable adds
+// fontconfig finds no face in it. (On Windows: when GDI cannot add it, nor the copy SystemFontTable adds
 // for a family that begins with "."; the family is the one GDI knows the first face by, its name table's
 // family, name ID 1, "" when the file has no name table.)
 std::string CheckFontFile(const std::string& path);

@@ -1,7 +1,7 @@
 // The face list on Windows: GDI's font families, fonts registered for the run included.
 
 #include "fonts/face_list.h"
-#include "fonts/gdi_faces.h"
+#include "fonts/faces_gdi.h"
 
 #include <algorithm>
 #include <string>

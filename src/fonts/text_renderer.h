@@ -158,8 +158,19 @@ public:
     // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.
     std::vector<std::int64_t> BitmapSizes(const image::TFont& font);
 
+    // What the renderer of this build does beyond the contract that both keep.
+    enum class TFeature {
+        BitmapStrikes, // draws bitmap-only faces (BDF, PCF) from their strikes; GDI draws none of them
+    };
+    static bool Supports(TFeature feature);
+
 private:
+    // The pixel height font size points draws at: HeightForSize at Dpi(), that of kDefaultPoints (at
+    // least one pixel of em) for a size that comes to no pixels.
+    std::int64_t HeightFor(std::int32_t points) const;
+
     struct Impl;
+    int m_dpi = kDefaultDpi;
     std::unique_ptr<Impl> m_impl;
 };
 

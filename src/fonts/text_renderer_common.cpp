@@ -1,5 +1,5 @@
-// The parts of the text renderer that do not depend on how glyphs are drawn: sizes, face names and the
-// sum of lost ink, shared by the FreeType renderer and the GDI one.
+// The parts of the text renderer that do not depend on how glyphs are drawn: sizes, the resolution, face
+// names and the sum of lost ink, shared by the FreeType renderer and the GDI one.
 
 #include "base/utf.h"
 #include "text_renderer.h"
@@ -29,6 +29,23 @@ std::int64_t StrikePixelsForSize(std::int64_t points, int dpi) {
         return std::numeric_limits<std::int64_t>::max();
     }
     return std::max<std::int64_t>(height < 0 ? -height : height, 1);
+}
+
+int TextRenderer::Dpi() const {
+    return m_dpi;
+}
+
+void TextRenderer::SetDpi(int dpi) {
+    m_dpi = dpi < 1 ? kDefaultDpi : std::min(dpi, kMaxDpi);
+}
+
+std::int64_t TextRenderer::HeightFor(std::int32_t points) const {
+    const std::int64_t height = HeightForSize(points, m_dpi);
+    if (height != 0) {
+        return height;
+    }
+    const std::int64_t defaultHeight = HeightForSize(kDefaultPoints, m_dpi);
+    return defaultHeight != 0 ? defaultHeight : -1;
 }
 
 std::string TrimFaceName(std::string_view name) {

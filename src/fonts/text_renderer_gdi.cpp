@@ -7,7 +7,7 @@
 // nothing, as with FreeType.
 
 #include "base/utf.h"
-#include "gdi_faces.h"
+#include "faces_gdi.h"
 #include "text_renderer.h"
 
 #include <algorithm>
@@ -111,8 +111,6 @@ struct GlyphRaster {
 } // namespace
 
 struct TextRenderer::Impl {
-    int Dpi = kDefaultDpi;
-    std::int64_t DefaultHeight = -11;
     detail::MemoryDc Dc;
 
     // The font last asked for, selected into Dc, and its metrics in pixels.
@@ -142,16 +140,13 @@ struct TextRenderer::Impl {
         CmapRead = false;
     }
 
-    bool Choose(const image::TFont& font);
+    // Selects the font of that height (TextRenderer::HeightFor's) into Dc.
+    bool Choose(const image::TFont& font, std::int64_t height);
     bool Glyph(char32_t ch, WORD& glyph);
     bool Rasterize(WORD glyph, bool underline, GlyphRaster& raster);
 };
 
-bool TextRenderer::Impl::Choose(const image::TFont& font) {
-    std::int64_t height = HeightForSize(font.Size, Dpi);
-    if (height == 0) {
-        height = DefaultHeight;
-    }
+bool TextRenderer::Impl::Choose(const image::TFont& font, std::int64_t height) {
     height = std::clamp(height, -kMaxGdiHeight, kMaxGdiHeight);
     const image::TFontStyles style = font.Style & (image::fsBold | image::fsItalic);
     if (Font != nullptr && font.Name == Name && style == Style && height == Height) {
@@ -313,24 +308,12 @@ TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
 
 TextRenderer::~TextRenderer() = default;
 
-int TextRenderer::Dpi() const {
-    return m_impl->Dpi;
-}
-
-void TextRenderer::SetDpi(int dpi) {
-    m_impl->Dpi = dpi < 1 ? kDefaultDpi : std::min(dpi, kMaxDpi);
-    m_impl->DefaultHeight = HeightForSize(kDefaultPoints, m_impl->Dpi);
-    if (m_impl->DefaultHeight == 0) {
-        m_impl->DefaultHeight = -1;
-    }
-}
-
 TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
     image::TBitmap& bitmap = canvas.Bitmap();
     const image::TFont& font = canvas.Font();
     GlyphRaster raster;
     WORD glyph = 0;
-    if (bitmap.Empty() || !m_impl->Choose(font) || !m_impl->Glyph(ch, glyph) ||
+    if (bitmap.Empty() || !m_impl->Choose(font, HeightFor(font.Size)) || !m_impl->Glyph(ch, glyph) ||
         !m_impl->Rasterize(glyph, (font.Style & image::fsUnderline) != 0, raster)) {
         return {};
     }
@@ -365,7 +348,7 @@ TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char3
 }
 
 TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
-    if (!m_impl->Choose(font)) {
+    if (!m_impl->Choose(font, HeightFor(font.Size))) {
         return {};
     }
     // A character the face lacks is drawn as nothing: no ink and no advance, on the face's baseline.
@@ -400,7 +383,7 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
 
 bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
     WORD glyph = 0;
-    return m_impl->Choose(font) && m_impl->Glyph(ch, glyph);
+    return m_impl->Choose(font, HeightFor(font.Size)) && m_impl->Glyph(ch, glyph);
 }
 
 // GDI draws no BDF or PCF font, and a Windows raster font is matched and drawn like any other face.
@@ -408,12 +391,16 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont&) {
     return {};
 }
 
+bool TextRenderer::Supports(TFeature feature) {
+    return feature != TFeature::BitmapStrikes;
+}
+
 void TextRenderer::DropCachedFaces() {
     m_impl->Forget();
 }
 
 std::string TextRenderer::MatchedFile(const image::TFont& font) {
-    if (!m_impl->Choose(font)) {
+    if (!m_impl->Choose(font, HeightFor(font.Size))) {
         return {};
     }
     wchar_t face[LF_FACESIZE] = {};

@@ -2,7 +2,7 @@
 #include "cli/options.h"
 #include "cli/verbs.h"
 #include "fonts/face_list.h"
-#include "fonts/fontconfig_font_table.h"
+#include "fonts/system_font_table.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 using image::TBitmap;
 
 TEST(DrawCells, OffsetsBeyondEightBitsDrawAsTheirWrappedValue) {
-    fonts::FontconfigFontTable table;
+    fonts::SystemFontTable table;
     table.Register(DIGITSTRIP_PINNED_FONT);
     const auto pixels = [](const char* offset) {
         const cli::Command command = cli::ParseCommandLine({"export", "--offset", offset});

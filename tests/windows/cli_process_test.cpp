@@ -6,7 +6,7 @@
 #include "base/windows_text.h"
 #include "cli/verbs.h"
 #include "fonts/face_list.h"
-#include "fonts/gdi_font_table.h"
+#include "fonts/system_font_table.h"
 #include "glyphs/export.h"
 #include "image/bitmap.h"
 #include "support/row_name.h"
@@ -326,7 +326,7 @@ TEST_F(CliProcessWindows, CharactersBeyondTheBasicPlaneArePreviewedAsTheirGlyphs
 // and become the face drawn without --face, its glyphs turned 90°. (In the process: a font registered
 // for the run is the first file's face, so the list's first face is chosen only without one.)
 TEST(CliWindows, TheDefaultFaceIsNoVerticalWritingFamily) {
-    fonts::GdiFontTable table;
+    fonts::SystemFontTable table;
     table.Register(DIGITSTRIP_VERTICAL_FONT);
     EXPECT_TRUE(fonts::LookUpFace("@Digitstrip Vertical Sans").found);
     const std::string chosen = cli::ChosenFace(cli::ExportOptions{}, "");

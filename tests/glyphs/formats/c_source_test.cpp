@@ -1,5 +1,6 @@
 #include "glyphs/formats/c_source.h"
 #include "glyphs/formats/raw_bytes.h"
+#include "support/c_compiler.h"
 #include "support/glyph_cells.h"
 #include "support/shell.h"
 #include "support/temp_folder.h"
@@ -29,6 +30,9 @@ using test_support::WhiteCell;
 
 // The C source of any cell, characters and layout compiles, and its table holds what --bin holds.
 TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
+    if (!test_support::kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     std::vector<TBitmap> cells{HandWorkedCell(), HandWorkedCell(), TBitmap()};
     cells[1].SetPixel(2, 9, image::kWhite);
     cells[2].SetSize(3, 10);
@@ -98,6 +102,9 @@ TEST(CSource, EachDrawingShowsTheBytesBesideIt) {
 
 // A face name cannot close the header comment and put code into the file: the source still compiles.
 TEST(CSource, CommentsCannotBeClosedByTheFaceName) {
+    if (!test_support::kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     std::vector<TBitmap> cells(10);
     TDrawingState state;
     state.face = "x */\n#error injected\n/* y";
@@ -140,6 +147,9 @@ TEST(CSource, TheOpeningTellsWhatTheSizeMeans) {
 // the header finds every character's bytes by the sorted code points and, where the set spans little
 // enough, by the index, which has no glyph for code points outside the set.
 TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
+    if (!test_support::kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     struct Case {
         const char* what;
         TCharacterSet characters;

@@ -3,6 +3,7 @@
 #include "glyphs/formats/c_source.h"
 #include "glyphs/formats/common.h"
 #include "glyphs/formats/gfx_font.h"
+#include "support/c_compiler.h"
 #include "support/glyph_cells.h"
 #include "support/temp_folder.h"
 
@@ -63,6 +64,9 @@ TEST(MacroPrefix, UpperCasesTheWholeAlphabet) {
 // only printable characters: a character that ends a line or reorders text is written as its code
 // point, so what a reader sees is what the compiler reads.
 TEST(GeneratedFiles, HoldOnlyPrintableText) {
+    if (!test_support::kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     const std::string face = "Evil\u202E */ \u2066x\u2069\xC2\x85\u2028\u200B\uFEFF\u061C\t\x7F";
     const std::string shownFace = "EvilU+202E * / U+2066xU+2069U+0085U+2028U+200BU+FEFFU+061CU+0009U+007F";
     const std::pair<TCharacterSet, const char*> sets[] = {

@@ -1,5 +1,6 @@
 #include "base/failure.h"
 #include "glyphs/formats/gfx_font.h"
+#include "support/c_compiler.h"
 #include "support/glyph_cells.h"
 #include "support/ink_text.h"
 #include "support/shell.h"
@@ -22,6 +23,9 @@ using test_support::RunIn;
 // Decoded as the library draws it, every glyph is its cell's ink at the cursor, a character the set
 // lacks between first and last draws nothing and does not advance, and a blank cell still advances.
 TEST(GfxFont, DecodesToTheCellsItCameFrom) {
+    if (!test_support::kHasCCompiler) {
+        GTEST_SKIP() << "no C compiler where the tests run";
+    }
     // A 6 × 9 cell: "A" inked corner to corner (54 bits, not a whole number of bytes), " " blank, "C"
     // a 3 × 2 patch away from the edges.
     TBitmap a;

@@ -1,9 +1,8 @@
-#include "fonts/gdi_font_table.h"
-
 #include "base/failure.h"
 #include "base/file_io.h"
 #include "fonts/face_list.h"
-#include "fonts/gdi_faces.h"
+#include "fonts/faces_gdi.h"
+#include "fonts/system_font_table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,7 +59,7 @@ std::wstring Folded(std::wstring name) {
     return name;
 }
 
-// A file registered as a copy whose family names begin with kDotStandIn (see gdi_faces.h).
+// A file registered as a copy whose family names begin with kDotStandIn (see faces_gdi.h).
 struct StandInFont {
     std::string Path;
     HANDLE Handle;
@@ -211,7 +210,7 @@ std::wstring OwnFamilyName(std::wstring gdiName) {
 
 } // namespace detail
 
-void GdiFontTable::Register(const std::string& path) {
+void SystemFontTable::Register(const std::string& path) {
     // As with the Linux table, the result is not examined: a file without faces adds nothing.
     if (AddFontResourceExW(base::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr) != 0) {
         return;
@@ -229,7 +228,7 @@ void GdiFontTable::Register(const std::string& path) {
     }
 }
 
-void GdiFontTable::Unregister(const std::string& path) {
+void SystemFontTable::Unregister(const std::string& path) {
     {
         StandIns& standIns = RegisteredStandIns();
         const std::lock_guard lock(standIns.Lock);
@@ -244,10 +243,10 @@ void GdiFontTable::Unregister(const std::string& path) {
     RemoveFontResourceExW(base::WideFromUtf8(path).c_str(), FR_PRIVATE, nullptr);
 }
 
-void GdiFontTable::SendFontChange() {
+void SystemFontTable::SendFontChange() {
 }
 
-void GdiFontTable::PostFontChange() {
+void SystemFontTable::PostFontChange() {
 }
 
 std::string CheckFontFile(const std::string& path) {

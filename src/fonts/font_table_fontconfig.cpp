@@ -1,8 +1,7 @@
-#include "fonts/fontconfig_font_table.h"
-
 #include "base/failure.h"
 #include "fonts/face_list.h"
-#include "fonts/fontconfig_handles.h"
+#include "fonts/handles_fontconfig.h"
+#include "fonts/system_font_table.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -81,18 +80,18 @@ std::string ListedName(const FcPattern* font, const FcChar8* name) {
 
 } // namespace
 
-void FontconfigFontTable::Register(const std::string& path) {
+void SystemFontTable::Register(const std::string& path) {
     // As with the window's registration, the result is not examined: a file without faces adds nothing.
     FcConfigAppFontAddFile(FcConfigGetCurrent(), FcText(path));
 }
 
-void FontconfigFontTable::Unregister(const std::string& /*path*/) {
+void SystemFontTable::Unregister(const std::string& /*path*/) {
 }
 
-void FontconfigFontTable::SendFontChange() {
+void SystemFontTable::SendFontChange() {
 }
 
-void FontconfigFontTable::PostFontChange() {
+void SystemFontTable::PostFontChange() {
 }
 
 std::string CheckFontFile(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "fonts/outline_clipper.h"
+#include "fonts/outline_clipper_freetype.h"
 
 #include <gtest/gtest.h>
 

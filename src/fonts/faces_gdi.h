@@ -14,10 +14,10 @@
 namespace fonts::detail {
 
 // Wine hides every face whose family begins with "." (as macOS hides its own system faces) and refuses a
-// file that holds nothing else. GdiFontTable registers such a file as a copy in memory in which each
+// file that holds nothing else. SystemFontTable registers such a file as a copy in memory in which each
 // such name begins with kDotStandIn instead; GDI knows the face by that name, and these translate a
 // family name to the name GDI knows it by and back. Names no such copy registered pass unchanged.
-// (gdi_font_table.cpp)
+// (font_table_gdi.cpp)
 inline constexpr wchar_t kDotStandIn = L'\uF02E';
 std::wstring GdiFamilyName(std::wstring name);
 std::wstring OwnFamilyName(std::wstring gdiName);

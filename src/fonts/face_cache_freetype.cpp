@@ -1,11 +1,11 @@
-#include "face_cache.h"
+#include "face_cache_freetype.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include FT_BDF_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "fonts/fontconfig_handles.h"
+#include "fonts/handles_fontconfig.h"
 
 #include <algorithm>
 #include <cmath>

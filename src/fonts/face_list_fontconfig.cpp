@@ -1,6 +1,5 @@
 #include "fonts/face_list.h"
-
-#include "fonts/fontconfig_handles.h"
+#include "fonts/handles_fontconfig.h"
 
 #include <algorithm>
 #include <cstring>
