@@ -377,7 +377,7 @@ int CountBits(const unsigned char* row, int from, int to) {
     int count = 0;
     int i = first + 1;
     for (; i + 8 <= last; i += 8) {
-        std::uint64_t word;
+        std::uint64_t word = 0;
         std::memcpy(&word, row + i, sizeof word);
         count += BitCount(word);
     }
@@ -605,7 +605,7 @@ bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, Stri
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
         return false;
     }
-    const FT_GlyphSlot slot = face->glyph;
+    const FT_GlyphSlotRec* slot = face->glyph;
     // Grey levels (deeper BDF fonts, sfnt strikes) are ink from half their range up; packed ones are
     // unpacked to a byte a pixel first.
     FT_Bitmap converted;

@@ -75,7 +75,7 @@ std::string FailureTextUnprivileged(const std::function<void()>& f) {
     ::close(channel[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n = 0; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(channel[0]);
@@ -381,7 +381,7 @@ TEST_F(FileIo, SameExistingFileFollowsLinksAndKnowsHardLinks) {
 
 // The failures of reading name their file: the open failures in their text, the others beside it.
 TEST_F(FileIo, ReadingFailuresNameTheFileAndTheReason) {
-    std::ofstream(Path("cut.bmp")) << "BM\x46\0\0\0";
+    std::ofstream(Path("cut.bmp")).write("BM\x46\0\0\0", 6); // all six bytes: << would stop at the first NUL
     TBitmap b;
     try {
         b.LoadFromFile(Path("cut.bmp"));
