@@ -1,5 +1,39 @@
 #pragma once
 
+// The window's design names, kept as designed (members and objectName) so the design, the tests and
+// the window speak of the same control. The core uses plain names for the same things.
+//   TfMain (objectName fMain)  the main window: three pages in a fixed client area of 447 x 163
+//   PageControl1               the page control; TabSheet1..TabSheet3 are its pages
+//   TabSheet1                  page 1: the font, the ten digit cells and their export
+//   TabSheet2                  page 2: a page strip loaded back into its digit
+//   TabSheet3                  page 3: about (Label2, Label6, Label3 and Label4/Edit1, Label5/Edit2)
+//   FontCombo                  the font picker on page 1; CreateFontCombo builds it anew
+//   AddFont                    the button that registers font files for the run (AddFontClick)
+//   OpenDialog1                the file dialog AddFontClick opens; it keeps its last filter and file
+//   gbStile                    the "Style" group box around cb1..cb3
+//   cb1, cb2, cb3              the bold, italic and underline boxes; each runs cb1Click, which sets NumStyle
+//   Label10                    the caption of seFontS
+//   seFontS                    the font size field (a spin edit); seFontSChange redraws the cells
+//   PNum                       the white panel holding the ten cells and the lines between them
+//   Image0..Image9 (Images)    the ten 18 x 32 digit cells, one per digit
+//   Shape1..Shape9             the one-pixel black lines between the cells
+//   bUp, bDown                 move the digits one pixel up (OffsetY - 1) and down (OffsetY + 1)
+//   bRight ("<")               moves the digits one pixel left (OffsetX - 1): the name is the design's
+//   bLeft (">")                moves the digits one pixel right (OffsetX + 1): the name is the design's
+//   deDestin                   the folder field: where bCreate writes the files
+//   Label1                     the caption of deDestin
+//   bCreate                    writes the ten cells as files: page strips on Yes, plain cells otherwise
+//   Revers                     page 2's picture: the digit reassembled from the loaded strip
+//   FilenameEdit1              the strip's file field; FilenameEdit1AfterDialog loads the strip into Revers
+//   saveImg                    saves Revers beside its strip, "_" before the name; enabled by the first load
+//   Edit1, Edit2               read-only fields on page 3: the messenger number and the e-mail address
+//   FormCreate                 the creation handler: offsets and style to zero, cells drawn, picker built
+//   FormClose                  the close handler: unregisters the run's font files, posts one notice
+//   fcbMeChange                the picker's change handler: redraws the cells
+//   DrawNumbers                redraws the ten cells from DrawingState
+//   OffsetX, OffsetY, NumStyle the nudges and the style set of the drawing state
+//   FontFiles                  the font files registered during the run, in order
+
 #include "base/failure.h"
 #include "glyphs/drawing_state.h"
 #include "image/bitmap.h"

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <cmath>
 
 namespace app {
 
@@ -13,7 +14,7 @@ int ScreenDpi() {
     if (screen == nullptr) {
         return glyphs::kDefaultDpi;
     }
-    const int dpi = static_cast<int>(screen->logicalDotsPerInchY() + 0.5);
+    const int dpi = static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
     return dpi > 0 ? dpi : glyphs::kDefaultDpi;
 }
 

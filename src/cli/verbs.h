@@ -61,7 +61,7 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, TR
 // A hand-drawn cell of the given size (by default 18 × 32), any BMP the reader takes, made into its page
 // strip; other sizes and cut files are refused.
 void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result,
-              const glyphs::TCellGeometry& cell = glyphs::kWindowCell);
+              const glyphs::TCellGeometry& geometry = glyphs::kWindowCell);
 
 // Where strip writes without -o: beside the cell, "-strip.bmp" in place of a final ".bmp" (any case),
 // else after the whole name.

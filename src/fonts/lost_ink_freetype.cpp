@@ -204,7 +204,7 @@ int CountBits(const unsigned char* row, int from, int to) {
     int count = 0;
     int i = first + 1;
     for (; i + 8 <= last; i += 8) {
-        std::uint64_t word;
+        std::uint64_t word = 0;
         std::memcpy(&word, row + i, sizeof word);
         count += BitCount(word);
     }

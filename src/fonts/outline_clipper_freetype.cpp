@@ -76,6 +76,7 @@ bool OutlineClipper::Finish(FT_Outline& outline, int flags) {
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): each call halves the piece, and depth bounds the halving
 void OutlineClipper::Process(const Piece& piece, int depth) {
     if (m_overflow) {
         return;

@@ -189,7 +189,7 @@ bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, Stri
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
         return false;
     }
-    const FT_GlyphSlot slot = face->glyph;
+    const FT_GlyphSlotRec* slot = face->glyph;
     // Grey levels (deeper BDF fonts, sfnt strikes) are ink from half their range up; packed ones are
     // unpacked to a byte a pixel first.
     FT_Bitmap converted;

@@ -77,7 +77,7 @@ void TurnRightAngle(TBitmap& bitmap, const TBitmap& copy, double angle) {
     // Both sides at once: width first, then height, would pass through an H × H image that can exceed
     // the layer's size limit although the turned image itself is well within it. Every pixel of the
     // result is written below, so the two orders give the same image.
-    bitmap.SetSize(height, width);
+    bitmap.SetSize(height, width); // NOLINT(readability-suspicious-call-argument): the sides swap
 
     const int lastRow = height - 1;
     const int lastCol = width - 1;

@@ -74,7 +74,7 @@ std::string FailureTextUnprivileged(const std::function<void()>& f) {
     ::close(channel[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n = 0; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(channel[0]);

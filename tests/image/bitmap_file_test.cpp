@@ -30,7 +30,7 @@ protected:
 
 // A failure after the file was opened names the file beside its text.
 TEST_F(BitmapFile, ReadingFailuresNameTheFile) {
-    std::ofstream(Path("cut.bmp")) << "BM\x46\0\0\0";
+    std::ofstream(Path("cut.bmp")).write("BM\x46\0\0\0", 6); // all six bytes: << would stop at the first NUL
     TBitmap b;
     try {
         b.LoadFromFile(Path("cut.bmp"));

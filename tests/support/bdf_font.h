@@ -56,7 +56,8 @@ inline std::string BdfFont(const std::string& family, int pixelSize, int ascent,
             for (int byte = 0; byte < (width + 7) / 8; ++byte) {
                 unsigned value = 0;
                 for (int bit = 0; bit < 8; ++bit) {
-                    const std::size_t column = static_cast<std::size_t>(byte * 8 + bit);
+                    const std::size_t column =
+                        static_cast<std::size_t>(byte) * 8 + static_cast<std::size_t>(bit);
                     if (column < row.size() && row[column] == '#') {
                         value |= 0x80u >> bit;
                     }

@@ -48,7 +48,7 @@ TFilenameEdit::TFilenameEdit(QWidget* parent) : TBrowseField(QStyle::SP_FileIcon
 }
 
 QString TFilenameEdit::FileName() const {
-    const QString text = Text();
+    QString text = Text();
     const QFileInfo info(text);
     if (!text.isEmpty() && info.exists() && !info.isDir()) {
         return text;
