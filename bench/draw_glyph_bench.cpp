@@ -54,7 +54,7 @@ void BM_MeasureGlyph(benchmark::State& state) {
 }
 
 void BM_DrawCentredAscii(benchmark::State& state) {
-    glyphs::TDrawingState drawing;
+    glyphs::DrawingState drawing;
     drawing.face = kFace;
     drawing.size = 32;
     drawing.cell = {32, 64};
@@ -64,7 +64,7 @@ void BM_DrawCentredAscii(benchmark::State& state) {
     }
     fonts::TextRenderer renderer;
     std::vector<image::TBitmap> cells(drawing.characters.size());
-    const glyphs::TCells pointers = glyphs::CellsOf(cells);
+    const glyphs::Cells pointers = glyphs::CellsOf(cells);
     glyphs::DrawCells(drawing, pointers, renderer, glyphs::CentredOrigins(drawing, renderer));
     for (auto _ : state) {
         glyphs::DrawCells(drawing, pointers, renderer, glyphs::CentredOrigins(drawing, renderer));

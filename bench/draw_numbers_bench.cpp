@@ -16,8 +16,8 @@ namespace {
 
 struct Cells {
     image::TBitmap Digits[10];
-    glyphs::TCells Pointers = glyphs::CellsOf(Digits);
-    glyphs::TDrawingState State;
+    glyphs::Cells Pointers = glyphs::CellsOf(Digits);
+    glyphs::DrawingState State;
     fonts::TextRenderer Renderer;
 
     void Draw(std::int32_t size, image::TFontStyles style) {

@@ -15,12 +15,12 @@ namespace {
 
 struct Cells {
     image::TBitmap Digits[10];
-    glyphs::TCells Pointers = glyphs::CellsOf(Digits);
+    glyphs::Cells Pointers = glyphs::CellsOf(Digits);
     fonts::TextRenderer Renderer;
     std::string Dir;
 
     Cells() {
-        glyphs::TDrawingState state;
+        glyphs::DrawingState state;
         state.face = "DejaVu Sans";
         glyphs::DrawCells(state, Pointers, Renderer);
         char pattern[] = "/tmp/digitstrip-export-bench-XXXXXX";

@@ -20,7 +20,7 @@ void Parse(const std::vector<std::string>& args) {
     try {
         const cli::Command command = cli::ParseCommandLine(args);
         // A parsed command holds the characters it draws, each at most once.
-        const glyphs::TCharacterSet& characters = command.exportOptions.state.characters;
+        const glyphs::CharacterSet& characters = command.exportOptions.state.characters;
         if (characters.empty()) {
             std::abort();
         }

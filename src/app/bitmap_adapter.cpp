@@ -1,4 +1,4 @@
-#include "bitmap_adapter.h"
+#include "app/bitmap_adapter.h"
 
 namespace app {
 

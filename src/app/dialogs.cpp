@@ -20,7 +20,7 @@ namespace {
 // QMessageBox turns its close box into a click of the escape button, which would make closing the
 // question read as No. This box remembers that it was closed without a button, so the caller can
 // tell the third answer apart. It also centres itself on the screen rather than on its parent.
-class TQuestionBox : public QMessageBox {
+class QuestionBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
@@ -117,9 +117,9 @@ QtDialogs::QtDialogs(QWidget* parent)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
-TQuestionAnswer QtDialogs::AskQuestion(const std::string& text) {
-    TQuestionBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(text),
-                     QMessageBox::NoButton, m_parent);
+QuestionAnswer QtDialogs::AskQuestion(const std::string& text) {
+    QuestionBox box(QMessageBox::Question, QStringLiteral("Confirm"), QString::fromStdString(text),
+                    QMessageBox::NoButton, m_parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
@@ -127,15 +127,15 @@ TQuestionAnswer QtDialogs::AskQuestion(const std::string& text) {
     box.setEscapeButton(no);
     box.exec();
     if (box.ClosedWithoutButton()) {
-        return TQuestionAnswer::Cancel;
+        return QuestionAnswer::Cancel;
     }
     if (box.clickedButton() == yes) {
-        return TQuestionAnswer::Yes;
+        return QuestionAnswer::Yes;
     }
     if (box.clickedButton() == no) {
-        return TQuestionAnswer::No;
+        return QuestionAnswer::No;
     }
-    return TQuestionAnswer::Cancel;
+    return QuestionAnswer::Cancel;
 }
 
 void QtDialogs::ShowFailure(const std::string& message) {
@@ -164,7 +164,7 @@ std::optional<std::string> QtDialogs::ChooseDirectory(const std::string& startDi
     return dialog.selectedFiles().constFirst().toStdString();
 }
 
-std::optional<TOpenFileResult> QtDialogs::OpenFiles(const TOpenFileRequest& request) {
+std::optional<OpenFileResult> QtDialogs::OpenFiles(const OpenFileRequest& request) {
     QFileDialog dialog(m_parent);
     if (!request.title.empty()) {
         dialog.setWindowTitle(QString::fromStdString(request.title));
@@ -190,7 +190,7 @@ std::optional<TOpenFileResult> QtDialogs::OpenFiles(const TOpenFileRequest& requ
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    TOpenFileResult result;
+    OpenFileResult result;
     for (const QString& file : dialog.selectedFiles()) {
         result.files.push_back(file.toStdString());
     }

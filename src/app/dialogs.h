@@ -11,9 +11,9 @@ namespace app {
 
 // The answer to the export question. Cancel is what closing the box by its close box or Alt+F4 gives:
 // neither Yes nor No.
-enum class TQuestionAnswer { Yes, No, Cancel };
+enum class QuestionAnswer { Yes, No, Cancel };
 
-struct TOpenFileRequest {
+struct OpenFileRequest {
     std::string title;            // empty: the dialog's default title for opening files
     std::string filter;           // pairs of description|patterns, e.g. "All files (*.*)|*.*"
     int filterIndex = 0;          // 0-based entry selected at open
@@ -22,7 +22,7 @@ struct TOpenFileRequest {
     bool multiple = false;        // several files at once
 };
 
-struct TOpenFileResult {
+struct OpenFileResult {
     std::vector<std::string> files; // full paths, in the order the dialog reports them
     int filterIndex = 0;            // 0-based entry active when the user confirmed
 };
@@ -35,14 +35,14 @@ public:
 
     // "Confirm" with a question-mark icon and the buttons "&Yes" (default: Enter) and "&No" (Esc),
     // centred on the screen.
-    virtual TQuestionAnswer AskQuestion(const std::string& text) = 0;
+    virtual QuestionAnswer AskQuestion(const std::string& text) = 0;
     // The failure box: error icon, one OK button, text FailureBoxText(message), the application's title.
     virtual void ShowFailure(const std::string& message) = 0;
     // "Select Directory" with OK and Cancel, starting in startDirectory; the chosen directory's full
     // path, or nothing on Cancel.
     virtual std::optional<std::string> ChooseDirectory(const std::string& startDirectory) = 0;
     // An open-file dialog; nothing on Cancel.
-    virtual std::optional<TOpenFileResult> OpenFiles(const TOpenFileRequest& request) = 0;
+    virtual std::optional<OpenFileResult> OpenFiles(const OpenFileRequest& request) = 0;
 };
 
 // The failure box's text: the message, with "." appended when it is not empty and its last character
@@ -72,10 +72,10 @@ public:
 
     void SetParent(QWidget* parent) { m_parent = parent; }
 
-    TQuestionAnswer AskQuestion(const std::string& text) override;
+    QuestionAnswer AskQuestion(const std::string& text) override;
     void ShowFailure(const std::string& message) override;
     std::optional<std::string> ChooseDirectory(const std::string& startDirectory) override;
-    std::optional<TOpenFileResult> OpenFiles(const TOpenFileRequest& request) override;
+    std::optional<OpenFileResult> OpenFiles(const OpenFileRequest& request) override;
 
 private:
     QWidget* m_parent;

@@ -1,6 +1,6 @@
 // digitstrip: the window. It reads no command-line arguments of its own.
 
-#include "program.h"
+#include "app/program.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,17 +1,17 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "dialogs.h"
+#include "app/dialogs.h"
+#include "app/page_control.h"
+#include "app/picture_control.h"
+#include "app/widgets/directory_edit.h"
+#include "app/widgets/filename_edit.h"
+#include "app/widgets/font_combo.h"
+#include "app/widgets/group_box.h"
+#include "app/widgets/spin_edit.h"
 #include "fonts/font_table.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
-#include "page_control.h"
-#include "picture_control.h"
-#include "widgets/directory_edit.h"
-#include "widgets/filename_edit.h"
-#include "widgets/font_combo.h"
-#include "widgets/group_box.h"
-#include "widgets/spin_edit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -101,16 +101,16 @@ QString StartDestination() {
 }
 
 // Repaints the cells when it goes, whether the work on their bitmaps ran to its end or failed.
-class TRepaintCells {
+class RepaintCells {
 public:
-    explicit TRepaintCells(const std::array<TImage*, glyphs::kDigits.size()>& images) : m_images(images) {}
-    ~TRepaintCells() {
+    explicit RepaintCells(const std::array<TImage*, glyphs::kDigits.size()>& images) : m_images(images) {}
+    ~RepaintCells() {
         for (TImage* image : m_images) {
             image->Changed();
         }
     }
-    TRepaintCells(const TRepaintCells&) = delete;
-    TRepaintCells& operator=(const TRepaintCells&) = delete;
+    RepaintCells(const RepaintCells&) = delete;
+    RepaintCells& operator=(const RepaintCells&) = delete;
 
 private:
     const std::array<TImage*, glyphs::kDigits.size()>& m_images;
@@ -120,7 +120,7 @@ private:
 
 TfMain::TfMain(Dialogs& dialogs, fonts::TextRenderer& renderer, fonts::FontTable& fontTable, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_renderer(renderer), m_fontTable(fontTable) {
-    DrawingState.dpi = renderer.Dpi();
+    drawingState.dpi = renderer.Dpi();
     setObjectName("fMain");
     setWindowTitle("digitstrip");
     BuildLayout();
@@ -187,7 +187,7 @@ void TfMain::BuildPage1(QWidget* page) {
 
     bUp = PlaceButton(page, "bUp", "/\\", 198, 54, 18, 15);
     seFontS = Place(new TSpinEdit(page), "seFontS", 221, 64, 81, 22);
-    seFontS->SetValue(DrawingState.size);
+    seFontS->SetValue(drawingState.size);
     bDown = PlaceButton(page, "bDown", "\\/", 198, 70, 18, 15);
     bRight = PlaceButton(page, "bRight", "<", 7, 87, 94, 15);
     bLeft = PlaceButton(page, "bLeft", ">", 102, 87, 94, 15);
@@ -344,12 +344,12 @@ void TfMain::fcbMeChange() {
 // Registers the chosen font files for the run, tells every window, and rebuilds the picker so it lists
 // their faces; the cells follow the rebuilt picker's first face at once.
 void TfMain::AddFontClick() {
-    TOpenFileRequest request;
+    OpenFileRequest request;
     request.filter = "Шрифты|*.ttf|Все файлы|*.*";
     request.filterIndex = m_fontDialogFilter;
     request.fileName = m_fontDialogFileName;
     request.multiple = true;
-    const std::optional<TOpenFileResult> chosen = m_dialogs.OpenFiles(request);
+    const std::optional<OpenFileResult> chosen = m_dialogs.OpenFiles(request);
     if (!chosen) {
         return;
     }
@@ -382,8 +382,8 @@ void TfMain::FormClose() {
 // Writes the ten digits as files: page strips when the question is answered Yes, plain cells
 // otherwise (No, Esc or the close box).
 void TfMain::bCreateClick() {
-    const bool strips = m_dialogs.AskQuestion("Трансвормировать изображения ?") == TQuestionAnswer::Yes;
-    const glyphs::TCells cells = CellBitmaps();
+    const bool strips = m_dialogs.AskQuestion("Трансвормировать изображения ?") == QuestionAnswer::Yes;
+    const glyphs::Cells cells = CellBitmaps();
     const std::string destination = deDestin->Text().toStdString();
     const auto faceName = [this] {
         return FontName();
@@ -393,7 +393,7 @@ void TfMain::bCreateClick() {
         return;
     }
     // The plain form converts the cells in place; they repaint as they now are, also after a failure.
-    const TRepaintCells repaint(Images);
+    const RepaintCells repaint(Images);
     glyphs::ExportPlain(cells, destination, faceName);
 }
 
@@ -440,14 +440,14 @@ void TfMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfMain::DrawNumbers() {
-    const TRepaintCells repaint(Images);
-    DrawingState.face = FontName();
-    DrawingState.size = seFontS->Value();
-    glyphs::DrawCells(DrawingState, CellBitmaps(), m_renderer);
+    const RepaintCells repaint(Images);
+    drawingState.face = FontName();
+    drawingState.size = seFontS->Value();
+    glyphs::DrawCells(drawingState, CellBitmaps(), m_renderer);
 }
 
-glyphs::TCells TfMain::CellBitmaps() {
-    glyphs::TCells cells;
+glyphs::Cells TfMain::CellBitmaps() {
+    glyphs::Cells cells;
     for (TImage* image : Images) {
         cells.push_back(&image->Picture().Bitmap());
     }

@@ -30,7 +30,7 @@
 //   FormCreate                 the creation handler: offsets and style to zero, cells drawn, picker built
 //   FormClose                  the close handler: unregisters the run's font files, posts one notice
 //   fcbMeChange                the picker's change handler: redraws the cells
-//   DrawNumbers                redraws the ten cells from DrawingState
+//   DrawNumbers                redraws the ten cells from drawingState
 //   OffsetX, OffsetY, NumStyle the nudges and the style set of the drawing state
 //   FontFiles                  the font files registered during the run, in order
 
@@ -84,10 +84,10 @@ public:
 
     // The drawing state of the digit previews. Its face and size are the picker's and the size field's,
     // as DrawNumbers last read them; the offsets and the style are kept in it under their own names.
-    glyphs::TDrawingState DrawingState;
-    std::int8_t& OffsetX = DrawingState.offsetX;
-    std::int8_t& OffsetY = DrawingState.offsetY;
-    image::TFontStyles& NumStyle = DrawingState.style;
+    glyphs::DrawingState drawingState;
+    std::int8_t& OffsetX = drawingState.offsetX;
+    std::int8_t& OffsetY = drawingState.offsetY;
+    image::TFontStyles& NumStyle = drawingState.style;
     // The font picker, created by CreateFontCombo; null until then.
     TFontComboBox* FontCombo = nullptr;
     // The font files registered during the run, in the order of registration.
@@ -118,7 +118,7 @@ public:
     // True when the handler ran to its end.
     template <class Handler>
     bool Guarded(Handler&& handler) {
-        const std::optional<base::TFailureReport> failure = base::RunGuarded(std::forward<Handler>(handler));
+        const std::optional<base::FailureReport> failure = base::RunGuarded(std::forward<Handler>(handler));
         if (failure) {
             ShowFailure(failure->Text());
         }
@@ -146,7 +146,7 @@ private:
     void CreateFontCombo();
     std::string FontName() const;
     // The bitmaps of the ten cells' pictures.
-    glyphs::TCells CellBitmaps();
+    glyphs::Cells CellBitmaps();
     void ShowFailure(const char* message);
 
     Dialogs& m_dialogs;

@@ -1,4 +1,4 @@
-#include "page_control.h"
+#include "app/page_control.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -23,24 +23,24 @@ constexpr int kMargin = 1;
 
 } // namespace
 
-TPageSelector::TPageSelector(QWidget* parent) : QTabBar(parent) {
+PageSelector::PageSelector(QWidget* parent) : QTabBar(parent) {
     setDrawBase(false);
     setExpanding(false);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
 }
 
-QSize TPageSelector::tabSizeHint(int index) const {
+QSize PageSelector::tabSizeHint(int index) const {
     const QFontMetrics metrics = fontMetrics();
     return {metrics.size(Qt::TextShowMnemonic, tabText(index)).width() + 2 * (kPaddingX + kBorder + kMargin),
             metrics.height() + 2 * (kPaddingY + kBorder + kMargin)};
 }
 
-QSize TPageSelector::minimumTabSizeHint(int index) const {
+QSize PageSelector::minimumTabSizeHint(int index) const {
     return tabSizeHint(index);
 }
 
-void TPageSelector::paintEvent(QPaintEvent* /*event*/) {
+void PageSelector::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QPalette& colours = palette();
     const int hovered = underMouse() ? tabAt(mapFromGlobal(QCursor::pos())) : -1;
@@ -74,7 +74,7 @@ void TPageSelector::paintEvent(QPaintEvent* /*event*/) {
 }
 
 TPageControl::TPageControl(QWidget* parent)
-    : QWidget(parent), m_selector(new TPageSelector(this)), m_pages(new QStackedWidget(this)) {
+    : QWidget(parent), m_selector(new PageSelector(this)), m_pages(new QStackedWidget(this)) {
     m_selector->setObjectName("PageSelector");
     connect(m_selector, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 

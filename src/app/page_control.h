@@ -9,10 +9,10 @@ namespace app {
 
 // The page selector: one row of flat buttons, the active page's drawn pressed and, while the selector
 // has the focus, marked with the style's focus frame.
-class TPageSelector : public QTabBar {
+class PageSelector : public QTabBar {
     Q_OBJECT
 public:
-    explicit TPageSelector(QWidget* parent = nullptr);
+    explicit PageSelector(QWidget* parent = nullptr);
 
 protected:
     QSize tabSizeHint(int index) const override;
@@ -42,7 +42,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TPageSelector* m_selector;
+    PageSelector* m_selector;
     QStackedWidget* m_pages;
 };
 

@@ -1,6 +1,6 @@
-#include "picture_control.h"
+#include "app/picture_control.h"
 
-#include "bitmap_adapter.h"
+#include "app/bitmap_adapter.h"
 
 #include <QPainter>
 

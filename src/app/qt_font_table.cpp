@@ -1,4 +1,4 @@
-#include "qt_font_table.h"
+#include "app/qt_font_table.h"
 
 #include <QApplication>
 #include <QEvent>

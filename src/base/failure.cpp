@@ -4,7 +4,7 @@
 
 namespace base {
 
-TFailureReport::TFailureReport(std::exception_ptr thrown) noexcept : m_thrown(std::move(thrown)) {
+FailureReport::FailureReport(std::exception_ptr thrown) noexcept : m_thrown(std::move(thrown)) {
     if (!m_thrown) {
         return;
     }

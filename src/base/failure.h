@@ -11,7 +11,7 @@
 namespace base {
 
 // Whether a failure's fixed text holds its file's name.
-enum class TFileInText { No, Yes };
+enum class FileInText { No, Yes };
 
 // The one failure type of the core. Its message is always one of the program's fixed texts, so the
 // window can show it as it stands and scripts can match it; the reason the system gave, where there is
@@ -30,10 +30,10 @@ public:
     const std::string& File() const { return m_file; }
     // Makes path the failure's file, unless it has one (in its text or named before): the innermost
     // name is the one the user gave for the step that failed.
-    void NameFile(const std::string& path, TFileInText inText = TFileInText::No) {
+    void NameFile(const std::string& path, FileInText inText = FileInText::No) {
         if (!m_fileNamed) {
             m_fileNamed = true;
-            m_file = inText == TFileInText::Yes ? std::string() : path;
+            m_file = inText == FileInText::Yes ? std::string() : path;
         }
     }
 
@@ -71,17 +71,17 @@ inline constexpr const char* kNotARegularFile = "not a regular file";
 
 [[noreturn]] inline void ThrowCannotCreateFile(const std::string& path, std::error_code reason = {}) {
     Failure failure("Cannot create file " + path, reason);
-    failure.NameFile(path, TFileInText::Yes);
+    failure.NameFile(path, FileInText::Yes);
     throw failure;
 }
 [[noreturn]] inline void ThrowCannotOpenFile(const std::string& path, std::error_code reason = {}) {
     Failure failure("Cannot open file " + path, reason);
-    failure.NameFile(path, TFileInText::Yes);
+    failure.NameFile(path, FileInText::Yes);
     throw failure;
 }
 [[noreturn]] inline void ThrowCannotOpenFile(const std::string& path, const char* reason) {
     Failure failure("Cannot open file " + path, std::string(reason));
-    failure.NameFile(path, TFileInText::Yes);
+    failure.NameFile(path, FileInText::Yes);
     throw failure;
 }
 [[noreturn]] inline void ThrowStreamRead(std::error_code reason = {}) {
@@ -108,9 +108,9 @@ inline constexpr const char* kNotARegularFile = "not a regular file";
 // What ended a guarded run, as an entry point tells it: a Failure's own text and reason; std::bad_alloc
 // as kOutOfMemory; anything else thrown as kUnexpectedFailure. Reading it allocates nothing, so it can
 // be told when memory has run out.
-class TFailureReport {
+class FailureReport {
 public:
-    explicit TFailureReport(std::exception_ptr thrown) noexcept;
+    explicit FailureReport(std::exception_ptr thrown) noexcept;
     // One of the program's fixed texts.
     const char* Text() const noexcept { return m_text; }
     // The reason the system gave, or "" when it gave none.
@@ -128,11 +128,11 @@ private:
 // The failure boundary of both entry points: runs body to its end (nothing), or reports what was thrown
 // out of it. Nothing escapes, so no failure ends the program in std::terminate.
 template <class Body>
-std::optional<TFailureReport> RunGuarded(Body&& body) noexcept {
+std::optional<FailureReport> RunGuarded(Body&& body) noexcept {
     try {
         std::forward<Body>(body)();
     } catch (...) {
-        return TFailureReport(std::current_exception());
+        return FailureReport(std::current_exception());
     }
     return std::nullopt;
 }

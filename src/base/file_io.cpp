@@ -10,11 +10,11 @@
 
 namespace base {
 
-void WriteFilesReplacing(std::span<const TFileContent> files) {
+void WriteFilesReplacing(std::span<const FileContent> files) {
     // Made one after the other; a failure destroys those made so far, and with them their temporaries.
-    std::vector<std::unique_ptr<detail::TPendingFile>> pending;
+    std::vector<std::unique_ptr<detail::PendingFile>> pending;
     pending.reserve(files.size());
-    for (const TFileContent& file : files) {
+    for (const FileContent& file : files) {
         pending.push_back(detail::PrepareFile(file.path, file.bytes));
     }
     // Replacements first, quick and all but certain; what is written in place (a FIFO or a pipe may

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // One file of a set: its name and its new content.
-struct TFileContent {
+struct FileContent {
     std::string path;
     std::vector<std::uint8_t> bytes;
 };
@@ -44,7 +44,7 @@ struct TFileContent {
 // target first, then all are moved into place (what is written in place last). When any cannot be made
 // (refused, its folder missing, a short write), none is replaced or created and no temporary file stays.
 // Only a move itself failing (the folder gone meanwhile) can leave the files moved before it in place.
-void WriteFilesReplacing(std::span<const TFileContent> files);
+void WriteFilesReplacing(std::span<const FileContent> files);
 
 // Whether two names lead to one existing file: the same device and inode, links followed (on Windows
 // the same volume and file index). False when either does not exist.

@@ -110,12 +110,12 @@ FileHandle CreateTemporary(const fs::path& directory, fs::path& name, std::error
 }
 
 // A temporary file's name that removes the file with it, unless it was moved into place.
-struct TTemporaryName {
+struct TemporaryName {
     fs::path name;
-    TTemporaryName() = default;
-    TTemporaryName(const TTemporaryName&) = delete;
-    TTemporaryName& operator=(const TTemporaryName&) = delete;
-    ~TTemporaryName() {
+    TemporaryName() = default;
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+    ~TemporaryName() {
         if (!name.empty()) {
             std::error_code ec;
             fs::remove(name, ec);
@@ -123,9 +123,9 @@ struct TTemporaryName {
     }
 };
 
-class TSystemPendingFile final : public detail::TPendingFile {
+class SystemPendingFile final : public detail::PendingFile {
 public:
-    TSystemPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
+    SystemPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
         : m_path(path), m_bytes(bytes) {
         const Target target = ResolveTarget(path);
         std::error_code ec;
@@ -187,14 +187,14 @@ private:
     std::span<const std::uint8_t> m_bytes;
     bool m_inPlace = false;
     fs::path m_target;
-    TTemporaryName m_temporary; // empty once moved into place, or when there is none
+    TemporaryName m_temporary; // empty once moved into place, or when there is none
 };
 
 } // namespace
 
-std::unique_ptr<detail::TPendingFile> detail::PrepareFile(const std::string& path,
-                                                          std::span<const std::uint8_t> bytes) {
-    return std::make_unique<TSystemPendingFile>(path, bytes);
+std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
+                                                         std::span<const std::uint8_t> bytes) {
+    return std::make_unique<SystemPendingFile>(path, bytes);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {

@@ -99,21 +99,21 @@ SystemHandle CreateTemporary(const std::wstring& folder, std::wstring& name, std
 }
 
 // A temporary file's name that deletes the file with it, unless it was moved into place.
-struct TTemporaryName {
+struct TemporaryName {
     std::wstring name;
-    TTemporaryName() = default;
-    TTemporaryName(const TTemporaryName&) = delete;
-    TTemporaryName& operator=(const TTemporaryName&) = delete;
-    ~TTemporaryName() {
+    TemporaryName() = default;
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+    ~TemporaryName() {
         if (!name.empty()) {
             DeleteFileW(name.c_str());
         }
     }
 };
 
-class TSystemPendingFile final : public detail::TPendingFile {
+class SystemPendingFile final : public detail::PendingFile {
 public:
-    TSystemPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
+    SystemPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
         : m_path(path), m_bytes(bytes) {
         const std::wstring name = WideFromUtf8(path);
         const DWORD attributes = GetFileAttributesW(name.c_str());
@@ -179,7 +179,7 @@ private:
     SystemHandle m_inPlace; // a device or a pipe, open for writing
     bool m_exists = false;
     std::wstring m_target;
-    TTemporaryName m_temporary; // empty once moved into place, or when there is none
+    TemporaryName m_temporary; // empty once moved into place, or when there is none
 };
 
 // What tells one file from another: its volume and its index there.
@@ -198,9 +198,9 @@ std::optional<std::tuple<DWORD, DWORD, DWORD>> IdentityOf(const std::string& pat
 
 } // namespace
 
-std::unique_ptr<detail::TPendingFile> detail::PrepareFile(const std::string& path,
-                                                          std::span<const std::uint8_t> bytes) {
-    return std::make_unique<TSystemPendingFile>(path, bytes);
+std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
+                                                         std::span<const std::uint8_t> bytes) {
+    return std::make_unique<SystemPendingFile>(path, bytes);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {

@@ -13,9 +13,9 @@ namespace base::detail {
 // One file of a set on its way: its bytes already in a temporary file beside the target, or, for what
 // is written in place (a FIFO, a device, a pipe), checked and waiting. A temporary file that is not
 // moved into place is removed with it.
-class TPendingFile {
+class PendingFile {
 public:
-    virtual ~TPendingFile() = default;
+    virtual ~PendingFile() = default;
     // Whether the target is written into rather than replaced.
     virtual bool InPlace() const = 0;
     virtual void MoveIntoPlace() = 0;
@@ -23,6 +23,6 @@ public:
 
 // Makes path's new content ready beside it; throws what WriteFileReplacing throws when it cannot.
 // bytes must outlive the pending file.
-std::unique_ptr<TPendingFile> PrepareFile(const std::string& path, std::span<const std::uint8_t> bytes);
+std::unique_ptr<PendingFile> PrepareFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace base::detail

@@ -4,13 +4,13 @@
 
 namespace base {
 
-std::optional<TUtf8Character> DecodeUtf8At(std::string_view text, std::size_t at) {
+std::optional<Utf8Character> DecodeUtf8At(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t k) {
         return static_cast<unsigned char>(text[at + k]);
     };
     const unsigned char lead = byte(0);
     if (lead < 0x80) {
-        return TUtf8Character{lead, 1};
+        return Utf8Character{lead, 1};
     }
     // The sequence's length, the lead byte's bits of the code point, and the range of the second byte:
     // narrower after E0 and F0 (which would otherwise begin overlong forms), ED (surrogates) and F4
@@ -45,13 +45,13 @@ std::optional<TUtf8Character> DecodeUtf8At(std::string_view text, std::size_t at
         }
         code = (code << 6) | (next & 0x3Fu);
     }
-    return TUtf8Character{code, length};
+    return Utf8Character{code, length};
 }
 
 std::optional<std::u32string> DecodeUtf8(std::string_view text) {
     std::u32string characters;
     for (std::size_t i = 0; i < text.size();) {
-        const std::optional<TUtf8Character> one = DecodeUtf8At(text, i);
+        const std::optional<Utf8Character> one = DecodeUtf8At(text, i);
         if (!one) {
             return std::nullopt;
         }
@@ -64,7 +64,7 @@ std::optional<std::u32string> DecodeUtf8(std::string_view text) {
 std::u32string DecodeUtf8Replacing(std::string_view text) {
     std::u32string characters;
     for (std::size_t i = 0; i < text.size();) {
-        const std::optional<TUtf8Character> one = DecodeUtf8At(text, i);
+        const std::optional<Utf8Character> one = DecodeUtf8At(text, i);
         characters += one ? one->character : kReplacementCharacter;
         i += one ? one->length : 1;
     }
@@ -119,7 +119,7 @@ std::u16string Utf16FromUtf8(std::string_view text) {
     std::u16string units;
     units.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::optional<TUtf8Character> one = DecodeUtf8At(text, i);
+        const std::optional<Utf8Character> one = DecodeUtf8At(text, i);
         AppendUtf16(units, one ? one->character : kReplacementCharacter);
         i += one ? one->length : 1;
     }

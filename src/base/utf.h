@@ -28,7 +28,7 @@ constexpr bool IsScalarValue(char32_t c) {
 }
 
 // One character read from UTF-8 and the number of bytes it took.
-struct TUtf8Character {
+struct Utf8Character {
     char32_t character;
     std::size_t length;
 };
@@ -36,7 +36,7 @@ struct TUtf8Character {
 // The character whose UTF-8 sequence begins at text[at] (at < text.size()); nothing when the bytes there
 // begin none: a byte that leads no sequence, a sequence cut short or broken, an overlong form, a
 // surrogate or a code point beyond U+10FFFF.
-std::optional<TUtf8Character> DecodeUtf8At(std::string_view text, std::size_t at);
+std::optional<Utf8Character> DecodeUtf8At(std::string_view text, std::size_t at);
 
 // The characters of text; nothing when any of its bytes is not part of a valid sequence.
 std::optional<std::u32string> DecodeUtf8(std::string_view text);

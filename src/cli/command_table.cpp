@@ -21,7 +21,7 @@ namespace {
 // ---- Reading option values ----
 
 [[noreturn]] void Invalid(std::string message) {
-    throw TInvalidValue{std::move(message)};
+    throw InvalidValue{std::move(message)};
 }
 
 // A whole decimal integer within 32 bits, an optional sign first.
@@ -42,7 +42,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 }
 
 // WxH, each side a whole number from 1 to kMaxCellSide.
-std::optional<glyphs::TCellGeometry> ParseCell(std::string_view text) {
+std::optional<glyphs::CellGeometry> ParseCell(std::string_view text) {
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos) {
         return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<glyphs::TCellGeometry> ParseCell(std::string_view text) {
     if (!within(width) || !within(height)) {
         return std::nullopt;
     }
-    return glyphs::TCellGeometry{*width, *height};
+    return glyphs::CellGeometry{*width, *height};
 }
 
 void SetSize(Command& command, const std::string& value) {
@@ -91,7 +91,7 @@ void SetDpi(Command& command, const std::string& value) {
 }
 
 void SetCell(Command& command, const std::string& value) {
-    const std::optional<glyphs::TCellGeometry> cell = ParseCell(value);
+    const std::optional<glyphs::CellGeometry> cell = ParseCell(value);
     if (!cell) {
         Invalid("invalid cell '" + value + "': WxH is expected, each from 1 to " +
                 std::to_string(kMaxCellSide) + ", such as 32x64");
@@ -100,7 +100,7 @@ void SetCell(Command& command, const std::string& value) {
 }
 
 void SetCharacters(Command& command, const std::string& value) {
-    const std::optional<glyphs::TCharacterSet> characters = base::DecodeUtf8(value);
+    const std::optional<glyphs::CharacterSet> characters = base::DecodeUtf8(value);
     if (!characters) {
         Invalid("invalid characters: the text of '--chars' is not valid UTF-8");
     }
@@ -125,13 +125,13 @@ void SetCharacters(Command& command, const std::string& value) {
 }
 
 void SetForm(Command& command, const std::string& value) {
-    TForm& form = command.exportOptions.form;
+    Form& form = command.exportOptions.form;
     if (value == "strip") {
-        form = TForm::Strip;
+        form = Form::Strip;
     } else if (value == "plain") {
-        form = TForm::Plain;
+        form = Form::Plain;
     } else if (value == "none") {
-        form = TForm::None;
+        form = Form::None;
     } else {
         Invalid("invalid form '" + value + "': 'strip', 'plain' or 'none' is expected");
     }
@@ -140,12 +140,12 @@ void SetForm(Command& command, const std::string& value) {
 void SetLayout(Command& command, const std::string& value) {
     struct LayoutName {
         std::string_view name;
-        glyphs::TByteLayout layout;
+        glyphs::ByteLayout layout;
     };
-    constexpr LayoutName kLayouts[] = {{"page-lsb", glyphs::TByteLayout::PageLsb},
-                                       {"page-msb", glyphs::TByteLayout::PageMsb},
-                                       {"row-msb", glyphs::TByteLayout::RowMsb},
-                                       {"row-lsb", glyphs::TByteLayout::RowLsb}};
+    constexpr LayoutName kLayouts[] = {{"page-lsb", glyphs::ByteLayout::PageLsb},
+                                       {"page-msb", glyphs::ByteLayout::PageMsb},
+                                       {"row-msb", glyphs::ByteLayout::RowMsb},
+                                       {"row-lsb", glyphs::ByteLayout::RowLsb}};
     const auto known = std::find_if(std::begin(kLayouts), std::end(kLayouts),
                                     [&value](const LayoutName& layout) { return layout.name == value; });
     if (known == std::end(kLayouts)) {
@@ -179,25 +179,25 @@ template <class Member>
 struct MemberOf;
 template <class Part, class Field>
 struct MemberOf<Field Part::*> {
-    using TPart = Part;
+    using Owner = Part;
 };
 
 // --name VALUE: the field holds the value (the last one given).
 template <auto kField>
 void Store(Command& command, const std::string& value) {
-    PartOf<typename MemberOf<decltype(kField)>::TPart>(command).*kField = value;
+    PartOf<typename MemberOf<decltype(kField)>::Owner>(command).*kField = value;
 }
 
 // --name VALUE, may be repeated: each value is added to the list.
 template <auto kField>
 void Append(Command& command, const std::string& value) {
-    (PartOf<typename MemberOf<decltype(kField)>::TPart>(command).*kField).push_back(value);
+    (PartOf<typename MemberOf<decltype(kField)>::Owner>(command).*kField).push_back(value);
 }
 
 // --name: the flag is raised.
 template <auto kField>
 void Raise(Command& command, const std::string&) {
-    PartOf<typename MemberOf<decltype(kField)>::TPart>(command).*kField = true;
+    PartOf<typename MemberOf<decltype(kField)>::Owner>(command).*kField = true;
 }
 
 template <image::TFontStyles kStyle>
@@ -206,13 +206,13 @@ void AddStyle(Command& command, const std::string&) {
 }
 
 void SetFit(Command& command, const std::string&) {
-    command.exportOptions.placement = TPlacement::Fit;
+    command.exportOptions.placement = Placement::Fit;
 }
 
 // --fit centres too, at its own size, whichever comes first.
 void SetCentre(Command& command, const std::string&) {
-    TPlacement& placement = command.exportOptions.placement;
-    placement = placement == TPlacement::Fit ? TPlacement::Fit : TPlacement::Centre;
+    Placement& placement = command.exportOptions.placement;
+    placement = placement == Placement::Fit ? Placement::Fit : Placement::Centre;
 }
 
 // ---- Checks once every option is read ----
@@ -247,17 +247,17 @@ void CheckExportOutputs(const Command& command) {
 
 // ---- The options ----
 
-constexpr TVerbSet kTool = {TVerb::None};
-constexpr TVerbSet kDrawing = {TVerb::Export, TVerb::Preview};
-constexpr TVerbSet kExport = {TVerb::Export};
-constexpr TVerbSet kPreview = {TVerb::Preview};
-constexpr TVerbSet kAssemble = {TVerb::Assemble};
-constexpr TVerbSet kStrip = {TVerb::Strip};
-constexpr TVerbSet kFaces = {TVerb::Faces};
-constexpr TVerbSet kEveryVerb = {TVerb::Export, TVerb::Preview, TVerb::Assemble, TVerb::Strip, TVerb::Faces};
+constexpr VerbSet kTool = {Verb::None};
+constexpr VerbSet kDrawing = {Verb::Export, Verb::Preview};
+constexpr VerbSet kExport = {Verb::Export};
+constexpr VerbSet kPreview = {Verb::Preview};
+constexpr VerbSet kAssemble = {Verb::Assemble};
+constexpr VerbSet kStrip = {Verb::Strip};
+constexpr VerbSet kFaces = {Verb::Faces};
+constexpr VerbSet kEveryVerb = {Verb::Export, Verb::Preview, Verb::Assemble, Verb::Strip, Verb::Faces};
 
 // In the order the helps list them; each verb's help shows the rows it takes.
-constexpr TOptionSpec kOptions[] = {
+constexpr OptionSpec kOptions[] = {
     {.name = "face",
      .value = "NAME",
      .verbs = kDrawing,
@@ -343,14 +343,14 @@ constexpr TOptionSpec kOptions[] = {
              "right and down; a character wider than the cell overflows both\n"
              "sides alike, an odd pixel more on the left); not with --offset",
      .apply = SetCentre,
-     .conflicts = {TConflict{"offset"}}},
+     .conflicts = {Conflict{"offset"}}},
     {.name = "fit",
      .verbs = kDrawing,
      .help = "as --center, at the largest whole size in points at which no\n"
              "character loses a pixel (up to the size whose em is four times\n"
              "the cell's larger side); not with --size or --offset",
      .apply = SetFit,
-     .conflicts = {TConflict{"offset"}, TConflict{"size", "'--fit' chooses the size"}}},
+     .conflicts = {Conflict{"offset"}, Conflict{"size", "'--fit' chooses the size"}}},
     {.name = "form",
      .value = "F",
      .verbs = kExport,
@@ -501,9 +501,9 @@ constexpr TOptionSpec kOptions[] = {
 
 // ---- The verbs ----
 
-constexpr TVerbSpec kVerbs[] = {
+constexpr VerbSpec kVerbs[] = {
     {.name = "export",
-     .verb = TVerb::Export,
+     .verb = Verb::Export,
      .summary = "draw the ten digits and write them as strips or plain cells\n"
                 "(also as C source and header, raw bytes or an Adafruit GFX font)",
      .about = R"(Draws the digits 0-9, each in an 18 x 32 cell, black on white, and writes ten BMP
@@ -535,11 +535,11 @@ digitstrip-cli export --form none --bin - | xxd
 )",
      .check = CheckExportOutputs,
      .run =
-         [](const Command& c, fonts::FontTable& fontTable, const TTerminal&, TRunResult& result) {
+         [](const Command& c, fonts::FontTable& fontTable, const Terminal&, RunResult& result) {
              RunExport(c.exportOptions, fontTable, result);
          }},
     {.name = "preview",
-     .verb = TVerb::Preview,
+     .verb = Verb::Preview,
      .summary = "draw the digits on the terminal, to try a face and size",
      .about = R"(Draws the digits as export does and shows them on standard output, cells side by side
 as many as the terminal's width allows (COLUMNS, else the terminal's own, else 80
@@ -550,13 +550,13 @@ outside a cell is reported as export reports it.
      .examples = R"(digitstrip-cli preview --face "DejaVu Sans Mono" --size 20 --bold
 digitstrip-cli preview --cell 32x64 --chars "12:45" --fit --ascii --pages
 )",
-     .sharesOptionsOf = TVerb::Export,
+     .sharesOptionsOf = Verb::Export,
      .run =
-         [](const Command& c, fonts::FontTable& fontTable, const TTerminal& terminal, TRunResult& result) {
+         [](const Command& c, fonts::FontTable& fontTable, const Terminal& terminal, RunResult& result) {
              RunPreview(c.exportOptions, c.preview, terminal, fontTable, result);
          }},
     {.name = "assemble",
-     .verb = TVerb::Assemble,
+     .verb = Verb::Assemble,
      .operand = "STRIP.bmp",
      .summary = "turn a page strip back into its 18 x 32 digit",
      .about = R"(Turns an 8 x 72 page strip back into its 18 x 32 digit.
@@ -567,12 +567,12 @@ that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes noth
      .examples = R"(digitstrip-cli assemble "out/DejaVu Sans7.bmp"     (writes "out/_DejaVu Sans7.bmp")
 )",
      .run =
-         [](const Command& c, fonts::FontTable&, const TTerminal&, TRunResult& result) {
+         [](const Command& c, fonts::FontTable&, const Terminal&, RunResult& result) {
              RunAssemble(c.input, c.output ? *c.output : glyphs::ReassembledFileName(c.input), result,
                          c.exportOptions.state.cell, c.exportOptions.strict);
          }},
     {.name = "strip",
-     .verb = TVerb::Strip,
+     .verb = Verb::Strip,
      .operand = "CELL.bmp",
      .summary = "turn a hand-drawn 18 x 32 cell into a page strip",
      .about = R"(Turns a hand-drawn 18 x 32 digit into its 8 x 72 page strip. The cell may be any BMP the
@@ -583,25 +583,25 @@ pixel data ends early fails too; neither writes anything.
      .examples = R"(digitstrip-cli strip seven.bmp                     (writes seven-strip.bmp)
 )",
      .run =
-         [](const Command& c, fonts::FontTable&, const TTerminal&, TRunResult& result) {
+         [](const Command& c, fonts::FontTable&, const Terminal&, RunResult& result) {
              RunStrip(c.input, c.output ? *c.output : StripOutputName(c.input), result,
                       c.exportOptions.state.cell);
          }},
     {.name = "faces",
-     .verb = TVerb::Faces,
+     .verb = Verb::Faces,
      .summary = "list the faces that can be drawn, one per line",
      .about = R"(Lists the faces that can be drawn, one per line, sorted without regard to case.
 )",
      .examples = R"(digitstrip-cli faces | grep -i mono
 )",
      .run =
-         [](const Command& c, fonts::FontTable& fontTable, const TTerminal&, TRunResult& result) {
+         [](const Command& c, fonts::FontTable& fontTable, const Terminal&, RunResult& result) {
              result.out = FacesText(c.exportOptions.fontFiles, fontTable,
-                                    c.sizes ? TFaceSizes::Shown : TFaceSizes::Hidden);
+                                    c.sizes ? FaceSizes::Shown : FaceSizes::Hidden);
          }},
 };
 
-constexpr TToolSpec kToolSpec = {
+constexpr ToolSpec kToolSpec = {
     .usage = "COMMAND [OPTION]... [ARGUMENT]...",
     .about = R"(Turns the digits 0-9 of a font into 18 x 32 one-bit BMP cells or 8 x 72 page strips for
 page-addressed monochrome displays, the same files the digitstrip window writes.
@@ -618,20 +618,20 @@ with export --strict when ink was lost; 2 when the command line is not valid.
 
 } // namespace
 
-const TToolSpec& Tool() {
+const ToolSpec& Tool() {
     return kToolSpec;
 }
 
-std::span<const TVerbSpec> Verbs() {
+std::span<const VerbSpec> Verbs() {
     return kVerbs;
 }
 
-std::span<const TOptionSpec> Options() {
+std::span<const OptionSpec> Options() {
     return kOptions;
 }
 
-const TVerbSpec* FindVerb(std::string_view name) {
-    for (const TVerbSpec& verb : kVerbs) {
+const VerbSpec* FindVerb(std::string_view name) {
+    for (const VerbSpec& verb : kVerbs) {
         if (verb.name == name) {
             return &verb;
         }
@@ -639,8 +639,8 @@ const TVerbSpec* FindVerb(std::string_view name) {
     return nullptr;
 }
 
-const TVerbSpec* FindVerb(TVerb value) {
-    for (const TVerbSpec& verb : kVerbs) {
+const VerbSpec* FindVerb(Verb value) {
+    for (const VerbSpec& verb : kVerbs) {
         if (verb.verb == value) {
             return &verb;
         }

@@ -20,54 +20,54 @@ namespace cli {
 
 // A value an option cannot take, or a check that fails once every option is read; the parser turns it
 // into a UsageError of the verb.
-struct TInvalidValue {
+struct InvalidValue {
     std::string message;
 };
 
-// The verbs that take an option; TVerb::None stands for the tool itself, before any verb.
-class TVerbSet {
+// The verbs that take an option; Verb::None stands for the tool itself, before any verb.
+class VerbSet {
 public:
-    constexpr TVerbSet() = default;
-    constexpr TVerbSet(std::initializer_list<TVerb> verbs) {
-        for (const TVerb verb : verbs) {
+    constexpr VerbSet() = default;
+    constexpr VerbSet(std::initializer_list<Verb> verbs) {
+        for (const Verb verb : verbs) {
             m_bits |= Bit(verb);
         }
     }
-    constexpr bool Has(TVerb verb) const { return (m_bits & Bit(verb)) != 0; }
-    constexpr bool operator==(const TVerbSet&) const = default;
+    constexpr bool Has(Verb verb) const { return (m_bits & Bit(verb)) != 0; }
+    constexpr bool operator==(const VerbSet&) const = default;
 
 private:
-    static constexpr unsigned Bit(TVerb verb) { return 1u << static_cast<unsigned>(verb); }
+    static constexpr unsigned Bit(Verb verb) { return 1u << static_cast<unsigned>(verb); }
     unsigned m_bits = 0;
 };
 
 // Another option that cannot be given with this one, and why, when the reason is not plain.
-struct TConflict {
+struct Conflict {
     std::string_view option{};
     std::string_view reason{}; // said after the message, such as "'--fit' chooses the size"
 };
 
 // One option as a set of verbs takes it. An option whose help differs between verbs (--cell, --strict)
 // has a row for each meaning.
-struct TOptionSpec {
+struct OptionSpec {
     std::string_view name{};  // the long spelling, without "--"
     char letter = 0;          // the short spelling, 0 for none
     std::string_view value{}; // the value's name in the help ("N", "FILE"); empty when it takes none
-    TVerbSet verbs{};
+    VerbSet verbs{};
     std::string_view heading{}; // the heading of the help's group of options that starts here
     // The help's description, its lines apart by '\n' (a deeper indentation continues a sub-list).
     // Empty: the option is listed with the one before it, under that one's description (--italic).
     std::string_view help{};
-    // Sets what the option says in the command; throws TInvalidValue for a value it cannot take.
+    // Sets what the option says in the command; throws InvalidValue for a value it cannot take.
     void (*apply)(Command& command, const std::string& value) = nullptr;
-    std::array<TConflict, 2> conflicts{}; // options it cannot be given with
-    std::string_view needs{};             // an option without which it means nothing
+    std::array<Conflict, 2> conflicts{}; // options it cannot be given with
+    std::string_view needs{};            // an option without which it means nothing
 };
 
 // One verb: what the tool's help says of it, its own help and how it runs.
-struct TVerbSpec {
+struct VerbSpec {
     std::string_view name{};
-    TVerb verb = TVerb::None;
+    Verb verb = Verb::None;
     std::string_view operand{};  // the one argument it takes ("STRIP.bmp"); empty when it takes none
     std::string_view summary{};  // its line in the tool's list of commands
     std::string_view about{};    // its help before the options: paragraphs apart by a blank line
@@ -75,15 +75,15 @@ struct TVerbSpec {
     std::string_view examples{}; // one command a line
     // The verb whose options this one shares: the help lists the options only these two take together,
     // "as for export".
-    TVerb sharesOptionsOf = TVerb::None;
-    // Checks that need every option read, after the conflicts and needs; throws TInvalidValue.
+    Verb sharesOptionsOf = Verb::None;
+    // Checks that need every option read, after the conflicts and needs; throws InvalidValue.
     void (*check)(const Command& command) = nullptr;
-    void (*run)(const Command& command, fonts::FontTable& fontTable, const TTerminal& terminal,
-                TRunResult& result) = nullptr;
+    void (*run)(const Command& command, fonts::FontTable& fontTable, const Terminal& terminal,
+                RunResult& result) = nullptr;
 };
 
 // The tool's own help, around its list of commands and its options.
-struct TToolSpec {
+struct ToolSpec {
     std::string_view usage{}; // after the program's name
     std::string_view about{};
     std::string_view notes{};
@@ -93,14 +93,14 @@ struct TToolSpec {
 
 inline constexpr const char* kProgramName = "digitstrip-cli";
 
-const TToolSpec& Tool();
+const ToolSpec& Tool();
 // In the order the tool's help lists them.
-std::span<const TVerbSpec> Verbs();
+std::span<const VerbSpec> Verbs();
 // In the order each verb's help lists them.
-std::span<const TOptionSpec> Options();
+std::span<const OptionSpec> Options();
 
 // The verb of that name, or of that value; nullptr for none.
-const TVerbSpec* FindVerb(std::string_view name);
-const TVerbSpec* FindVerb(TVerb verb);
+const VerbSpec* FindVerb(std::string_view name);
+const VerbSpec* FindVerb(Verb value);
 
 } // namespace cli

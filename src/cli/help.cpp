@@ -12,7 +12,7 @@ namespace {
 // The widest line a list of options wrapped onto several lines may take.
 constexpr std::size_t kHelpWidth = 80;
 
-std::string OptionTerm(const TOptionSpec& option) {
+std::string OptionTerm(const OptionSpec& option) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string at -O3.
     std::string term;
     if (option.letter != 0) {
@@ -50,9 +50,9 @@ std::vector<std::string> WrappedTerms(const std::vector<std::string>& terms) {
 
 // A list as the help shows it: each term indented, its description from the column, beside the term
 // when that leaves two spaces, else below it.
-std::string ListText(const std::vector<THelpItem>& items, std::size_t column) {
+std::string ListText(const std::vector<HelpItem>& items, std::size_t column) {
     std::string text;
-    for (const THelpItem& item : items) {
+    for (const HelpItem& item : items) {
         std::string line;
         for (std::size_t n = 0; n < item.terms.size(); ++n) {
             if (!line.empty()) {
@@ -97,9 +97,9 @@ std::string ExamplesText(std::string_view examples) {
 }
 
 // Where the descriptions of a verb's options start: three columns past the longest term of one option.
-std::size_t OptionColumn(TVerb verb) {
+std::size_t OptionColumn(Verb verb) {
     std::size_t column = 0;
-    for (const TOptionSpec& option : Options()) {
+    for (const OptionSpec& option : Options()) {
         if (option.verbs.Has(verb)) {
             column = std::max(column, IndentedTerm(OptionTerm(option)).size() + 3);
         }
@@ -107,9 +107,9 @@ std::size_t OptionColumn(TVerb verb) {
     return column;
 }
 
-std::string GroupsText(const std::vector<THelpGroup>& groups, std::size_t column) {
+std::string GroupsText(const std::vector<HelpGroup>& groups, std::size_t column) {
     std::string text;
-    for (const THelpGroup& group : groups) {
+    for (const HelpGroup& group : groups) {
         text += "\n";
         if (!group.heading.empty()) {
             text += std::string(group.heading) + ":\n";
@@ -120,19 +120,19 @@ std::string GroupsText(const std::vector<THelpGroup>& groups, std::size_t column
 }
 
 std::string ToolHelp() {
-    const TToolSpec& tool = Tool();
+    const ToolSpec& tool = Tool();
     std::string text = "Usage: ";
-    text += UsageLine(TVerb::None);
+    text += UsageLine(Verb::None);
     text += '\n';
     text += tool.about;
     std::size_t commandColumn = 0;
-    for (const TVerbSpec& verb : Verbs()) {
+    for (const VerbSpec& verb : Verbs()) {
         commandColumn = std::max(commandColumn, verb.name.size() + 5);
     }
     text += "\nCommands:\n";
     text += ListText(CommandItems(), commandColumn);
     text += "\nOptions:\n";
-    text += ListText(OptionGroups(TVerb::None).front().items, OptionColumn(TVerb::None));
+    text += ListText(OptionGroups(Verb::None).front().items, OptionColumn(Verb::None));
     text += '\n';
     text += tool.notes;
     text += "\nExit status: ";
@@ -142,8 +142,8 @@ std::string ToolHelp() {
 
 } // namespace
 
-std::string UsageLine(TVerb verb) {
-    const TVerbSpec* spec = FindVerb(verb);
+std::string UsageLine(Verb verb) {
+    const VerbSpec* spec = FindVerb(verb);
     std::string line = kProgramName;
     line += ' ';
     if (spec == nullptr) {
@@ -158,16 +158,16 @@ std::string UsageLine(TVerb verb) {
     return line;
 }
 
-std::vector<THelpGroup> OptionGroups(TVerb verb) {
-    const TVerbSpec* spec = FindVerb(verb);
-    const TVerb shared = spec == nullptr ? TVerb::None : spec->sharesOptionsOf;
-    std::vector<THelpGroup> groups(1);
+std::vector<HelpGroup> OptionGroups(Verb verb) {
+    const VerbSpec* spec = FindVerb(verb);
+    const Verb shared = spec == nullptr ? Verb::None : spec->sharesOptionsOf;
+    std::vector<HelpGroup> groups(1);
     std::vector<std::string> sharedTerms;
-    for (const TOptionSpec& option : Options()) {
+    for (const OptionSpec& option : Options()) {
         if (!option.verbs.Has(verb)) {
             continue;
         }
-        if (shared != TVerb::None && option.verbs == TVerbSet{verb, shared}) {
+        if (shared != Verb::None && option.verbs == VerbSet{verb, shared}) {
             // Listed once, where the first of them stands: "--face NAME, ..., --strict  as for export".
             if (sharedTerms.empty()) {
                 groups.back().items.push_back({{}, {}});
@@ -181,15 +181,15 @@ std::vector<THelpGroup> OptionGroups(TVerb verb) {
             }
             groups.back().heading = option.heading;
         }
-        std::vector<THelpItem>& items = groups.back().items;
+        std::vector<HelpItem>& items = groups.back().items;
         if (option.help.empty() && !items.empty()) {
             items.back().terms.back() += ", " + OptionTerm(option);
         } else {
             items.push_back({{OptionTerm(option)}, std::string(option.help)});
         }
     }
-    for (THelpGroup& group : groups) {
-        for (THelpItem& item : group.items) {
+    for (HelpGroup& group : groups) {
+        for (HelpItem& item : group.items) {
             if (item.terms.empty()) {
                 item.terms = WrappedTerms(sharedTerms);
                 item.description = "as for " + std::string(FindVerb(shared)->name);
@@ -199,16 +199,16 @@ std::vector<THelpGroup> OptionGroups(TVerb verb) {
     return groups;
 }
 
-std::vector<THelpItem> CommandItems() {
-    std::vector<THelpItem> items;
-    for (const TVerbSpec& verb : Verbs()) {
+std::vector<HelpItem> CommandItems() {
+    std::vector<HelpItem> items;
+    for (const VerbSpec& verb : Verbs()) {
         items.push_back({{std::string(verb.name)}, std::string(verb.summary)});
     }
     return items;
 }
 
-std::string HelpText(TVerb verb) {
-    const TVerbSpec* spec = FindVerb(verb);
+std::string HelpText(Verb verb) {
+    const VerbSpec* spec = FindVerb(verb);
     if (spec == nullptr) {
         return ToolHelp();
     }

@@ -8,8 +8,8 @@
 
 namespace cli {
 
-// The --help text of a verb; TVerb::None gives the tool's own.
-std::string HelpText(TVerb verb);
+// The --help text of a verb; Verb::None gives the tool's own.
+std::string HelpText(Verb verb);
 
 // The second line of every usage error.
 std::string UsageHint(const std::string& verb);
@@ -20,24 +20,24 @@ std::string VersionText();
 // What the help texts and the manual page are both made of, from the tables of command_table.h.
 
 // One entry of a list: an option (or several under one description), or a command.
-struct THelpItem {
+struct HelpItem {
     std::vector<std::string> terms; // the term's lines, as the help shows them ("-o, --output FILE")
     std::string description;        // its lines apart by '\n'
 };
 
 // Options under a heading ("Drawing"), or under none.
-struct THelpGroup {
+struct HelpGroup {
     std::string_view heading;
-    std::vector<THelpItem> items;
+    std::vector<HelpItem> items;
 };
 
 // The usage line after "Usage: ": the program, and the verb with its operand.
-std::string UsageLine(TVerb verb);
+std::string UsageLine(Verb verb);
 
-// The options of a verb (TVerb::None: the tool's own) in the groups its help shows.
-std::vector<THelpGroup> OptionGroups(TVerb verb);
+// The options of a verb (Verb::None: the tool's own) in the groups its help shows.
+std::vector<HelpGroup> OptionGroups(Verb verb);
 
 // The tool's list of commands.
-std::vector<THelpItem> CommandItems();
+std::vector<HelpItem> CommandItems();
 
 } // namespace cli

@@ -93,7 +93,7 @@ std::string Escaped(std::string_view text, bool code) {
             out += static_cast<char>(c);
             continue;
         }
-        const std::optional<base::TUtf8Character> one = base::DecodeUtf8At(text, i);
+        const std::optional<base::Utf8Character> one = base::DecodeUtf8At(text, i);
         if (!one) {
             throw std::runtime_error("The help text is not UTF-8");
         }
@@ -178,10 +178,10 @@ std::string ExamplesToRoff(std::string_view examples) {
     return Verbatim(LinesOf(examples));
 }
 
-std::string VerbToRoff(const TVerbSpec& verb) {
+std::string VerbToRoff(const VerbSpec& verb) {
     std::string out = ".SS " + Escaped(verb.name, true) + "\n" + TextLine(Styled(UsageLine(verb.verb)));
     out += ProseToRoff(verb.about);
-    for (const THelpGroup& group : OptionGroups(verb.verb)) {
+    for (const HelpGroup& group : OptionGroups(verb.verb)) {
         if (!group.heading.empty()) {
             out += Heading(group.heading);
         }
@@ -216,9 +216,9 @@ std::string ProseToRoff(std::string_view prose) {
     return out;
 }
 
-std::string HelpListToRoff(const std::vector<THelpItem>& items) {
+std::string HelpListToRoff(const std::vector<HelpItem>& items) {
     std::string out;
-    for (const THelpItem& item : items) {
+    for (const HelpItem& item : items) {
         // A term the help wraps onto several lines (preview's "as for export") keeps its lines.
         for (const std::string& term : item.terms) {
             out += ".TP\n" + TextLine(Styled(term));
@@ -231,7 +231,7 @@ std::string HelpListToRoff(const std::vector<THelpItem>& items) {
 }
 
 std::string ManPage() {
-    const TToolSpec& tool = Tool();
+    const ToolSpec& tool = Tool();
     // What the tool does, from its help's first sentence.
     std::string summary;
     for (const std::string_view line : LinesOf(tool.about)) {
@@ -259,16 +259,16 @@ std::string ManPage() {
     page += ".TH " + title + " 1 \"\" \"" + Escaped(version, true) + "\" \"User Commands\"\n.nh\n";
     page += ".SH NAME\n" + TextLine(Escaped(ProgramName(), true) + " \\- " + Escaped(summary, false));
 
-    std::string synopsis = TextLine(Styled(UsageLine(TVerb::None)));
+    std::string synopsis = TextLine(Styled(UsageLine(Verb::None)));
     std::string commands;
-    for (const TVerbSpec& verb : Verbs()) {
+    for (const VerbSpec& verb : Verbs()) {
         synopsis += ".br\n" + TextLine(Styled(UsageLine(verb.verb)));
         commands += VerbToRoff(verb);
     }
     page += ".SH SYNOPSIS\n" + synopsis;
     page += ".SH DESCRIPTION\n" + ProseToRoff(tool.about) + Heading("Commands") +
             HelpListToRoff(CommandItems()) + ProseToRoff(tool.notes);
-    page += ".SH OPTIONS\n" + HelpListToRoff(OptionGroups(TVerb::None).front().items);
+    page += ".SH OPTIONS\n" + HelpListToRoff(OptionGroups(Verb::None).front().items);
     page += ".SH COMMANDS\n" + commands;
     page += ".SH EXIT STATUS\n" + ProseToRoff(tool.exitStatus);
     page += ".SH EXAMPLE\n" + ExamplesToRoff(tool.examples);

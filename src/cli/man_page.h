@@ -20,6 +20,6 @@ std::string ManPage();
 std::string ProseToRoff(std::string_view prose);
 
 // A list of the help as tagged paragraphs: each line of a term a tag, the description below it.
-std::string HelpListToRoff(const std::vector<THelpItem>& items);
+std::string HelpListToRoff(const std::vector<HelpItem>& items);
 
 } // namespace cli

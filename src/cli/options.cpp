@@ -107,7 +107,7 @@ private:
 
     // "export, preview, assemble, strip or faces"
     static std::string VerbList() {
-        const std::span<const TVerbSpec> verbs = Verbs();
+        const std::span<const VerbSpec> verbs = Verbs();
         std::string list;
         for (std::size_t n = 0; n < verbs.size(); ++n) {
             list += (n == 0 ? "" : n + 1 == verbs.size() ? " or " : ", ") + std::string(verbs[n].name);
@@ -124,10 +124,10 @@ private:
     }
 
     // Whether the option is one the command line takes where it stands: the tool's before the verb.
-    bool Takes(const TOptionSpec& option) const { return option.verbs.Has(m_command.verb); }
+    bool Takes(const OptionSpec& option) const { return option.verbs.Has(m_command.verb); }
 
-    const TOptionSpec* FindLong(std::string_view name) const {
-        for (const TOptionSpec& option : Options()) {
+    const OptionSpec* FindLong(std::string_view name) const {
+        for (const OptionSpec& option : Options()) {
             if (option.name == name && Takes(option)) {
                 return &option;
             }
@@ -135,8 +135,8 @@ private:
         return nullptr;
     }
 
-    const TOptionSpec* FindShort(char letter) const {
-        for (const TOptionSpec& option : Options()) {
+    const OptionSpec* FindShort(char letter) const {
+        for (const OptionSpec& option : Options()) {
             if (option.letter != 0 && option.letter == letter && Takes(option)) {
                 return &option;
             }
@@ -150,7 +150,7 @@ private:
             const std::string_view body = std::string_view(arg).substr(2);
             const std::size_t equals = body.find('=');
             const std::string_view name = body.substr(0, equals);
-            const TOptionSpec* option = FindLong(name);
+            const OptionSpec* option = FindLong(name);
             if (option == nullptr) {
                 Fail("unrecognized option '--" + std::string(name) + "'");
             }
@@ -168,7 +168,7 @@ private:
             return;
         }
         for (std::size_t i = 1; i < arg.size(); ++i) {
-            const TOptionSpec* option = FindShort(arg[i]);
+            const OptionSpec* option = FindShort(arg[i]);
             if (option == nullptr) {
                 Fail(std::string("invalid option -- '") + arg[i] + "'");
             }
@@ -189,10 +189,10 @@ private:
         return m_args[m_next++];
     }
 
-    void Apply(const TOptionSpec& option, const std::string& value) {
+    void Apply(const OptionSpec& option, const std::string& value) {
         try {
             option.apply(m_command, value);
-        } catch (const TInvalidValue& invalid) {
+        } catch (const InvalidValue& invalid) {
             Fail(invalid.message);
         }
         m_given.push_back(option.name);
@@ -206,11 +206,11 @@ private:
     // the verb's own checks.
     void Finish() {
         ExpectOperands();
-        for (const TOptionSpec& option : Options()) {
+        for (const OptionSpec& option : Options()) {
             if (!Takes(option) || !Given(option.name)) {
                 continue;
             }
-            for (const TConflict& conflict : option.conflicts) {
+            for (const Conflict& conflict : option.conflicts) {
                 if (!conflict.option.empty() && Given(conflict.option)) {
                     Fail("'--" + std::string(option.name) + "' and '--" + std::string(conflict.option) +
                          "' cannot be given together" +
@@ -218,7 +218,7 @@ private:
                 }
             }
         }
-        for (const TOptionSpec& option : Options()) {
+        for (const OptionSpec& option : Options()) {
             if (Takes(option) && !option.needs.empty() && Given(option.name) && !Given(option.needs)) {
                 Fail("option '--" + std::string(option.name) + "' needs '--" + std::string(option.needs) +
                      "'");
@@ -227,7 +227,7 @@ private:
         if (m_verb->check != nullptr) {
             try {
                 m_verb->check(m_command);
-            } catch (const TInvalidValue& invalid) {
+            } catch (const InvalidValue& invalid) {
                 Fail(invalid.message);
             }
         }
@@ -248,7 +248,7 @@ private:
 
     const std::vector<std::string>& m_args;
     std::size_t m_next = 0;
-    const TVerbSpec* m_verb = nullptr;
+    const VerbSpec* m_verb = nullptr;
     Command m_command;
     std::vector<std::string> m_operands;
     std::vector<std::string_view> m_given; // the long names of the options given, for the checks at the end

@@ -18,29 +18,29 @@ public:
     UsageError(const std::string& message, std::string verb)
         : std::runtime_error(message), m_verb(std::move(verb)) {}
     // The verb whose help the hint points at; empty for the tool's own.
-    const std::string& Verb() const { return m_verb; }
+    const std::string& VerbName() const { return m_verb; }
 
 private:
     std::string m_verb;
 };
 
-enum class TVerb { None, Export, Assemble, Strip, Faces, Preview };
+enum class Verb { None, Export, Assemble, Strip, Faces, Preview };
 // The cell files export writes: page strips, plain cells, or none (only the byte files asked for).
-enum class TForm { Strip, Plain, None };
+enum class Form { Strip, Plain, None };
 // Where the characters stand in their cells: at the offset, centred, or centred at the largest size
 // that loses no ink.
-enum class TPlacement { Offset, Centre, Fit };
+enum class Placement { Offset, Centre, Fit };
 
 // The window's drawing state and export choice as options.
 struct ExportOptions {
     std::optional<std::string> face; // absent: the first face of the first --font-file, else the first
                                      // face of the list, as the window's picker starts
     std::vector<std::string> fontFiles;
-    glyphs::TDrawingState state; // as given; its face is the one chosen when the export runs; assemble
-                                 // and strip take its cell
-    TPlacement placement = TPlacement::Offset;
-    glyphs::TByteLayout layout = glyphs::TByteLayout::PageLsb; // of the C source and the raw bytes
-    TForm form = TForm::Strip;
+    glyphs::DrawingState state; // as given; its face is the one chosen when the export runs; assemble
+                                // and strip take its cell
+    Placement placement = Placement::Offset;
+    glyphs::ByteLayout layout = glyphs::ByteLayout::PageLsb; // of the C source and the raw bytes
+    Form form = Form::Strip;
     std::string destination;            // empty: file names without a directory, so the current one
     std::optional<std::string> cSource; // "-": standard output
     std::optional<std::string> bin;     // "-": standard output
@@ -58,7 +58,7 @@ struct PreviewOptions {
 };
 
 struct Command {
-    TVerb verb = TVerb::None;
+    Verb verb = Verb::None;
     bool help = false;    // --help: the help of the verb (of the tool when there is none) instead of a run
     bool version = false; // --version: the tool's name and version instead of a run
     ExportOptions exportOptions; // export and preview; faces takes its font files

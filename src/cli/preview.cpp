@@ -52,12 +52,12 @@ bool IsTerminal(std::FILE* out) {
 }
 
 // The ink of one cell, row by row.
-class TInk {
+class Ink {
 public:
-    TInk(const image::TBitmap& cell, const glyphs::TCellGeometry& geometry)
-        : m_rows(glyphs::CellBytes(cell, geometry, glyphs::TByteLayout::RowMsb)),
-          m_rowBytes(glyphs::LineByteCount(geometry, glyphs::TByteLayout::RowMsb)),
-          m_height(geometry.height) {}
+    Ink(const image::TBitmap& cell, const glyphs::CellGeometry& geometry)
+        : m_rows(glyphs::CellBytes(cell, geometry, glyphs::ByteLayout::RowMsb)),
+          m_rowBytes(glyphs::LineByteCount(geometry, glyphs::ByteLayout::RowMsb)), m_height(geometry.height) {
+    }
 
     bool At(int x, int y) const {
         return y < m_height &&
@@ -73,8 +73,8 @@ private:
 
 } // namespace
 
-TTerminal TerminalOf(std::FILE* out) {
-    TTerminal terminal;
+Terminal TerminalOf(std::FILE* out) {
+    Terminal terminal;
     terminal.isTerminal = IsTerminal(out);
     const char* term = std::getenv("TERM");
     terminal.dim = terminal.isTerminal && std::getenv("NO_COLOR") == nullptr &&
@@ -95,7 +95,7 @@ TTerminal TerminalOf(std::FILE* out) {
     return terminal;
 }
 
-std::string PreviewText(const glyphs::TCells& cells, const glyphs::TCellGeometry& geometry,
+std::string PreviewText(const glyphs::Cells& cells, const glyphs::CellGeometry& geometry,
                         const PreviewOptions& options, int columns, bool dim) {
     const std::size_t perBand = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(columns, 0) + 1) /
                                                              static_cast<std::size_t>(geometry.width + 1));
@@ -103,7 +103,7 @@ std::string PreviewText(const glyphs::TCells& cells, const glyphs::TCellGeometry
     std::string text;
     for (std::size_t first = 0; first < cells.size(); first += perBand) {
         const std::size_t end = std::min(cells.size(), first + perBand);
-        std::vector<TInk> band;
+        std::vector<Ink> band;
         for (std::size_t n = first; n < end; ++n) {
             band.emplace_back(*cells[n], geometry);
         }

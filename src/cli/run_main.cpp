@@ -18,8 +18,8 @@ constexpr const char* kProgram = "digitstrip-cli";
 
 // Runs the parsed command and writes what it has to say; the exit status when it ran to its end.
 int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* out, std::FILE* err) {
-    const TRunResult result =
-        Run(command, fontTable, command.verb == TVerb::Preview ? TerminalOf(out) : TTerminal{});
+    const RunResult result =
+        Run(command, fontTable, command.verb == Verb::Preview ? TerminalOf(out) : Terminal{});
     for (const std::string& warning : result.warnings) {
         std::fprintf(err, "%s: %s\n", kProgram, warning.c_str());
     }
@@ -38,14 +38,14 @@ int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* o
 
 int RunMain(std::span<const char* const> args, fonts::FontTable& fontTable, std::FILE* out, std::FILE* err) {
     int status = 1;
-    const std::optional<base::TFailureReport> failure = base::RunGuarded([&] {
+    const std::optional<base::FailureReport> failure = base::RunGuarded([&] {
         std::optional<Command> command;
         // A run can find a usage error too: two outputs that turn out to be one file.
         try {
             command = ParseCommandLine(std::vector<std::string>(args.begin(), args.end()));
             status = RunCommand(*command, fontTable, out, err);
         } catch (const UsageError& error) {
-            std::fprintf(err, "%s: %s\n%s\n", kProgram, error.what(), UsageHint(error.Verb()).c_str());
+            std::fprintf(err, "%s: %s\n%s\n", kProgram, error.what(), UsageHint(error.VerbName()).c_str());
             status = 2;
             return;
         }

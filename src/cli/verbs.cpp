@@ -26,7 +26,7 @@ namespace cli {
 namespace {
 
 // Writes an output file, or appends to what goes to standard output when the name is "-".
-void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, TRunResult& result) {
+void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, RunResult& result) {
     if (path == kStandardOutput) {
         result.out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return;
@@ -35,24 +35,24 @@ void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes, T
 }
 
 // One of export's byte files and the option that asked for it.
-struct TOutput {
+struct Output {
     const char* option;
-    base::TFileContent file;
+    base::FileContent file;
 };
 
 // No byte file may be one of the cell files, by name once the destination's prefix is added or as the
 // same existing file (the parser has kept the byte files apart from each other). Only known once the
 // face is chosen, so found here rather than by the parser, and told as a usage error all the same.
-void CheckOutputsApart(const std::vector<TOutput>& outputs, const std::vector<base::TFileContent>& cellFiles,
-                       TForm form, std::u32string_view characters) {
-    for (const TOutput& output : outputs) {
+void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<base::FileContent>& cellFiles,
+                       Form form, std::u32string_view characters) {
+    for (const Output& output : outputs) {
         if (output.file.path == kStandardOutput) {
             continue;
         }
         for (std::size_t n = 0; n < cellFiles.size(); ++n) {
             if (SameOutput(output.file.path, cellFiles[n].path)) {
                 throw UsageError(std::string("'") + output.option + "' and the " +
-                                     (form == TForm::Plain ? "cell" : "strip") + " of " +
+                                     (form == Form::Plain ? "cell" : "strip") + " of " +
                                      glyphs::CharacterDescription(characters[n]) + " name the same file '" +
                                      cellFiles[n].path + "'",
                                  "export");
@@ -63,15 +63,15 @@ void CheckOutputsApart(const std::vector<TOutput>& outputs, const std::vector<ba
 
 // Writes a run's files as one set, then what goes to standard output, so that nothing reaches it from a
 // run that fails.
-void WriteOutputs(const std::vector<TOutput>& outputs, std::vector<base::TFileContent> files,
-                  TRunResult& result) {
-    for (const TOutput& output : outputs) {
+void WriteOutputs(const std::vector<Output>& outputs, std::vector<base::FileContent> files,
+                  RunResult& result) {
+    for (const Output& output : outputs) {
         if (output.file.path != kStandardOutput) {
             files.push_back(output.file);
         }
     }
     base::WriteFilesReplacing(files);
-    for (const TOutput& output : outputs) {
+    for (const Output& output : outputs) {
         if (output.file.path == kStandardOutput) {
             WriteOutput(output.file.path, output.file.bytes, result);
         }
@@ -101,7 +101,7 @@ std::string RegisterFontFiles(const std::vector<std::string>& paths, fonts::Font
 // would be a blank or garbled digit under a name that promises the real one.
 image::TBitmap LoadInput(const std::string& path, int width, int height, const char* what) {
     image::TBitmap bitmap;
-    if (bitmap.LoadFromFile(path) == image::TPixelData::EndedEarly) {
+    if (bitmap.LoadFromFile(path) == image::PixelData::EndedEarly) {
         throw base::Failure(std::string(base::kStreamReadError) + ": " + path +
                             " ends before its last pixel");
     }
@@ -127,7 +127,7 @@ std::string SizeList(const std::vector<std::int64_t>& sizes) {
 
 } // namespace
 
-void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer) {
+void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& renderer) {
     renderer.SetDpi(state.dpi);
     const std::vector<std::int64_t> sizes = renderer.BitmapSizes(glyphs::FontOf(state));
     if (sizes.empty()) {
@@ -141,7 +141,7 @@ void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& re
 
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace) {
     if (options.face) {
-        const fonts::TFaceLookup lookup = fonts::LookUpFace(fonts::TrimFaceName(*options.face));
+        const fonts::FaceLookup lookup = fonts::LookUpFace(fonts::TrimFaceName(*options.face));
         if (!lookup.found) {
             throw base::Failure("No face named \"" + *options.face + "\"; the closest is \"" +
                                 lookup.closest + "\"");
@@ -151,21 +151,21 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
     if (!firstFileFace.empty()) {
         return firstFileFace;
     }
-    const std::vector<fonts::TFaceEntry> faces = fonts::ListFaces();
+    const std::vector<fonts::FaceEntry> faces = fonts::ListFaces();
     return faces.empty() ? std::string() : faces.front().name;
 }
 
-std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, std::vector<std::string>* warnings,
+std::vector<image::TBitmap> DrawCells(const glyphs::DrawingState& state, std::vector<std::string>* warnings,
                                       std::span<const image::TPoint> origins) {
     fonts::TextRenderer renderer(state.dpi);
     return DrawCells(state, renderer, warnings, origins);
 }
 
-std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer,
+std::vector<image::TBitmap> DrawCells(const glyphs::DrawingState& state, fonts::TextRenderer& renderer,
                                       std::vector<std::string>* warnings,
                                       std::span<const image::TPoint> origins) {
     std::vector<image::TBitmap> bitmaps(state.characters.size());
-    const std::vector<glyphs::TCellReport> reports =
+    const std::vector<glyphs::CellReport> reports =
         origins.empty() ? glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer)
                         : glyphs::DrawCells(state, glyphs::CellsOf(bitmaps), renderer, origins);
     for (std::size_t n = 0; warnings != nullptr && n < reports.size(); ++n) {
@@ -180,23 +180,23 @@ namespace {
 
 // A set drawn as export draws it: the state it was drawn in (the face chosen, the size --fit found),
 // each cell's origin when placed, and the cells.
-struct TDrawnSet {
-    glyphs::TDrawingState state;
+struct DrawnSet {
+    glyphs::DrawingState state;
     std::vector<image::TPoint> origins;
     std::vector<image::TBitmap> bitmaps;
 };
 
-TDrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
-                  TRunResult& result) {
-    TDrawnSet set;
+DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
+                 RunResult& result) {
+    DrawnSet set;
     set.state = options.state;
     set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
     renderer.SetDpi(set.state.dpi);
-    if (options.placement == TPlacement::Fit) {
+    if (options.placement == Placement::Fit) {
         set.state.size = glyphs::FittingSize(set.state, renderer);
     }
     CheckBitmapSize(set.state, renderer);
-    if (options.placement != TPlacement::Offset) {
+    if (options.placement != Placement::Offset) {
         set.origins = glyphs::CentredOrigins(set.state, renderer);
     }
     set.bitmaps = DrawCells(set.state, renderer, &result.warnings, set.origins);
@@ -207,21 +207,21 @@ TDrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fon
 
 } // namespace
 
-void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result) {
+void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result) {
     fonts::TextRenderer renderer(options.state.dpi);
-    TDrawnSet set = DrawSet(options, fontTable, renderer, result);
-    const glyphs::TDrawingState& state = set.state;
-    const glyphs::TCells cells = glyphs::CellsOf(set.bitmaps);
+    DrawnSet set = DrawSet(options, fontTable, renderer, result);
+    const glyphs::DrawingState& state = set.state;
+    const glyphs::Cells cells = glyphs::CellsOf(set.bitmaps);
     // Every file is made before anything is written, so that a set a format cannot hold, or a file that
     // cannot be made, writes nothing.
-    glyphs::TCFiles files;
+    glyphs::CFiles files;
     files.name = options.name;
     files.layout = options.layout;
     files.progmem = options.progmem;
     if (options.cHeader) {
         files.header = HeaderIncludeName(*options.cHeader).value_or(std::string());
     }
-    std::vector<TOutput> outputs;
+    std::vector<Output> outputs;
     const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
         outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
     };
@@ -239,26 +239,26 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunRe
     if (options.bin) {
         outputs.push_back({"--bin", {*options.bin, glyphs::BinBytes(cells, state.cell, options.layout)}});
     }
-    std::vector<base::TFileContent> cellFiles;
-    if (options.form == TForm::Plain) {
+    std::vector<base::FileContent> cellFiles;
+    if (options.form == Form::Plain) {
         cellFiles = glyphs::PlainFiles(cells, options.destination, state.face, state.characters);
-    } else if (options.form == TForm::Strip) {
+    } else if (options.form == Form::Strip) {
         cellFiles = glyphs::StripFiles(cells, options.destination, state.face, state.characters, state.cell);
     }
     CheckOutputsApart(outputs, cellFiles, options.form, state.characters);
     WriteOutputs(outputs, std::move(cellFiles), result);
 }
 
-void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const TTerminal& terminal,
-                fonts::FontTable& fontTable, TRunResult& result) {
+void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
+                fonts::FontTable& fontTable, RunResult& result) {
     fonts::TextRenderer renderer(options.state.dpi);
-    TDrawnSet set = DrawSet(options, fontTable, renderer, result);
+    DrawnSet set = DrawSet(options, fontTable, renderer, result);
     result.out +=
         PreviewText(glyphs::CellsOf(set.bitmaps), set.state.cell, preview, terminal.columns, terminal.dim);
 }
 
-void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,
-                 const glyphs::TCellGeometry& cell, bool strict) {
+void RunAssemble(const std::string& stripPath, const std::string& outputPath, RunResult& result,
+                 const glyphs::CellGeometry& cell, bool strict) {
     image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::StripHeight(cell), "strip");
     // A strip of a taller cell with as many pages reads as this cell without its last rows.
     if (const std::uint64_t below = glyphs::InkBelowCell(loaded, cell); below != 0) {
@@ -272,8 +272,8 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, TR
     WriteOutput(outputPath, glyphs::DigitFile(digit), result);
 }
 
-void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result,
-              const glyphs::TCellGeometry& geometry) {
+void RunStrip(const std::string& cellPath, const std::string& outputPath, RunResult& result,
+              const glyphs::CellGeometry& geometry) {
     const image::TBitmap cell = LoadInput(cellPath, geometry.width, geometry.height, "cell");
     image::TBitmap work;
     image::TBitmap strip;
@@ -298,14 +298,14 @@ std::string StripOutputName(const std::string& cellPath) {
 }
 
 std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable,
-                      TFaceSizes sizes) {
+                      FaceSizes sizes) {
     RegisterFontFiles(fontFiles, fontTable);
     std::unique_ptr<fonts::TextRenderer> renderer;
     std::string text;
-    for (const fonts::TFaceEntry& face : fonts::ListFaces()) {
+    for (const fonts::FaceEntry& face : fonts::ListFaces()) {
         // One face per line, whatever a font calls itself.
         text += glyphs::PrintableText(face.name);
-        if (sizes == TFaceSizes::Shown && face.kind == fonts::TFaceKind::Bitmap) {
+        if (sizes == FaceSizes::Shown && face.kind == fonts::FaceKind::Bitmap) {
             // The strikes the renderer draws the family from, so that the list and the drawing agree.
             if (!renderer) {
                 renderer = std::make_unique<fonts::TextRenderer>();
@@ -321,8 +321,8 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
     return text;
 }
 
-TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTerminal& terminal) {
-    TRunResult result;
+RunResult Run(const Command& command, fonts::FontTable& fontTable, const Terminal& terminal) {
+    RunResult result;
     if (command.help) {
         result.out = HelpText(command.verb);
         return result;
@@ -331,9 +331,9 @@ TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTermi
         result.out = VersionText();
         return result;
     }
-    const TVerbSpec* verb = FindVerb(command.verb);
+    const VerbSpec* verb = FindVerb(command.verb);
     if (verb == nullptr) {
-        result.out = HelpText(TVerb::None);
+        result.out = HelpText(Verb::None);
         return result;
     }
     verb->run(command, fontTable, terminal, result);

@@ -17,7 +17,7 @@ namespace cli {
 
 // What a run has to say: text for standard output (help, the face list, outputs named "-"), warnings
 // for standard error, and whether it is to end with status 1 although it ran to its end (--strict).
-struct TRunResult {
+struct RunResult {
     std::string out;
     std::vector<std::string> warnings;
     bool failed = false;
@@ -28,12 +28,12 @@ struct TRunResult {
 // with --form none), the C source, its header, the raw bytes in the chosen layout and the GFX font if
 // asked for; then writes them all as one set (base::WriteFilesReplacing), standard output last. A byte
 // file that is one of the cell files is a UsageError, and nothing is written.
-void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, TRunResult& result);
+void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result);
 
 // Draws the cells as export does and shows them as text (PreviewText) for the terminal, the lost ink
 // reported as export reports it.
-void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const TTerminal& terminal,
-                fonts::FontTable& fontTable, TRunResult& result);
+void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
+                fonts::FontTable& fontTable, RunResult& result);
 
 // The face the export draws with: --face under the family's own name as faces lists it ("DejaVu Sans" for
 // "dejavusans"), refused when no face has that family ("No face named ...");
@@ -43,10 +43,10 @@ std::string ChosenFace(const ExportOptions& options, const std::string& firstFil
 
 // The cells of DrawNumbers, each a fresh bitmap, drawn at the state's dpi (each at its own origin when
 // origins are given); the warnings of lost ink go to warnings if given.
-std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state,
+std::vector<image::TBitmap> DrawCells(const glyphs::DrawingState& state,
                                       std::vector<std::string>* warnings = nullptr,
                                       std::span<const image::TPoint> origins = {});
-std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer,
+std::vector<image::TBitmap> DrawCells(const glyphs::DrawingState& state, fonts::TextRenderer& renderer,
                                       std::vector<std::string>* warnings = nullptr,
                                       std::span<const image::TPoint> origins = {});
 
@@ -55,33 +55,33 @@ std::vector<image::TBitmap> DrawCells(const glyphs::TDrawingState& state, fonts:
 // window's cell) or whose pixel data ends early is refused before anything is written. Ink below the
 // cell's last row (a strip of a taller cell) is a warning, and with strict the run fails; the digit is
 // written all the same.
-void RunAssemble(const std::string& stripPath, const std::string& outputPath, TRunResult& result,
-                 const glyphs::TCellGeometry& cell = glyphs::kWindowCell, bool strict = false);
+void RunAssemble(const std::string& stripPath, const std::string& outputPath, RunResult& result,
+                 const glyphs::CellGeometry& cell = glyphs::kWindowCell, bool strict = false);
 
 // A hand-drawn cell of the given size (by default 18 × 32), any BMP the reader takes, made into its page
 // strip; other sizes and cut files are refused.
-void RunStrip(const std::string& cellPath, const std::string& outputPath, TRunResult& result,
-              const glyphs::TCellGeometry& geometry = glyphs::kWindowCell);
+void RunStrip(const std::string& cellPath, const std::string& outputPath, RunResult& result,
+              const glyphs::CellGeometry& geometry = glyphs::kWindowCell);
 
 // Where strip writes without -o: beside the cell, "-strip.bmp" in place of a final ".bmp" (any case),
 // else after the whole name.
 std::string StripOutputName(const std::string& cellPath);
 
 // Whether faces shows the pixel heights of each bitmap face's strikes.
-enum class TFaceSizes { Hidden, Shown };
+enum class FaceSizes { Hidden, Shown };
 
 // The face list, one name per line, the faces of the font files included; with sizes shown, a bitmap
 // face's line goes on after a tab with its strikes ("Fixed\t10, 13 and 20 px").
 std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable,
-                      TFaceSizes sizes = TFaceSizes::Hidden);
+                      FaceSizes sizes = FaceSizes::Hidden);
 
 // A face with fixed bitmap sizes only draws its strikes as they are: a size in points (at the state's
 // dpi) that is not one of their pixel heights fails with 'Face "Fixed" has bitmap sizes 13 px only'.
-void CheckBitmapSize(const glyphs::TDrawingState& state, fonts::TextRenderer& renderer);
+void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& renderer);
 
 // Runs a parsed command. Plain text rather than a stream keeps the C++ locale machinery out of the
 // command line's start-up.
 // terminal: where standard output goes, for preview.
-TRunResult Run(const Command& command, fonts::FontTable& fontTable, const TTerminal& terminal = {});
+RunResult Run(const Command& command, fonts::FontTable& fontTable, const Terminal& terminal = {});
 
 } // namespace cli

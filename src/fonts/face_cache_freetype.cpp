@@ -1,4 +1,4 @@
-#include "face_cache_freetype.h"
+#include "fonts/face_cache_freetype.h"
 
 #include <fontconfig/fontconfig.h>
 

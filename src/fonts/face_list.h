@@ -6,15 +6,15 @@
 namespace fonts {
 
 // How a face is stored, for the picker's marks.
-enum class TFaceKind {
+enum class FaceKind {
     Outline, // TrueType or CFF (OpenType) outlines
     Bitmap,  // bitmaps only: PCF, BDF, sfnt files with bitmap strikes and no outlines
     Other,   // neither, such as Type 1
 };
 
-struct TFaceEntry {
+struct FaceEntry {
     std::string name; // a family name as fontconfig gives it (UTF-8)
-    TFaceKind kind;
+    FaceKind kind;
     bool symbol; // drawn through a Microsoft symbol character map, so its letters are not letters
     // The face has every character of its name, so the name can be shown in the face itself; a dingbat
     // face without letters (which fontconfig does not count as a symbol face) has not.
@@ -44,16 +44,16 @@ struct TFaceEntry {
 // (TrueType or OpenType outlines, raster, other), symbol for the symbol character set, and whether it
 // draws its own name from its glyph indices. GDI's vertical-writing families ("@" and the name of a face
 // with East Asian code pages, drawing its glyphs turned 90°) are left out.
-std::vector<TFaceEntry> ListFaces();
+std::vector<FaceEntry> ListFaces();
 
 namespace detail {
 
 // One family name as the system lists it (once per font, or per character set), before the names of
 // one family are merged.
-struct TListedFamily {
+struct ListedFamily {
     std::string key; // the name folded to lower case
     std::string name;
-    TFaceKind kind;
+    FaceKind kind;
     bool symbol;
     bool drawsName = true;
 };
@@ -61,7 +61,7 @@ struct TListedFamily {
 // The list in the picker's order: the names sorted by key, each run of equal keys one entry under the
 // spelling first in byte order, of the best kind any of them has (outline, other, bitmap), a symbol face
 // if any is one, drawing its own name only if all do.
-std::vector<TFaceEntry> MergeFamilies(std::vector<TListedFamily> listed);
+std::vector<FaceEntry> MergeFamilies(std::vector<ListedFamily> listed);
 
 } // namespace detail
 
@@ -78,12 +78,12 @@ std::string CheckFontFile(const std::string& path);
 // enumerates a family of that name, compared as GDI compares them, and if not the face GDI maps it to.)
 // When found, family is the family's own name as ListFaces lists it ("DejaVu Sans" for "dejavusans"):
 // what the files and headers of a run are named by.
-struct TFaceLookup {
+struct FaceLookup {
     bool found = false;
     std::string closest; // when not found: fontconfig's substitute ("" when there is none at all)
     std::string family;  // when found: the listed name
 };
-TFaceLookup LookUpFace(const std::string& family);
+FaceLookup LookUpFace(const std::string& family);
 
 inline constexpr const char* kNotAFontFile = "Not a font file: ";
 

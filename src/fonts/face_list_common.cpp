@@ -10,13 +10,13 @@ namespace fonts::detail {
 namespace {
 
 // Outline before Other before Bitmap: the family is marked by the best face it has.
-int KindRank(TFaceKind kind) {
+int KindRank(FaceKind kind) {
     switch (kind) {
-    case TFaceKind::Outline:
+    case FaceKind::Outline:
         return 0;
-    case TFaceKind::Other:
+    case FaceKind::Other:
         return 1;
-    case TFaceKind::Bitmap:
+    case FaceKind::Bitmap:
         return 2;
     }
     return 1;
@@ -24,17 +24,17 @@ int KindRank(TFaceKind kind) {
 
 } // namespace
 
-std::vector<TFaceEntry> MergeFamilies(std::vector<TListedFamily> listed) {
+std::vector<FaceEntry> MergeFamilies(std::vector<ListedFamily> listed) {
     // Equal folded names side by side, the spelling first in byte order leading each run.
-    std::sort(listed.begin(), listed.end(), [](const TListedFamily& a, const TListedFamily& b) {
+    std::sort(listed.begin(), listed.end(), [](const ListedFamily& a, const ListedFamily& b) {
         if (int order = a.key.compare(b.key); order != 0) {
             return order < 0;
         }
         return a.name < b.name;
     });
-    std::vector<TFaceEntry> faces;
+    std::vector<FaceEntry> faces;
     for (std::size_t i = 0; i < listed.size();) {
-        TFaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol, listed[i].drawsName};
+        FaceEntry entry{std::move(listed[i].name), listed[i].kind, listed[i].symbol, listed[i].drawsName};
         std::size_t j = i + 1;
         for (; j < listed.size() && listed[j].key == listed[i].key; ++j) {
             if (KindRank(listed[j].kind) < KindRank(entry.kind)) {

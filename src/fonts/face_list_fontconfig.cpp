@@ -10,26 +10,26 @@ namespace fonts {
 
 namespace {
 
-using Listed = detail::TListedFamily;
+using Listed = detail::ListedFamily;
 
-TFaceKind KindOf(const FcPattern* font) {
+FaceKind KindOf(const FcPattern* font) {
     FcBool outline = FcFalse;
     if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch) {
-        return TFaceKind::Other;
+        return FaceKind::Other;
     }
     if (outline == FcFalse) {
         FcBool scalable = FcFalse;
         FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
-        return scalable == FcFalse ? TFaceKind::Bitmap : TFaceKind::Other;
+        return scalable == FcFalse ? FaceKind::Bitmap : FaceKind::Other;
     }
     FcChar8* format = nullptr;
     if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch && format != nullptr) {
         const char* text = reinterpret_cast<const char*>(format);
         if (std::strcmp(text, "TrueType") == 0 || std::strcmp(text, "CFF") == 0) {
-            return TFaceKind::Outline;
+            return FaceKind::Outline;
         }
     }
-    return TFaceKind::Other;
+    return FaceKind::Other;
 }
 
 const char* LanguageOf(const FcPattern* font, int index) {
@@ -65,7 +65,7 @@ bool HasCharacters(const FcPattern* font, const FcChar8* text) {
 
 // Adds the font's family names in the language of its first one.
 void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
-    const TFaceKind kind = KindOf(font);
+    const FaceKind kind = KindOf(font);
     FcBool symbol = FcFalse;
     FcPatternGetBool(font, FC_SYMBOL, 0, &symbol);
     const char* firstLanguage = LanguageOf(font, 0);
@@ -85,7 +85,7 @@ void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
 
 } // namespace
 
-std::vector<TFaceEntry> ListFaces() {
+std::vector<FaceEntry> ListFaces() {
     detail::PatternHandle all(FcPatternCreate());
     detail::ObjectSetHandle wanted(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FONTFORMAT, FC_OUTLINE,
                                                     FC_SCALABLE, FC_SYMBOL, FC_CHARSET,

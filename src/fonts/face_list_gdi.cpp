@@ -14,7 +14,7 @@ namespace {
 using detail::FaceRequest;
 using detail::MemoryDc;
 
-using Listed = detail::TListedFamily;
+using Listed = detail::ListedFamily;
 
 int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM listed) {
     const auto* described = reinterpret_cast<const ENUMLOGFONTEXW*>(font);
@@ -25,11 +25,11 @@ int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD t
     if (name.empty() || name.front() == L'@') {
         return 1;
     }
-    TFaceKind kind = TFaceKind::Other;
+    FaceKind kind = FaceKind::Other;
     if ((type & TRUETYPE_FONTTYPE) != 0 || (text->ntmTm.ntmFlags & NTM_PS_OPENTYPE) != 0) {
-        kind = TFaceKind::Outline;
+        kind = FaceKind::Outline;
     } else if ((type & RASTER_FONTTYPE) != 0) {
-        kind = TFaceKind::Bitmap;
+        kind = FaceKind::Bitmap;
     }
     // The system's case mapping, the same in every locale.
     std::wstring folded = name;
@@ -63,14 +63,14 @@ bool DrawsOwnName(HDC dc, const std::string& name) {
 
 } // namespace
 
-std::vector<TFaceEntry> ListFaces() {
+std::vector<FaceEntry> ListFaces() {
     const MemoryDc dc;
     LOGFONTW all{};
     all.lfCharSet = DEFAULT_CHARSET; // every family in every character set, each name once per set
     std::vector<Listed> listed;
     EnumFontFamiliesExW(dc.Get(), &all, AddFamily, reinterpret_cast<LPARAM>(&listed), 0);
-    std::vector<TFaceEntry> faces = detail::MergeFamilies(std::move(listed));
-    for (TFaceEntry& face : faces) {
+    std::vector<FaceEntry> faces = detail::MergeFamilies(std::move(listed));
+    for (FaceEntry& face : faces) {
         face.drawsOwnName = DrawsOwnName(dc.Get(), face.name);
     }
     return faces;

@@ -56,10 +56,10 @@ std::string Folded(const FcChar8* name) {
 // The name the face list shows for the family name of a matched font: the list's spelling of it, or,
 // for a name the list leaves out (a translation), of the font's first family.
 std::string ListedName(const FcPattern* font, const FcChar8* name) {
-    const std::vector<TFaceEntry> faces = ListFaces();
+    const std::vector<FaceEntry> faces = ListFaces();
     const auto listed = [&faces](const FcChar8* wanted) -> std::optional<std::string> {
         const std::string key = Folded(wanted);
-        for (const TFaceEntry& face : faces) {
+        for (const FaceEntry& face : faces) {
             if (Folded(FcText(face.name)) == key) {
                 return face.name;
             }
@@ -126,7 +126,7 @@ std::string CheckFontFile(const std::string& path) {
     return family != nullptr ? reinterpret_cast<const char*>(family) : std::string();
 }
 
-TFaceLookup LookUpFace(const std::string& family) {
+FaceLookup LookUpFace(const std::string& family) {
     // The face the renderer's match lands on, the pattern built field by field as the renderer builds it.
     // A family that some face has wins fontconfig's match, so one match answers both questions without
     // listing every font.

@@ -268,7 +268,7 @@ std::string CheckFontFile(const std::string& path) {
     return FamilyOfFirstFace(file);
 }
 
-TFaceLookup LookUpFace(const std::string& family) {
+FaceLookup LookUpFace(const std::string& family) {
     const MemoryDc dc;
     LOGFONTW request = FaceRequest(family);
     // The family as GDI enumerates it, which is how the face list shows it.

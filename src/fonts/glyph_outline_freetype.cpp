@@ -1,4 +1,4 @@
-#include "glyph_outline_freetype.h"
+#include "fonts/glyph_outline_freetype.h"
 
 namespace fonts::detail {
 

@@ -4,9 +4,9 @@
 // the canvas's, feeding it to the outline clipper, and what the drawing tells the lost-ink count about
 // it. Internal to src/fonts.
 
-#include "face_cache_freetype.h"
-#include "outline_clipper_freetype.h"
-#include "wide.h"
+#include "fonts/face_cache_freetype.h"
+#include "fonts/outline_clipper_freetype.h"
+#include "fonts/wide.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "hinted_glyphs_freetype.h"
+#include "fonts/hinted_glyphs_freetype.h"
 
 #include <new>
 

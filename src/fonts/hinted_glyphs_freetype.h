@@ -2,8 +2,8 @@
 
 // The hinted glyphs the renderer drew, kept between draws. Internal to src/fonts.
 
-#include "face_cache_freetype.h"
-#include "wide.h"
+#include "fonts/face_cache_freetype.h"
+#include "fonts/wide.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

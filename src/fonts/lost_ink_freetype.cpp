@@ -1,4 +1,4 @@
-#include "lost_ink_freetype.h"
+#include "fonts/lost_ink_freetype.h"
 
 #include FT_OUTLINE_H
 
@@ -230,8 +230,8 @@ PixelBox LostInkCounter::InkBox(const GlyphInk& glyph, Wide baseline) {
     return Around(extent, kInkReach);
 }
 
-TLostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline, int x, Wide baseline,
-                               int width, int height) {
+LostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline, int x, Wide baseline,
+                              int width, int height) {
     const PixelBox canvas{0, 0, width, height};
     const auto clamp = [](Wide v) {
         return detail::Clamp(v, -kMaxBoxCoordinate, kMaxBoxCoordinate);
@@ -379,8 +379,8 @@ PixelBox LostInkCounter::RasterInkBox() const {
     return box;
 }
 
-TLostInk LostInkCounter::CountWhole(const GlyphInk& glyph, const PixelBox& frame, const PixelBox& underline,
-                                    int x, Wide baseline, int width, int height) {
+LostInk LostInkCounter::CountWhole(const GlyphInk& glyph, const PixelBox& frame, const PixelBox& underline,
+                                   int x, Wide baseline, int width, int height) {
     StartRaster(frame);
     const Wide outer = detail::OutlineClipper::kOuterMargin;
     const PixelBox& clip = glyph.ClipBox;
@@ -405,9 +405,9 @@ TLostInk LostInkCounter::CountWhole(const GlyphInk& glyph, const PixelBox& frame
     return lost.Saturated(false);
 }
 
-TLostInk LostInkCounter::CountTiled(const GlyphInk& glyph, const PixelBox& box, const PixelBox& reach,
-                                    const PixelBox& underline, int shift, int x, Wide baseline, int width,
-                                    int height) {
+LostInk LostInkCounter::CountTiled(const GlyphInk& glyph, const PixelBox& box, const PixelBox& reach,
+                                   const PixelBox& underline, int shift, int x, Wide baseline, int width,
+                                   int height) {
     m_path.clear();
     Mapping map = glyph.Map;
     map.Dx = Wide{x} * kFixOne;

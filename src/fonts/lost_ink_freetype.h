@@ -3,10 +3,10 @@
 // Counting the ink of a glyph that falls outside the canvas, per side, without a glyph-sized bitmap:
 // exactly up to a budget of pixels, estimated from a coarser raster beyond it. Internal to src/fonts.
 
+#include "fonts/glyph_outline_freetype.h"
+#include "fonts/outline_clipper_freetype.h"
 #include "fonts/text_renderer.h"
-#include "glyph_outline_freetype.h"
-#include "outline_clipper_freetype.h"
-#include "wide.h"
+#include "fonts/wide.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -32,8 +32,8 @@ struct LostSums {
         Bottom -= other.Bottom;
         return *this;
     }
-    TLostInk Saturated(bool estimated) const {
-        TLostInk ink;
+    LostInk Saturated(bool estimated) const {
+        LostInk ink;
         ink.estimated = estimated;
         const auto saturate = [&](Wide v, std::uint64_t& count, std::uint8_t side) {
             count = static_cast<std::uint64_t>(std::min<Wide>(v, std::numeric_limits<std::uint64_t>::max()));
@@ -41,10 +41,10 @@ struct LostSums {
                 ink.beyond |= side;
             }
         };
-        saturate(Left, ink.left, TLostInk::kLeft);
-        saturate(Top, ink.top, TLostInk::kTop);
-        saturate(Right, ink.right, TLostInk::kRight);
-        saturate(Bottom, ink.bottom, TLostInk::kBottom);
+        saturate(Left, ink.left, LostInk::kLeft);
+        saturate(Top, ink.top, LostInk::kTop);
+        saturate(Right, ink.right, LostInk::kRight);
+        saturate(Bottom, ink.bottom, LostInk::kBottom);
         return ink;
     }
 };
@@ -96,8 +96,8 @@ public:
 
     // The ink of the drawn glyph and of the underline rectangle (empty without one) that lies outside a
     // canvas of width × height pixels, the pen at column x and the baseline under row baseline − 1.
-    TLostInk Count(const GlyphInk& glyph, const PixelBox& underline, int x, Wide baseline, int width,
-                   int height);
+    LostInk Count(const GlyphInk& glyph, const PixelBox& underline, int x, Wide baseline, int width,
+                  int height);
     // Where the drawing puts the ink of the glyph (whose Outline is not null), the pen at column 0 and
     // the baseline under row baseline − 1: exact while the glyph's frame is within the budget (it is
     // rasterized as the drawing rasterizes it), else the box of its outline rounded outward and grown by
@@ -120,11 +120,11 @@ private:
     // The box of the raster's ink pixels; empty when it has none.
     PixelBox RasterInkBox() const;
     // Counts the glyph rasterized whole into frame, as the drawing would on a canvas holding frame.
-    TLostInk CountWhole(const GlyphInk& glyph, const PixelBox& frame, const PixelBox& underline, int x,
-                        Wide baseline, int width, int height);
+    LostInk CountWhole(const GlyphInk& glyph, const PixelBox& frame, const PixelBox& underline, int x,
+                       Wide baseline, int width, int height);
     // Counts the glyph at the counting scale 2^shift, a tile of its box at a time.
-    TLostInk CountTiled(const GlyphInk& glyph, const PixelBox& box, const PixelBox& reach,
-                        const PixelBox& underline, int shift, int x, Wide baseline, int width, int height);
+    LostInk CountTiled(const GlyphInk& glyph, const PixelBox& box, const PixelBox& reach,
+                       const PixelBox& underline, int shift, int x, Wide baseline, int width, int height);
     // Rasterizes a tile of m_path (whose ink lies within reach), sets the underline's pixels in it and adds
     // its pixels outside the canvas to lost, all at the counting scale.
     void CountTile(const PixelBox& tile, const PixelBox& reach, const Axis& columns, const Axis& rows,

@@ -1,4 +1,4 @@
-#include "outline_clipper_freetype.h"
+#include "fonts/outline_clipper_freetype.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // Cuts a glyph outline of any size down to the part that can touch a small target, so that FreeType's
 // rasterizer only ever sees coordinates near the target. Internal to src/fonts.
 
-#include "wide.h"
+#include "fonts/wide.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -29,7 +29,7 @@ std::string TrimFaceName(std::string_view name);
 // counts are then scaled from a coarser raster of the same outline. A count beyond the 64-bit range
 // saturates at its limit and marks its side in beyond: the true count is larger than the limit (for an
 // estimate, so much larger that its error cannot bring it below).
-struct TLostInk {
+struct LostInk {
     static constexpr std::uint8_t kLeft = 1;
     static constexpr std::uint8_t kTop = 2;
     static constexpr std::uint8_t kRight = 4;
@@ -45,7 +45,7 @@ struct TLostInk {
     // Whether the true total lies beyond Total(): a side saturated, or the sides add up beyond the
     // 64-bit range (an estimate by more than its error).
     bool TotalBeyond() const;
-    bool operator==(const TLostInk&) const = default;
+    bool operator==(const LostInk&) const = default;
 };
 
 // Where a character's ink lies when DrawCharacter draws it with the character cell's top-left corner at
@@ -53,7 +53,7 @@ struct TLostInk {
 // (columns left … right − 1, rows top … bottom − 1; empty when it has no ink), the baseline's row (the
 // first row below it) and its advance, in pixels. Drawn at (x, y), the ink lies at the box moved by
 // (x, y).
-struct TGlyphBox {
+struct GlyphBox {
     std::int64_t left = 0;
     std::int64_t top = 0;
     std::int64_t right = 0;
@@ -61,7 +61,7 @@ struct TGlyphBox {
     std::int64_t baseline = 0;
     std::int64_t advance = 0;
     bool Empty() const { return left >= right || top >= bottom; }
-    bool operator==(const TGlyphBox&) const = default;
+    bool operator==(const GlyphBox&) const = default;
 };
 
 // Draws single characters into canvases with FreeType, the face chosen through fontconfig.
@@ -137,12 +137,12 @@ public:
     // the glyph's box (about a million), estimated beyond it; nothing when nothing is drawn (an empty
     // bitmap, no face, a glyph that cannot be loaded). A character the face has no glyph for draws
     // nothing, not the face's missing-glyph box, and Measure gives it an empty box and no advance.
-    TLostInk DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch);
+    LostInk DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch);
 
     // Where DrawCharacter would put ch's ink with canvas font font. Exact while the glyph's box holds no
     // more than about a million pixels (it is rasterized as DrawCharacter rasterizes it); beyond that the
     // box of its outline, rounded outward and grown by the pixel a dropout can add.
-    TGlyphBox Measure(const image::TFont& font, char32_t ch);
+    GlyphBox Measure(const image::TFont& font, char32_t ch);
 
     // Whether the face DrawCharacter draws font with has a glyph of its own for ch (not the missing-glyph
     // box).
@@ -159,10 +159,10 @@ public:
     std::vector<std::int64_t> BitmapSizes(const image::TFont& font);
 
     // What the renderer of this build does beyond the contract that both keep.
-    enum class TFeature {
+    enum class Feature {
         BitmapStrikes, // draws bitmap-only faces (BDF, PCF) from their strikes; GDI draws none of them
     };
-    static bool Supports(TFeature feature);
+    static bool Supports(Feature feature);
 
 private:
     // The pixel height font size points draws at: HeightForSize at Dpi(), that of kDefaultPoints (at

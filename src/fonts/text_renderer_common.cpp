@@ -2,8 +2,8 @@
 // names and the sum of lost ink, shared by the FreeType renderer and the GDI one.
 
 #include "base/utf.h"
-#include "text_renderer.h"
-#include "wide.h"
+#include "fonts/text_renderer.h"
+#include "fonts/wide.h"
 
 #include <algorithm>
 #include <limits>
@@ -53,7 +53,7 @@ std::string TrimFaceName(std::string_view name) {
     int characters = 0;
     for (std::size_t i = 0; i < name.size() && name[i] != '\0' && characters < kMaxFaceNameChars;
          ++characters) {
-        const std::optional<base::TUtf8Character> one = base::DecodeUtf8At(name, i);
+        const std::optional<base::Utf8Character> one = base::DecodeUtf8At(name, i);
         if (!one) {
             trimmed += "\xEF\xBF\xBD";
             ++i;
@@ -65,7 +65,7 @@ std::string TrimFaceName(std::string_view name) {
     return trimmed;
 }
 
-std::uint64_t TLostInk::Total() const {
+std::uint64_t LostInk::Total() const {
     std::uint64_t total = 0;
     for (const std::uint64_t side : {left, top, right, bottom}) {
         total = side > std::numeric_limits<std::uint64_t>::max() - total
@@ -75,7 +75,7 @@ std::uint64_t TLostInk::Total() const {
     return total;
 }
 
-bool TLostInk::TotalBeyond() const {
+bool LostInk::TotalBeyond() const {
     if (beyond != 0) {
         return true;
     }

@@ -3,13 +3,13 @@
 // (glyph_outline_freetype.cpp, outline_clipper_freetype.cpp); the ink the canvas loses is counted apart
 // (lost_ink_freetype.cpp); hinted glyphs are kept between draws (hinted_glyphs_freetype.cpp).
 
-#include "face_cache_freetype.h"
-#include "glyph_outline_freetype.h"
-#include "hinted_glyphs_freetype.h"
-#include "lost_ink_freetype.h"
-#include "outline_clipper_freetype.h"
-#include "text_renderer.h"
-#include "wide.h"
+#include "fonts/face_cache_freetype.h"
+#include "fonts/glyph_outline_freetype.h"
+#include "fonts/hinted_glyphs_freetype.h"
+#include "fonts/lost_ink_freetype.h"
+#include "fonts/outline_clipper_freetype.h"
+#include "fonts/text_renderer.h"
+#include "fonts/wide.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -126,9 +126,9 @@ struct TextRenderer::Impl {
     // baseline − 1.
     static PixelBox StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance);
     // DrawCharacter and Measure for a bitmap face: its pixels as they are, each lost one counted.
-    TLostInk DrawStrike(image::TBitmap& bitmap, const image::TFont& font, const FaceChoice& choice, int dpi,
-                        int x, int y, char32_t ch);
-    TGlyphBox MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi, char32_t ch);
+    LostInk DrawStrike(image::TBitmap& bitmap, const image::TFont& font, const FaceChoice& choice, int dpi,
+                       int x, int y, char32_t ch);
+    GlyphBox MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi, char32_t ch);
     // The em and the ascent in pixels at which file draws a height (TextRenderer::HeightFor's).
     struct Scale {
         Wide Em;
@@ -241,8 +241,8 @@ PixelBox TextRenderer::Impl::StrikeUnderline(const Strike& strike, Wide x, Wide 
     return {x, top, x + advance, top + strike.UnderlineThickness};
 }
 
-TLostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFont& font,
-                                        const FaceChoice& choice, int dpi, int x, int y, char32_t ch) {
+LostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFont& font,
+                                       const FaceChoice& choice, int dpi, int x, int y, char32_t ch) {
     const Strike& strike = StrikeFor(choice, font.Size, dpi);
     StrikeGlyph glyph;
     if (!LoadStrikeGlyph(strike, ch, glyph)) {
@@ -286,8 +286,8 @@ TLostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFo
     return lost.Saturated(false);
 }
 
-TGlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi,
-                                            char32_t ch) {
+GlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi,
+                                           char32_t ch) {
     const Strike& strike = StrikeFor(choice, font.Size, dpi);
     StrikeGlyph glyph;
     if (!LoadStrikeGlyph(strike, ch, glyph)) {
@@ -433,7 +433,7 @@ TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
 
 TextRenderer::~TextRenderer() = default;
 
-TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
+LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
     image::TBitmap& bitmap = canvas.Bitmap();
     if (bitmap.Empty()) {
         return {};
@@ -468,7 +468,7 @@ TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char3
     return m_impl->Lost.Count(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
 }
 
-TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.File == nullptr) {
         return {};
@@ -520,8 +520,8 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
     return sizes;
 }
 
-bool TextRenderer::Supports(TFeature feature) {
-    return feature == TFeature::BitmapStrikes;
+bool TextRenderer::Supports(Feature feature) {
+    return feature == Feature::BitmapStrikes;
 }
 
 void TextRenderer::DropCachedFaces() {

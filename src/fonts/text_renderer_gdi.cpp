@@ -7,8 +7,8 @@
 // nothing, as with FreeType.
 
 #include "base/utf.h"
-#include "faces_gdi.h"
-#include "text_renderer.h"
+#include "fonts/faces_gdi.h"
+#include "fonts/text_renderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -308,7 +308,7 @@ TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
 
 TextRenderer::~TextRenderer() = default;
 
-TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
+LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
     image::TBitmap& bitmap = canvas.Bitmap();
     const image::TFont& font = canvas.Font();
     GlyphRaster raster;
@@ -319,7 +319,7 @@ TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char3
     }
     const std::int64_t width = bitmap.Width();
     const std::int64_t height = bitmap.Height();
-    TLostInk lost;
+    LostInk lost;
     for (std::int64_t row = 0; row < raster.Height; ++row) {
         const std::int64_t canvasRow = y + raster.Top + row;
         for (std::int64_t column = 0; column < raster.Width; ++column) {
@@ -347,7 +347,7 @@ TLostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char3
     return lost;
 }
 
-TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     if (!m_impl->Choose(font, HeightFor(font.Size))) {
         return {};
     }
@@ -360,7 +360,7 @@ TGlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     if (!m_impl->Rasterize(glyph, (font.Style & image::fsUnderline) != 0, raster)) {
         return {};
     }
-    TGlyphBox box{raster.Width, raster.Height, 0, 0, m_impl->Ascent, raster.Advance};
+    GlyphBox box{raster.Width, raster.Height, 0, 0, m_impl->Ascent, raster.Advance};
     for (std::int64_t row = 0; row < raster.Height; ++row) {
         for (std::int64_t column = 0; column < raster.Width; ++column) {
             if (raster.Ink(column, row)) {
@@ -391,8 +391,8 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont&) {
     return {};
 }
 
-bool TextRenderer::Supports(TFeature feature) {
-    return feature != TFeature::BitmapStrikes;
+bool TextRenderer::Supports(Feature feature) {
+    return feature != Feature::BitmapStrikes;
 }
 
 void TextRenderer::DropCachedFaces() {

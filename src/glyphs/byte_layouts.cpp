@@ -14,36 +14,36 @@ bool IsInk(const image::TBitmap& cell, int x, int y) {
 
 } // namespace
 
-std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout) {
+std::size_t LineByteCount(const CellGeometry& geometry, ByteLayout layout) {
     switch (layout) {
-    case TByteLayout::PageLsb:
-    case TByteLayout::PageMsb:
+    case ByteLayout::PageLsb:
+    case ByteLayout::PageMsb:
         return static_cast<std::size_t>(geometry.width);
-    case TByteLayout::RowMsb:
-    case TByteLayout::RowLsb:
+    case ByteLayout::RowMsb:
+    case ByteLayout::RowLsb:
         break;
     }
     return static_cast<std::size_t>((geometry.width + 7) / 8);
 }
 
-std::size_t CellByteCount(const TCellGeometry& geometry, TByteLayout layout) {
-    const bool pages = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
+std::size_t CellByteCount(const CellGeometry& geometry, ByteLayout layout) {
+    const bool pages = layout == ByteLayout::PageLsb || layout == ByteLayout::PageMsb;
     return LineByteCount(geometry, layout) *
            static_cast<std::size_t>(pages ? geometry.Pages() : geometry.height);
 }
 
-std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const TCellGeometry& geometry,
-                                    TByteLayout layout) {
+std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const CellGeometry& geometry,
+                                    ByteLayout layout) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(CellByteCount(geometry, layout));
     // Bit k of a byte's eight pixels: the first pixel in bit 0 or in bit 7.
-    const bool lsbFirst = layout == TByteLayout::PageLsb || layout == TByteLayout::RowLsb;
+    const bool lsbFirst = layout == ByteLayout::PageLsb || layout == ByteLayout::RowLsb;
     const auto bit = [lsbFirst](int k) {
         return lsbFirst ? 1u << k : 0x80u >> k;
     };
     switch (layout) {
-    case TByteLayout::PageLsb:
-    case TByteLayout::PageMsb:
+    case ByteLayout::PageLsb:
+    case ByteLayout::PageMsb:
         for (int page = 0; page < geometry.Pages(); ++page) {
             const int rows = std::min(kPageRows, geometry.height - kPageRows * page);
             for (int column = 0; column < geometry.width; ++column) {
@@ -55,8 +55,8 @@ std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const TCellGeome
             }
         }
         break;
-    case TByteLayout::RowMsb:
-    case TByteLayout::RowLsb:
+    case ByteLayout::RowMsb:
+    case ByteLayout::RowLsb:
         for (int y = 0; y < geometry.height; ++y) {
             for (int start = 0; start < geometry.width; start += 8) {
                 const int columns = std::min(8, geometry.width - start);

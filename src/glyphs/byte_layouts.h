@@ -17,14 +17,14 @@ namespace glyphs {
 //  PageMsb: the same with bit 7 − b.
 //  RowMsb: row by row, top first, (width + 7) ÷ 8 bytes each; bit 7 − k of byte j is pixel (8j + k, y).
 //  RowLsb: the same with bit k.
-enum class TByteLayout { PageLsb, PageMsb, RowMsb, RowLsb };
+enum class ByteLayout { PageLsb, PageMsb, RowMsb, RowLsb };
 
 // The bytes of one cell in layout: width × Pages() of them in a page layout, height × ⌈width ÷ 8⌉ in a
 // row layout. Pixels the bitmap lacks are white; ink is what the one-bit conversion makes black.
-std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const TCellGeometry& geometry,
-                                    TByteLayout layout = TByteLayout::PageLsb);
+std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const CellGeometry& geometry,
+                                    ByteLayout layout = ByteLayout::PageLsb);
 // How many bytes CellBytes gives for a cell, and how many of them make one page or one row.
-std::size_t CellByteCount(const TCellGeometry& geometry, TByteLayout layout);
-std::size_t LineByteCount(const TCellGeometry& geometry, TByteLayout layout);
+std::size_t CellByteCount(const CellGeometry& geometry, ByteLayout layout);
+std::size_t LineByteCount(const CellGeometry& geometry, ByteLayout layout);
 
 } // namespace glyphs

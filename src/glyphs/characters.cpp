@@ -52,7 +52,7 @@ std::string PrintableText(std::string_view utf8) {
     std::string text;
     text.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::optional<base::TUtf8Character> one = base::DecodeUtf8At(utf8, i);
+        const std::optional<base::Utf8Character> one = base::DecodeUtf8At(utf8, i);
         if (!one) {
             text += "\xEF\xBF\xBD";
             ++i;

@@ -20,8 +20,8 @@ bool IsBlank(const image::TBitmap& cell) {
     return true;
 }
 
-TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingState& state,
-                     image::TPoint origin, fonts::TextRenderer& renderer) {
+CellReport DrawCell(image::TBitmap& cell, char32_t character, const DrawingState& state, image::TPoint origin,
+                    fonts::TextRenderer& renderer) {
     image::TCanvas& canvas = cell.Canvas();
     canvas.Brush().Color = image::kWhite;
     // On the empty bitmap of the first redraw this fills nothing; the sizing below brings the white.
@@ -33,7 +33,7 @@ TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingSta
     }
     canvas.Font().Size = state.size;
     canvas.Font().Style = state.style;
-    TCellReport report;
+    CellReport report;
     report.lost = renderer.DrawCharacter(canvas, origin.X, origin.Y, character);
     report.blank = IsBlank(cell);
     report.missing = !renderer.HasGlyph(canvas.Font(), character);
@@ -42,11 +42,11 @@ TCellReport DrawCell(image::TBitmap& cell, char32_t character, const TDrawingSta
 
 } // namespace
 
-std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
-                                   fonts::TextRenderer& renderer) {
+std::vector<CellReport> DrawCells(const DrawingState& state, const Cells& cells,
+                                  fonts::TextRenderer& renderer) {
     assert(cells.size() == state.characters.size());
     renderer.SetDpi(state.dpi);
-    std::vector<TCellReport> reports;
+    std::vector<CellReport> reports;
     reports.reserve(cells.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
         reports.push_back(
@@ -55,11 +55,11 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
     return reports;
 }
 
-std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
-                                   fonts::TextRenderer& renderer, std::span<const image::TPoint> origins) {
+std::vector<CellReport> DrawCells(const DrawingState& state, const Cells& cells,
+                                  fonts::TextRenderer& renderer, std::span<const image::TPoint> origins) {
     assert(cells.size() == state.characters.size() && origins.size() == cells.size());
     renderer.SetDpi(state.dpi);
-    std::vector<TCellReport> reports;
+    std::vector<CellReport> reports;
     reports.reserve(cells.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
         reports.push_back(DrawCell(*cells[n], state.characters[n], state, origins[n], renderer));
@@ -67,11 +67,11 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
     return reports;
 }
 
-std::string LostInkWarning(char32_t character, const TCellReport& report) {
+std::string LostInkWarning(char32_t character, const CellReport& report) {
     if (report.missing) {
         return CharacterDescription(character) + ": the face has no glyph for it";
     }
-    const fonts::TLostInk& lost = report.lost;
+    const fonts::LostInk& lost = report.lost;
     const std::uint64_t total = lost.Total();
     // A space is meant to leave its cell blank.
     const bool blank = report.blank && !IsSpaceCharacter(character);
@@ -96,10 +96,10 @@ std::string LostInkWarning(char32_t character, const TCellReport& report) {
         std::uint64_t count;
         std::uint8_t bit;
     };
-    const Side sides[] = {{"left", lost.left, fonts::TLostInk::kLeft},
-                          {"top", lost.top, fonts::TLostInk::kTop},
-                          {"right", lost.right, fonts::TLostInk::kRight},
-                          {"bottom", lost.bottom, fonts::TLostInk::kBottom}};
+    const Side sides[] = {{"left", lost.left, fonts::LostInk::kLeft},
+                          {"top", lost.top, fonts::LostInk::kTop},
+                          {"right", lost.right, fonts::LostInk::kRight},
+                          {"bottom", lost.bottom, fonts::LostInk::kBottom}};
     const char* separator = "";
     for (const Side& side : sides) {
         if (side.count != 0) {

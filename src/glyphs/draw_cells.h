@@ -14,8 +14,8 @@ namespace glyphs {
 
 // What drawing one cell lost: the glyph's ink that fell outside the cell, whether the cell stayed
 // blank (no ink in it at all), and whether the face has no glyph for the character (so it drew nothing).
-struct TCellReport {
-    fonts::TLostInk lost;
+struct CellReport {
+    fonts::LostInk lost;
     bool blank = false;
     bool missing = false;
 };
@@ -25,12 +25,12 @@ struct TCellReport {
 // name (an empty one leaves the face; only its first 31 characters count), size, style, then the
 // character with its cell's top-left at the offset (widened with sign), at the state's dpi. Gives
 // each cell's report. cells holds one bitmap per character.
-std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
-                                   fonts::TextRenderer& renderer);
+std::vector<CellReport> DrawCells(const DrawingState& state, const Cells& cells,
+                                  fonts::TextRenderer& renderer);
 // The same with each cell's own offset: character n's cell top-left at origins[n] (any int, not
 // wrapped), in place of the state's offset. origins holds one point per character.
-std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cells,
-                                   fonts::TextRenderer& renderer, std::span<const image::TPoint> origins);
+std::vector<CellReport> DrawCells(const DrawingState& state, const Cells& cells,
+                                  fonts::TextRenderer& renderer, std::span<const image::TPoint> origins);
 
 // The warning a cell's report calls for, or "" when nothing was lost, such as
 //   digit 8: 14 pixels fall outside the cell (right 9, bottom 5)
@@ -42,6 +42,6 @@ std::vector<TCellReport> DrawCells(const TDrawingState& state, const TCells& cel
 // (a control character by its code point alone). A space character (U+0020, U+00A0, U+3000 and the
 // other Unicode space separators) is meant to be blank: only ink it lost is worth a warning. A character
 // without a glyph is said to be one, whatever it is, and not also blank.
-std::string LostInkWarning(char32_t character, const TCellReport& report);
+std::string LostInkWarning(char32_t character, const CellReport& report);
 
 } // namespace glyphs

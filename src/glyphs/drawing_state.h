@@ -13,18 +13,18 @@ namespace glyphs {
 
 // The size of one cell, and the pages it takes on a page-addressed display: bands of eight rows, the
 // last one padded with white.
-struct TCellGeometry {
+struct CellGeometry {
     int width = 0;
     int height = 0;
     constexpr int Pages() const { return (height + 7) / 8; }
-    friend bool operator==(const TCellGeometry&, const TCellGeometry&) = default;
+    friend bool operator==(const CellGeometry&, const CellGeometry&) = default;
 };
 
 // The characters drawn, one cell each, in this order; their index numbers the files.
-using TCharacterSet = std::u32string;
+using CharacterSet = std::u32string;
 
 // The window's cells and what it starts with; the command line's defaults are the same.
-inline constexpr TCellGeometry kWindowCell{18, 32};
+inline constexpr CellGeometry kWindowCell{18, 32};
 inline constexpr std::u32string_view kDigits = U"0123456789";
 inline constexpr std::int32_t kDefaultSize = 16; // points
 inline constexpr int kDefaultDpi = fonts::TextRenderer::kDefaultDpi;
@@ -32,23 +32,23 @@ inline constexpr int kDefaultDpi = fonts::TextRenderer::kDefaultDpi;
 // What is drawn and how: the face, size and style of the font, where the character cell's top-left
 // corner lies in each cell (8-bit offsets, as the window's arrows step them), the pixels per inch that
 // turn points into pixels, the cell and the characters.
-struct TDrawingState {
+struct DrawingState {
     std::string face; // "" keeps each cell's face as it is
     std::int32_t size = kDefaultSize;
     image::TFontStyles style = 0;
     std::int8_t offsetX = 0;
     std::int8_t offsetY = 0;
     int dpi = kDefaultDpi;
-    TCellGeometry cell = kWindowCell;
-    TCharacterSet characters{kDigits};
+    CellGeometry cell = kWindowCell;
+    CharacterSet characters{kDigits};
 };
 
 // The bitmaps of a set of cells, one for each character, in order: the window's are its pictures'
 // bitmaps, the command line's its own.
-using TCells = std::vector<image::TBitmap*>;
+using Cells = std::vector<image::TBitmap*>;
 
-inline TCells CellsOf(std::span<image::TBitmap> bitmaps) {
-    TCells cells;
+inline Cells CellsOf(std::span<image::TBitmap> bitmaps) {
+    Cells cells;
     cells.reserve(bitmaps.size());
     for (image::TBitmap& bitmap : bitmaps) {
         cells.push_back(&bitmap);

@@ -23,19 +23,19 @@ constexpr int kBandRows = 8; // cell rows per band, one bit each
 // Band p of the turned cell T (H × W, T(x, y) = C(y, H − 1 − x)) holds cell rows 8p … 8p + 7 in its
 // columns H − 8p − 8 … H − 8p − 1 (those left of T, rows below the cell, read white); in the strip it
 // stands unscaled at rows W·p … W·p + W − 1.
-TRect TurnedBand(const TCellGeometry& cell, int p) {
+TRect TurnedBand(const CellGeometry& cell, int p) {
     const int left = cell.height - kBandRows * (p + 1);
     return {left, 0, left + kBandRows, cell.width};
 }
-TRect StripBand(const TCellGeometry& cell, int p) {
+TRect StripBand(const CellGeometry& cell, int p) {
     return {0, cell.width * p, kStripWidth, cell.width * (p + 1)};
 }
 // The turned strip Q (W·pages × 8, Q(x, y) = S(7 − y, x)) and the cell's rows 8p … 8p + 7 (those below
 // the cell are clipped).
-TRect TurnedStripBand(const TCellGeometry& cell, int p) {
+TRect TurnedStripBand(const CellGeometry& cell, int p) {
     return {cell.width * p, 0, cell.width * (p + 1), kBandRows};
 }
-TRect DigitBand(const TCellGeometry& cell, int p) {
+TRect DigitBand(const CellGeometry& cell, int p) {
     return {0, kBandRows * p, cell.width, kBandRows * (p + 1)};
 }
 
@@ -79,7 +79,7 @@ std::string StripFileName(const std::string& destination, const std::string& fac
     return DestinationPrefix(destination) + SafeFaceName(faceName) + CharacterTag(character) + ".bmp";
 }
 
-void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip, const TCellGeometry& geometry) {
+void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip, const CellGeometry& geometry) {
     const TRect whole{0, 0, geometry.width, geometry.height};
     work.Canvas().Brush().Color = image::kWhite;
     work.SetWidth(geometry.width);
@@ -97,7 +97,7 @@ void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip, const TCellGe
     }
 }
 
-void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const TCellGeometry& geometry) {
+void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const CellGeometry& geometry) {
     RotateBitmap(loaded, image::kWhite, 270);
     digit.SetWidth(geometry.width);
     digit.SetHeight(geometry.height);
@@ -106,7 +106,7 @@ void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const TCellGeometry& geome
     }
 }
 
-std::uint64_t InkBelowCell(const TBitmap& loaded, const TCellGeometry& geometry) {
+std::uint64_t InkBelowCell(const TBitmap& loaded, const CellGeometry& geometry) {
     const int rows = 8 * geometry.Pages();
     if (rows == geometry.height) {
         return 0;
@@ -143,7 +143,7 @@ std::string ReassembledFileName(const std::string& stripPath) {
     return stripPath.substr(0, slash + 1) + "_" + stripPath.substr(slash + 1);
 }
 
-void ExportPlain(const TCells& cells, const std::string& destination,
+void ExportPlain(const Cells& cells, const std::string& destination,
                  const std::function<std::string()>& faceName, std::u32string_view characters) {
     assert(cells.size() <= characters.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
@@ -153,9 +153,9 @@ void ExportPlain(const TCells& cells, const std::string& destination,
     }
 }
 
-void ExportStrips(const TCells& cells, const std::string& destination,
+void ExportStrips(const Cells& cells, const std::string& destination,
                   const std::function<std::string()>& faceName, std::u32string_view characters,
-                  const TCellGeometry& geometry) {
+                  const CellGeometry& geometry) {
     assert(cells.size() <= characters.size());
     TBitmap work;
     TBitmap strip;
@@ -165,10 +165,10 @@ void ExportStrips(const TCells& cells, const std::string& destination,
     }
 }
 
-std::vector<base::TFileContent> PlainFiles(const TCells& cells, const std::string& destination,
-                                           const std::string& faceName, std::u32string_view characters) {
+std::vector<base::FileContent> PlainFiles(const Cells& cells, const std::string& destination,
+                                          const std::string& faceName, std::u32string_view characters) {
     assert(cells.size() <= characters.size());
-    std::vector<base::TFileContent> files;
+    std::vector<base::FileContent> files;
     for (std::size_t n = 0; n < cells.size(); ++n) {
         TBitmap cell = *cells[n];
         cell.SetPixelFormat(image::TPixelFormat::pf1bit);
@@ -177,11 +177,11 @@ std::vector<base::TFileContent> PlainFiles(const TCells& cells, const std::strin
     return files;
 }
 
-std::vector<base::TFileContent> StripFiles(const TCells& cells, const std::string& destination,
-                                           const std::string& faceName, std::u32string_view characters,
-                                           const TCellGeometry& geometry) {
+std::vector<base::FileContent> StripFiles(const Cells& cells, const std::string& destination,
+                                          const std::string& faceName, std::u32string_view characters,
+                                          const CellGeometry& geometry) {
     assert(cells.size() <= characters.size());
-    std::vector<base::TFileContent> files;
+    std::vector<base::FileContent> files;
     TBitmap work;
     TBitmap strip;
     for (std::size_t n = 0; n < cells.size(); ++n) {

@@ -21,7 +21,7 @@ namespace glyphs {
 // below the cell's height white.
 inline constexpr int kStripWidth = 8;
 inline constexpr int kStripHeight = kWindowCell.width * kWindowCell.Pages();
-constexpr int StripHeight(const TCellGeometry& cell) {
+constexpr int StripHeight(const CellGeometry& cell) {
     return cell.width * cell.Pages();
 }
 
@@ -47,18 +47,18 @@ std::string StripFileName(const std::string& destination, const std::string& fac
 // Makes the page strip of cell (of the given geometry) in strip, using work for the turned cell. Both
 // work images may be reused from glyph to glyph: every pixel of each is written anew.
 void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip,
-               const TCellGeometry& geometry = kWindowCell);
+               const CellGeometry& geometry = kWindowCell);
 
 // Turns a loaded strip (which becomes the turned strip, 24 bits) back into the cell of the given
 // geometry (by default the 18 × 32 digit) in digit, which keeps its pixel format (a new one comes into
 // being white in the device format). Parts of the bands that lie outside a smaller image come out white.
 void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit,
-                     const TCellGeometry& geometry = kWindowCell);
+                     const CellGeometry& geometry = kWindowCell);
 
 // The ink pixels a loaded strip holds below the cell's last row: the bits of its last page that no cell
 // row takes (the rows H … 8 · Pages() − 1), which ReassembleStrip leaves out. A strip of a taller cell
 // with the same pages, read as this cell, loses them. Ink is what the one-bit conversion makes black.
-std::uint64_t InkBelowCell(const image::TBitmap& loaded, const TCellGeometry& geometry = kWindowCell);
+std::uint64_t InkBelowCell(const image::TBitmap& loaded, const CellGeometry& geometry = kWindowCell);
 
 // Saves a digit, such as one reassembled from its strip, as the one-bit cell file that the plain export
 // writes (colours other than black and white become one bit by the same rule), so a strip made from a
@@ -74,21 +74,21 @@ std::string ReassembledFileName(const std::string& stripPath);
 // default the digits, so cell n is digit n). faceName is asked afresh for each file. A failure stops
 // at the failing cell; the files of earlier cells stay.
 // Each cell is converted to one bit in place and saved as it is.
-void ExportPlain(const TCells& cells, const std::string& destination,
+void ExportPlain(const Cells& cells, const std::string& destination,
                  const std::function<std::string()>& faceName, std::u32string_view characters = kDigits);
 // Each cell (of the given geometry) is saved as its page strip; the cells are not changed.
-void ExportStrips(const TCells& cells, const std::string& destination,
+void ExportStrips(const Cells& cells, const std::string& destination,
                   const std::function<std::string()>& faceName, std::u32string_view characters = kDigits,
-                  const TCellGeometry& geometry = kWindowCell);
+                  const CellGeometry& geometry = kWindowCell);
 
 // The files ExportPlain and ExportStrips write, made and named without writing them, so that a caller can
 // write them as one set with other files (base::WriteFilesReplacing). The cells are not changed.
-std::vector<base::TFileContent> PlainFiles(const TCells& cells, const std::string& destination,
-                                           const std::string& faceName,
-                                           std::u32string_view characters = kDigits);
-std::vector<base::TFileContent> StripFiles(const TCells& cells, const std::string& destination,
-                                           const std::string& faceName,
-                                           std::u32string_view characters = kDigits,
-                                           const TCellGeometry& geometry = kWindowCell);
+std::vector<base::FileContent> PlainFiles(const Cells& cells, const std::string& destination,
+                                          const std::string& faceName,
+                                          std::u32string_view characters = kDigits);
+std::vector<base::FileContent> StripFiles(const Cells& cells, const std::string& destination,
+                                          const std::string& faceName,
+                                          std::u32string_view characters = kDigits,
+                                          const CellGeometry& geometry = kWindowCell);
 
 } // namespace glyphs

@@ -20,15 +20,15 @@ std::int64_t FloorHalf(std::int64_t value) {
 
 // The rows the ink of a set takes together (top … bottom − 1), each box drawn at the same origin;
 // top > bottom for a set without ink.
-struct TInkRows {
+struct InkRows {
     std::int64_t top = std::numeric_limits<std::int64_t>::max();
     std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
     bool Empty() const { return top > bottom; }
 };
 
-TInkRows InkRowsOf(const std::vector<fonts::TGlyphBox>& boxes) {
-    TInkRows rows;
-    for (const fonts::TGlyphBox& box : boxes) {
+InkRows InkRowsOf(const std::vector<fonts::GlyphBox>& boxes) {
+    InkRows rows;
+    for (const fonts::GlyphBox& box : boxes) {
         if (!box.Empty()) {
             rows.top = std::min(rows.top, box.top);
             rows.bottom = std::max(rows.bottom, box.bottom);
@@ -38,14 +38,14 @@ TInkRows InkRowsOf(const std::vector<fonts::TGlyphBox>& boxes) {
 }
 
 // Each character's cell top-left for ink boxes measured at one size: see CentredOrigins.
-std::vector<image::TPoint> OriginsOf(const std::vector<fonts::TGlyphBox>& boxes, const TCellGeometry& cell) {
-    const TInkRows rows = InkRowsOf(boxes);
+std::vector<image::TPoint> OriginsOf(const std::vector<fonts::GlyphBox>& boxes, const CellGeometry& cell) {
+    const InkRows rows = InkRowsOf(boxes);
     // Every character's cell top-left lies at one y, so the baselines line up.
     const std::int64_t y =
         rows.Empty() ? 0 : FloorHalf(std::int64_t{cell.height} - (rows.bottom - rows.top)) - rows.top;
     std::vector<image::TPoint> origins;
     origins.reserve(boxes.size());
-    for (const fonts::TGlyphBox& box : boxes) {
+    for (const fonts::GlyphBox& box : boxes) {
         origins.push_back(
             {ClampedOrigin(FloorHalf(std::int64_t{cell.width} - box.advance)), ClampedOrigin(y)});
     }
@@ -53,7 +53,7 @@ std::vector<image::TPoint> OriginsOf(const std::vector<fonts::TGlyphBox>& boxes,
 }
 
 // Whether a character's ink, centred across the cell by its advance, stays within the cell's columns.
-bool FitsAcross(const fonts::TGlyphBox& box, const TCellGeometry& cell) {
+bool FitsAcross(const fonts::GlyphBox& box, const CellGeometry& cell) {
     if (box.Empty()) {
         return true;
     }
@@ -62,14 +62,14 @@ bool FitsAcross(const fonts::TGlyphBox& box, const TCellGeometry& cell) {
 }
 
 // Whether the set's ink, taken together and centred down the cell, stays within the cell's rows.
-bool FitsDown(const std::vector<fonts::TGlyphBox>& boxes, const TCellGeometry& cell) {
-    const TInkRows rows = InkRowsOf(boxes);
+bool FitsDown(const std::vector<fonts::GlyphBox>& boxes, const CellGeometry& cell) {
+    const InkRows rows = InkRowsOf(boxes);
     return rows.Empty() || rows.bottom - rows.top <= cell.height;
 }
 
 } // namespace
 
-image::TFont FontOf(const TDrawingState& state) {
+image::TFont FontOf(const DrawingState& state) {
     image::TFont font;
     if (!state.face.empty()) {
         font.Name = fonts::TrimFaceName(state.face);
@@ -79,10 +79,10 @@ image::TFont FontOf(const TDrawingState& state) {
     return font;
 }
 
-std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::TextRenderer& renderer) {
+std::vector<image::TPoint> CentredOrigins(const DrawingState& state, fonts::TextRenderer& renderer) {
     renderer.SetDpi(state.dpi);
     const image::TFont font = FontOf(state);
-    std::vector<fonts::TGlyphBox> boxes;
+    std::vector<fonts::GlyphBox> boxes;
     boxes.reserve(state.characters.size());
     for (const char32_t character : state.characters) {
         boxes.push_back(renderer.Measure(font, character));
@@ -90,7 +90,7 @@ std::vector<image::TPoint> CentredOrigins(const TDrawingState& state, fonts::Tex
     return OriginsOf(boxes, state.cell);
 }
 
-std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& renderer) {
+std::int32_t FittingSize(const DrawingState& state, fonts::TextRenderer& renderer) {
     renderer.SetDpi(state.dpi);
     image::TFont font = FontOf(state);
     const int dpi = renderer.Dpi();
@@ -108,7 +108,7 @@ std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& render
     std::size_t culprit = 0;
     std::int64_t triedHeight = 0;
     bool triedAny = false;
-    std::vector<fonts::TGlyphBox> boxes(state.characters.size());
+    std::vector<fonts::GlyphBox> boxes(state.characters.size());
     for (std::int64_t size = cap; size >= 1; --size) {
         const std::int64_t height = fonts::HeightForSize(size, dpi);
         if (triedAny && height == triedHeight) {
@@ -145,7 +145,7 @@ std::int32_t FittingSize(const TDrawingState& state, fonts::TextRenderer& render
     return smallestStrike;
 }
 
-std::int64_t BaselineRow(const TDrawingState& state, fonts::TextRenderer& renderer,
+std::int64_t BaselineRow(const DrawingState& state, fonts::TextRenderer& renderer,
                          std::span<const image::TPoint> origins) {
     if (state.characters.empty()) {
         return 0;

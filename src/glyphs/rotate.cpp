@@ -37,35 +37,35 @@ void CopyPixel(std::uint8_t* dest, const std::uint8_t* source) {
     dest[2] = source[2];
 }
 
-enum class TPath { Nothing, RightAngle, HalfTurn, General };
+enum class Path { Nothing, RightAngle, HalfTurn, General };
 
-TPath ChoosePath(double angle) {
+Path ChoosePath(double angle) {
     // A non-finite angle has no integer part to convert; it leaves the pixels as they are, like 0.
     if (!std::isfinite(angle)) {
-        return TPath::Nothing;
+        return Path::Nothing;
     }
     double whole = 0;
     if (std::modf(angle, &whole) != 0) {
-        return TPath::General;
+        return Path::General;
     }
     // A whole number beyond 64 bits is none of the fast-path angles; converting it would be undefined.
     constexpr double kInt64Limit = 9223372036854775808.0; // 2^63
     if (!(whole > -kInt64Limit && whole < kInt64Limit)) {
-        return TPath::General;
+        return Path::General;
     }
     switch (static_cast<std::int64_t>(whole)) {
     case 0:
     case 360:
     case 720:
     case -360:
-        return TPath::Nothing;
+        return Path::Nothing;
     case 90:
     case 270:
-        return TPath::RightAngle;
+        return Path::RightAngle;
     case 180:
-        return TPath::HalfTurn;
+        return Path::HalfTurn;
     default:
-        return TPath::General;
+        return Path::General;
     }
 }
 
@@ -168,14 +168,14 @@ void SinCos(double angle, double& sine, double& cosine) {
 }
 
 // Corner coordinates are those of bitmaps, far inside the int range; the sums are formed in 64 bits.
-TCorners RotateRect(const TRect& rect, TPoint centre, double angle) {
+Corners RotateRect(const TRect& rect, TPoint centre, double angle) {
     double sine = 0;
     double cosine = 0;
     SinCos(static_cast<double>(angle * kDegToRad), sine, cosine);
     const long double s = sine;
     const long double c = cosine;
 
-    TCorners corners{
+    Corners corners{
         {{rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}}};
     for (TPoint& corner : corners) {
         const long double dx = static_cast<long double>(corner.X) - centre.X;
@@ -186,7 +186,7 @@ TCorners RotateRect(const TRect& rect, TPoint centre, double angle) {
     return corners;
 }
 
-TRect BoundsOfCorners(const TCorners& corners) {
+TRect BoundsOfCorners(const Corners& corners) {
     TRect box{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
     for (const TPoint& corner : corners) {
         box.Left = std::min(box.Left, corner.X);
@@ -200,8 +200,8 @@ TRect BoundsOfCorners(const TCorners& corners) {
 void RotateBitmap(TBitmap& bitmap, TColor backColor, double angle) {
     // Every result is a 24-bit image, also when the pixels stay where they are.
     bitmap.SetPixelFormat(image::TPixelFormat::pf24bit);
-    const TPath path = ChoosePath(angle);
-    if (path == TPath::Nothing) {
+    const Path path = ChoosePath(angle);
+    if (path == Path::Nothing) {
         return;
     }
     // All reads come from the copy. It takes the pixels over rather than duplicating them, since every
@@ -211,15 +211,15 @@ void RotateBitmap(TBitmap& bitmap, TColor backColor, double angle) {
     copy.Assign(std::move(bitmap));
     try {
         switch (path) {
-        case TPath::Nothing:
+        case Path::Nothing:
             break;
-        case TPath::RightAngle:
+        case Path::RightAngle:
             TurnRightAngle(bitmap, copy, angle);
             break;
-        case TPath::HalfTurn:
+        case Path::HalfTurn:
             TurnHalf(bitmap, copy);
             break;
-        case TPath::General:
+        case Path::General:
             TurnGeneral(bitmap, copy, backColor, angle);
             break;
         }

@@ -7,17 +7,17 @@
 namespace glyphs {
 
 // Four points in the order top-left, top-right, bottom-right, bottom-left.
-using TCorners = std::array<image::TPoint, 4>;
+using Corners = std::array<image::TPoint, 4>;
 
 // Sine and cosine of an angle in radians.
 void SinCos(double angle, double& sine, double& cosine);
 
 // The corners of rect, each turned by angle degrees (clockwise on screen) about centre, rounded to
 // whole pixels with ties to even.
-TCorners RotateRect(const image::TRect& rect, image::TPoint centre, double angle);
+Corners RotateRect(const image::TRect& rect, image::TPoint centre, double angle);
 
 // The bounding box of a corner set as (minimum x, minimum y, maximum x, maximum y).
-image::TRect BoundsOfCorners(const TCorners& corners);
+image::TRect BoundsOfCorners(const Corners& corners);
 
 // Turns bitmap in place by angle degrees, clockwise on screen, and fills uncovered area with backColor.
 // The result is always 24 bits per pixel. Right angles of 90 and 270 and the half turn move pixels

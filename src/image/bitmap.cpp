@@ -1,10 +1,10 @@
-#include "bitmap.h"
+#include "image/bitmap.h"
 
 #include "base/failure.h"
 #include "base/file_io.h"
-#include "bmp_reader.h"
-#include "bmp_writer.h"
-#include "pixel_codec.h"
+#include "image/bmp_reader.h"
+#include "image/bmp_writer.h"
+#include "image/pixel_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -241,9 +241,9 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
     detail::WritePixel(m_format, ScanLine(y), x, color);
 }
 
-TPixelData TBitmap::LoadFromFile(const std::string& path) {
+PixelData TBitmap::LoadFromFile(const std::string& path) {
     const std::vector<std::uint8_t> bytes = base::ReadWholeFile(path, kMaxBmpFileBytes);
-    TPixelData pixelData = TPixelData::Complete;
+    PixelData pixelData = PixelData::Complete;
     base::NamingFile(path, [&] { Assign(DecodeBmp(bytes, {}, &pixelData)); });
     return pixelData;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "types.h"
+#include "image/types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ class TBitmap;
 
 // Whether a loaded file held every pixel of its image, or its pixel data ended early (the pixels it
 // lacks are white).
-enum class TPixelData { Complete, EndedEarly };
+enum class PixelData { Complete, EndedEarly };
 
 struct TBrush {
     TColor Color = kWhite;
@@ -120,7 +120,7 @@ public:
 
     // Replaces this bitmap with the image of a BMP file; on failure the bitmap stays as it was.
     // A file of 0 bytes gives an empty bitmap. Says whether the file's pixel data ended early.
-    TPixelData LoadFromFile(const std::string& path);
+    PixelData LoadFromFile(const std::string& path);
     // Writes the bitmap as a BMP file, through a temporary file beside the target renamed over it.
     void SaveToFile(const std::string& path) const;
 

@@ -3,7 +3,7 @@
 // The headers of a BMP file as stored, and the plain description of the image the reader derives from
 // them. Internal to the image layer; the decoders in bmp_reader.cpp work from the description only.
 
-#include "types.h"
+#include "image/types.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "bmp_reader.h"
+#include "image/bmp_reader.h"
 
 #include "base/failure.h"
-#include "bmp_headers.h"
+#include "image/bmp_headers.h"
 
 #include <algorithm>
 #include <bit>
@@ -601,9 +601,9 @@ bool HoldsEveryPixel(const Description& d, std::span<const std::uint8_t> data) {
 
 } // namespace
 
-TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits, TPixelData* pixelData) {
+TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits, PixelData* pixelData) {
     if (pixelData != nullptr) {
-        *pixelData = TPixelData::Complete;
+        *pixelData = PixelData::Complete;
     }
     if (bytes.empty()) {
         return TBitmap(); // a file of 0 bytes is an empty image
@@ -651,7 +651,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits, 
         break;
     }
     if (pixelData != nullptr && endedEarly) {
-        *pixelData = TPixelData::EndedEarly;
+        *pixelData = PixelData::EndedEarly;
     }
     return bitmap;
 }

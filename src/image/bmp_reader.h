@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bitmap.h"
+#include "image/bitmap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,6 @@ inline constexpr std::size_t kMaxBmpFileBytes = 2 * static_cast<std::size_t>(kMa
 // before the image does is read as far as it goes: the pixels it does not hold are white, and
 // pixelData (when given) says EndedEarly.
 TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, const BmpLimits& limits = {},
-                  TPixelData* pixelData = nullptr);
+                  PixelData* pixelData = nullptr);
 
 } // namespace image

@@ -1,5 +1,5 @@
-#include "bitmap.h"
-#include "pixel_codec.h"
+#include "image/bitmap.h"
+#include "image/pixel_codec.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Reading and writing single pixels of a row in each pixel format; shared by the bitmap, its canvas
 // and the codecs. Internal to the image layer.
 
-#include "types.h"
+#include "image/types.h"
 
 #include <cstdint>
 

@@ -4,15 +4,15 @@
 #include "app/main_window.h"
 #include "app/page_control.h"
 #include "app/program.h"
+#include "app/recording_font_table.h"
+#include "app/scripted_dialogs.h"
+#include "app/when_modal.h"
 #include "app/widgets/directory_edit.h"
 #include "app/widgets/filename_edit.h"
 #include "app/widgets/group_box.h"
 #include "app/widgets/spin_edit.h"
 #include "base/failure.h"
-#include "recording_font_table.h"
-#include "scripted_dialogs.h"
 #include "support/temp_folder.h"
-#include "when_modal.h"
 
 #include <QApplication>
 #include <QCheckBox>

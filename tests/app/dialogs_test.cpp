@@ -1,6 +1,6 @@
 #include "app/dialogs.h"
-#include "printers.h"
-#include "when_modal.h"
+#include "app/printers.h"
+#include "app/when_modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using app::TQuestionAnswer;
+using app::QuestionAnswer;
 
 TEST(FailureBoxTextTest, AppendsFullStopOnlyAfterCharactersAboveIt) {
     const struct {
@@ -135,14 +135,14 @@ TEST(QtDialogsTest, QuestionAnswersEnterYesEscNoCloseBoxNeither) {
     const struct {
         const char* how;
         std::function<void(QWidget*)> answer;
-        TQuestionAnswer expected;
+        QuestionAnswer expected;
     } cases[] = {
-        {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, TQuestionAnswer::Yes},
-        {"Esc", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, TQuestionAnswer::No},
-        {"Alt+Y", [](QWidget* box) { TypeMnemonic(box, Qt::Key_Y); }, TQuestionAnswer::Yes},
-        {"Alt+N", [](QWidget* box) { TypeMnemonic(box, Qt::Key_N); }, TQuestionAnswer::No},
-        {"click No", [](QWidget* box) { ButtonWithText(box, "&No")->click(); }, TQuestionAnswer::No},
-        {"close box", [](QWidget* box) { box->close(); }, TQuestionAnswer::Cancel},
+        {"Enter", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, QuestionAnswer::Yes},
+        {"Esc", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }, QuestionAnswer::No},
+        {"Alt+Y", [](QWidget* box) { TypeMnemonic(box, Qt::Key_Y); }, QuestionAnswer::Yes},
+        {"Alt+N", [](QWidget* box) { TypeMnemonic(box, Qt::Key_N); }, QuestionAnswer::No},
+        {"click No", [](QWidget* box) { ButtonWithText(box, "&No")->click(); }, QuestionAnswer::No},
+        {"close box", [](QWidget* box) { box->close(); }, QuestionAnswer::Cancel},
     };
     app::QtDialogs dialogs;
     for (const auto& c : cases) {
@@ -212,7 +212,7 @@ TEST_F(QtFileDialogsTest, DirectoryChooserOffersDirectoriesOnlyAndReturnsTheChoi
 
 TEST_F(QtFileDialogsTest, OpenDialogTakesTitleFilterFolderAndName) {
     app::QtDialogs dialogs;
-    app::TOpenFileRequest request;
+    app::OpenFileRequest request;
     request.title = "Browse";
     request.filter = "Шрифты|*.ttf|All files (*.*)|*.*";
     request.filterIndex = 1;
@@ -238,7 +238,7 @@ TEST_F(QtFileDialogsTest, OpenDialogTakesTitleFilterFolderAndName) {
 
 TEST_F(QtFileDialogsTest, OpenDialogReturnsFullPathsAndTheActiveFilter) {
     app::QtDialogs dialogs;
-    app::TOpenFileRequest request;
+    app::OpenFileRequest request;
     request.filter = "Шрифты|*.ttf|Все файлы|*.*";
     request.initialDirectory = Path();
     request.multiple = true;

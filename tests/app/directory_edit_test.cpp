@@ -1,6 +1,6 @@
+#include "app/printers.h"
+#include "app/scripted_dialogs.h"
 #include "app/widgets/directory_edit.h"
-#include "printers.h"
-#include "scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +14,8 @@
 
 namespace {
 
+using app_test::DialogKind;
 using app_test::ScriptedDialogs;
-using app_test::TDialogKind;
 
 class DirectoryEditTest : public ::testing::Test {
 protected:
@@ -52,7 +52,7 @@ TEST_F(DirectoryEditTest, ChooserStartsInTheTextOnlyWhenItNamesADirectory) {
         m_dialogs.directoryResults.push_back(std::nullopt);
         ClickBrowse();
         ASSERT_FALSE(m_dialogs.calls.empty());
-        EXPECT_EQ(m_dialogs.calls.back().kind, TDialogKind::ChooseDirectory);
+        EXPECT_EQ(m_dialogs.calls.back().kind, DialogKind::ChooseDirectory);
         EXPECT_EQ(m_dialogs.calls.back().text, c.start.toStdString()) << c.text.toStdString();
         EXPECT_EQ(m_field.Text(), c.text) << "Cancel keeps the text";
     }

@@ -1,6 +1,6 @@
+#include "app/printers.h"
+#include "app/scripted_dialogs.h"
 #include "app/widgets/filename_edit.h"
-#include "printers.h"
-#include "scripted_dialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,11 +13,11 @@
 namespace {
 
 using app_test::Chosen;
+using app_test::DialogKind;
 using app_test::ScriptedDialogs;
-using app_test::TDialogKind;
 
 // What the after-dialog handler was given, one entry per call.
-struct THandlerCall {
+struct HandlerCall {
     std::string name;
     bool action;
 };
@@ -43,10 +43,10 @@ protected:
     std::string Folder() const { return m_folder.path().toStdString() + "/"; }
 
     // Runs one browse cycle by the button and returns the open-file request it made.
-    app::TOpenFileRequest Browse(std::optional<app::TOpenFileResult> answer) {
+    app::OpenFileRequest Browse(std::optional<app::OpenFileResult> answer) {
         m_dialogs.openResults.push_back(std::move(answer));
         QTest::mouseClick(m_field.findChild<QToolButton*>("browseButton"), Qt::LeftButton);
-        if (m_dialogs.calls.empty() || m_dialogs.calls.back().kind != TDialogKind::OpenFiles) {
+        if (m_dialogs.calls.empty() || m_dialogs.calls.back().kind != DialogKind::OpenFiles) {
             ADD_FAILURE() << "no open-file dialog";
             return {};
         }
@@ -56,7 +56,7 @@ protected:
     QTemporaryDir m_folder;
     ScriptedDialogs m_dialogs;
     app::TFilenameEdit m_field;
-    std::vector<THandlerCall> m_handlerCalls;
+    std::vector<HandlerCall> m_handlerCalls;
 };
 
 TEST_F(FilenameEditTest, FileNameIsAnExistingFileOrTheFirstWordOfTheText) {
@@ -84,7 +84,7 @@ TEST_F(FilenameEditTest, FileNameIsAnExistingFileOrTheFirstWordOfTheText) {
 }
 
 TEST_F(FilenameEditTest, FirstDialogShowsTheFieldTextAsBrowseWithAllFiles) {
-    const app::TOpenFileRequest request = Browse(std::nullopt);
+    const app::OpenFileRequest request = Browse(std::nullopt);
     EXPECT_EQ(request.title, "Browse");
     EXPECT_EQ(request.filter, "All files (*.*)|*.*");
     EXPECT_EQ(request.filterIndex, 0);
@@ -145,14 +145,14 @@ TEST_F(FilenameEditTest, NextDialogOpensInTheChosenFilesFolder) {
 
     // A name whose folder exists moves the dialog there.
     m_field.SetText(QString::fromStdString(Path("plain.bmp")));
-    const app::TOpenFileRequest request = Browse(std::nullopt);
+    const app::OpenFileRequest request = Browse(std::nullopt);
     EXPECT_EQ(request.initialDirectory, Folder());
     EXPECT_EQ(request.fileName, Path("plain.bmp"));
 }
 
 TEST_F(FilenameEditTest, NameEndingInSeparatorEmptiesTheNameBox) {
     m_field.SetText(QString::fromStdString(Folder()));
-    const app::TOpenFileRequest request = Browse(std::nullopt);
+    const app::OpenFileRequest request = Browse(std::nullopt);
     EXPECT_EQ(request.initialDirectory, Folder());
     EXPECT_EQ(request.fileName, "");
     ASSERT_EQ(m_handlerCalls.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(FilenameEditTest, InvalidNameKeepsTheNameBoxOfThePreviousUse) {
     EXPECT_EQ(Browse(Chosen("/a/first.bmp")).fileName, "FilenameEdit1");
     for (const char* invalid : {"a<b", "a>b", "[x]", "a|b"}) {
         m_field.SetText(invalid);
-        const app::TOpenFileRequest request = Browse(std::nullopt);
+        const app::OpenFileRequest request = Browse(std::nullopt);
         EXPECT_EQ(request.fileName, "/a/first.bmp") << invalid;
         EXPECT_EQ(m_handlerCalls.back().name, m_field.FileName().toStdString()) << invalid;
     }

@@ -1,6 +1,6 @@
+#include "app/printers.h"
 #include "app/widgets/font_combo.h"
 #include "fonts/face_list.h"
-#include "printers.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
@@ -11,20 +11,20 @@
 
 namespace {
 
-using fonts::TFaceEntry;
-using fonts::TFaceKind;
+using fonts::FaceEntry;
+using fonts::FaceKind;
 
-const std::vector<TFaceEntry> kFaces = {
-    {"Alpha", TFaceKind::Outline, false},
-    {"Beta Symbols", TFaceKind::Outline, true},
-    {"Gamma", TFaceKind::Bitmap, false},
-    {"Delta", TFaceKind::Other, false},
-    {"Epsilon, Zeta", TFaceKind::Outline, false},        // a comma that is part of the name
-    {"Dingbats Zapf", TFaceKind::Outline, false, false}, // no letters, though no symbol face either
+const std::vector<FaceEntry> kFaces = {
+    {"Alpha", FaceKind::Outline, false},
+    {"Beta Symbols", FaceKind::Outline, true},
+    {"Gamma", FaceKind::Bitmap, false},
+    {"Delta", FaceKind::Other, false},
+    {"Epsilon, Zeta", FaceKind::Outline, false},        // a comma that is part of the name
+    {"Dingbats Zapf", FaceKind::Outline, false, false}, // no letters, though no symbol face either
 };
 
 TEST(FontComboBox, ListsFontconfigsFamiliesInOrderWithNoneSelected) {
-    const std::vector<TFaceEntry> faces = fonts::ListFaces();
+    const std::vector<FaceEntry> faces = fonts::ListFaces();
     ASSERT_FALSE(faces.empty());
     app::TFontComboBox box;
     EXPECT_FALSE(box.isEditable());
@@ -123,7 +123,7 @@ TEST_F(FontComboTest, NamesAreDrawnInTheirOwnFaceAtThePickersSizeExceptWhereTheF
     QFont pickerFont = m_box.font();
     pickerFont.setPointSize(20);
     m_box.setFont(pickerFont);
-    const app::TFaceRowDelegate* rows = m_box.RowDelegate();
+    const app::FaceRowDelegate* rows = m_box.RowDelegate();
     const auto nameFont = [&](int row) {
         return rows->NameFont(m_box.model()->index(row, 0));
     };
@@ -156,24 +156,24 @@ TEST_F(FontComboTest, NamesAreDrawnInTheirOwnFaceAtThePickersSizeExceptWhereTheF
 }
 
 // Records which rows were painted; otherwise the picker's own delegate.
-class CountingDelegate : public app::TFaceRowDelegate {
+class CountingDelegate : public app::FaceRowDelegate {
 public:
-    using app::TFaceRowDelegate::TFaceRowDelegate;
+    using app::FaceRowDelegate::FaceRowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         painted.insert(index.row());
-        app::TFaceRowDelegate::paint(painter, option, index);
+        app::FaceRowDelegate::paint(painter, option, index);
     }
 
     mutable std::set<int> painted;
 };
 
 TEST(FontComboBox, RowsAreDrawnOnlyAsTheyAreShown) {
-    std::vector<TFaceEntry> many;
+    std::vector<FaceEntry> many;
     for (int i = 0; i < 2000; ++i) {
         many.push_back({"Face " + std::to_string(10000 + i),
-                        i % 2 == 0 ? TFaceKind::Outline : TFaceKind::Bitmap, i % 7 == 0});
+                        i % 2 == 0 ? FaceKind::Outline : FaceKind::Bitmap, i % 7 == 0});
     }
     app::TFontComboBox box;
     box.Fill(many);

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "app/page_control.h"
 #include "app/picture_control.h"
+#include "app/recording_font_table.h"
+#include "app/scripted_dialogs.h"
 #include "app/widgets/directory_edit.h"
 #include "app/widgets/filename_edit.h"
 #include "app/widgets/font_combo.h"
@@ -10,8 +12,6 @@
 #include "fonts/text_renderer.h"
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
-#include "recording_font_table.h"
-#include "scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <QCheckBox>
@@ -55,7 +55,7 @@ protected:
     image::TBitmap& Cell(int n) {
         return static_cast<TImage*>(Window().FindControl("Image" + QString::number(n)))->Picture().Bitmap();
     }
-    std::vector<image::TBitmap> Cells() {
+    std::vector<image::TBitmap> ShownCells() {
         std::vector<image::TBitmap> cells;
         for (int n = 0; n < 10; ++n) {
             cells.push_back(Cell(n));
@@ -229,7 +229,7 @@ TEST_F(MainWindow, StyleBoxesSetTheirOwnBitEach) {
 
 TEST_F(MainWindow, NudgesWrapWithinEightBitsAndComeBackAfter256) {
     UsePinnedFace();
-    const std::vector<image::TBitmap> start = Cells();
+    const std::vector<image::TBitmap> start = ShownCells();
     for (int i = 0; i < 127; ++i) {
         Window().bLeft->click();
     }
@@ -276,7 +276,7 @@ TEST_F(MainWindow, AnySizeTextRedrawsWithoutFailure) {
 
 // The cells as DrawNumbers would draw them afresh in the face the picker shows.
 bool CellsShowThePickersFace(TfMain& window, const std::vector<image::TBitmap>& cells) {
-    glyphs::TDrawingState state;
+    glyphs::DrawingState state;
     state.face = window.FontCombo->FontName().toStdString();
     std::vector<image::TBitmap> drawn(10);
     fonts::TextRenderer renderer(96);
@@ -301,7 +301,7 @@ TEST_F(MainWindow, ThePickerStandsAtTopLeftWithItsFirstFaceShownInTheCells) {
     EXPECT_EQ(Window().FontCombo->font().pointSize(), 20);
     EXPECT_EQ(Window().FontCombo->ItemIndex(), 0);
     EXPECT_FALSE(Window().FontCombo->FontName().isEmpty());
-    EXPECT_TRUE(CellsShowThePickersFace(Window(), Cells()));
+    EXPECT_TRUE(CellsShowThePickersFace(Window(), ShownCells()));
 }
 
 TEST_F(MainWindow, CancellingTheFontDialogChangesNothing) {
@@ -315,7 +315,7 @@ TEST_F(MainWindow, CancellingTheFontDialogChangesNothing) {
 
 TEST_F(MainWindow, ChosenFontFilesAreRecordedRegisteredNotifiedAndThePickerRebuilt) {
     const QPointer<app::TFontComboBox> first = Window().FontCombo;
-    m_dialogs.openResults.push_back(app::TOpenFileResult{{"/f/a.ttf", "/f/b b.ttf", "/f/c.otf"}, 1});
+    m_dialogs.openResults.push_back(app::OpenFileResult{{"/f/a.ttf", "/f/b b.ttf", "/f/c.otf"}, 1});
     Window().AddFont->click();
     EXPECT_EQ(Window().FontFiles, (std::vector<std::string>{"/f/a.ttf", "/f/b b.ttf", "/f/c.otf"}));
     EXPECT_EQ(m_fontTable.calls, (std::vector<std::string>{"register /f/a.ttf", "register /f/b b.ttf",
@@ -323,13 +323,13 @@ TEST_F(MainWindow, ChosenFontFilesAreRecordedRegisteredNotifiedAndThePickerRebui
     EXPECT_TRUE(first.isNull()) << "the old picker is destroyed at once";
     ASSERT_NE(Window().FontCombo, nullptr);
     EXPECT_EQ(Window().FontCombo->ItemIndex(), 0);
-    EXPECT_TRUE(CellsShowThePickersFace(Window(), Cells()));
+    EXPECT_TRUE(CellsShowThePickersFace(Window(), ShownCells()));
 
     // The dialog comes back with the filter and the first file of the last confirmed choice.
-    m_dialogs.openResults.push_back(app::TOpenFileResult{{"/f/a.ttf"}, 1});
+    m_dialogs.openResults.push_back(app::OpenFileResult{{"/f/a.ttf"}, 1});
     Window().AddFont->click();
-    const app::TOpenFileRequest& firstRequest = m_dialogs.calls[0].openRequest;
-    const app::TOpenFileRequest& secondRequest = m_dialogs.calls[1].openRequest;
+    const app::OpenFileRequest& firstRequest = m_dialogs.calls[0].openRequest;
+    const app::OpenFileRequest& secondRequest = m_dialogs.calls[1].openRequest;
     EXPECT_EQ(firstRequest.filter, "Шрифты|*.ttf|Все файлы|*.*");
     EXPECT_TRUE(firstRequest.multiple);
     EXPECT_EQ(firstRequest.filterIndex, 0);
@@ -439,12 +439,12 @@ using MainWindowExport = MainWindow;
 TEST_F(MainWindowExport, OnlyYesWritesPageStripsIntoTheChosenDirectory) {
     UsePinnedFace();
     const struct {
-        app::TQuestionAnswer answer;
+        app::QuestionAnswer answer;
         const char* firstFile;
         std::uintmax_t size;
-    } cases[] = {{app::TQuestionAnswer::Yes, "DejaVu Sans0.bmp", 350},
-                 {app::TQuestionAnswer::No, "DejaVu Sans_0.bmp", 190},
-                 {app::TQuestionAnswer::Cancel, "DejaVu Sans_0.bmp", 190}};
+    } cases[] = {{app::QuestionAnswer::Yes, "DejaVu Sans0.bmp", 350},
+                 {app::QuestionAnswer::No, "DejaVu Sans_0.bmp", 190},
+                 {app::QuestionAnswer::Cancel, "DejaVu Sans_0.bmp", 190}};
     for (const auto& c : cases) {
         TempFolder folder("window");
         Window().deDestin->SetText(QString::fromStdString(folder.Path())); // as the chooser gives it
@@ -462,7 +462,7 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     UsePinnedFace();
     TempFolder folder("window");
     Window().deDestin->SetText(QString::fromStdString(folder.Path() + "/"));
-    m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::Yes);
+    m_dialogs.questionAnswers.push_back(app::QuestionAnswer::Yes);
     Window().bCreate->click();
 
     // Cancelling the first dialog: the field's text names no file, so nothing happens.
@@ -484,7 +484,7 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     Window().FilenameEdit1->SetText("my digit.bmp");
     Window().saveImg->click();
     EXPECT_TRUE(m_dialogs.FailureMessages().empty());
-    m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::No);
+    m_dialogs.questionAnswers.push_back(app::QuestionAnswer::No);
     Window().bCreate->click();
     const std::vector<std::uint8_t> saved = base::ReadWholeFile(folder.Path("_DejaVu Sans7.bmp"));
     EXPECT_EQ(saved.size(), 190u);
@@ -531,7 +531,7 @@ TEST_F(MainWindowExport, AnExportThatCannotWriteShowsTheFullNameAndKeepsEarlierF
     TempFolder folder("window");
     std::filesystem::create_directory(folder.Path() + "/DejaVu Sans3.bmp");
     Window().deDestin->SetText(QString::fromStdString(folder.Path() + "/"));
-    m_dialogs.questionAnswers.push_back(app::TQuestionAnswer::Yes);
+    m_dialogs.questionAnswers.push_back(app::QuestionAnswer::Yes);
     Window().bCreate->click();
     EXPECT_EQ(m_dialogs.FailureMessages(),
               std::vector<std::string>{"Cannot create file " + folder.Path() + "/DejaVu Sans3.bmp"});

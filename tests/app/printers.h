@@ -13,19 +13,19 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace app {
 
-inline void PrintTo(TQuestionAnswer answer, std::ostream* out) {
+inline void PrintTo(QuestionAnswer answer, std::ostream* out) {
     switch (answer) {
-    case TQuestionAnswer::Yes:
+    case QuestionAnswer::Yes:
         *out << "Yes";
         return;
-    case TQuestionAnswer::No:
+    case QuestionAnswer::No:
         *out << "No";
         return;
-    case TQuestionAnswer::Cancel:
+    case QuestionAnswer::Cancel:
         *out << "Cancel";
         return;
     }
-    *out << "TQuestionAnswer(" << static_cast<int>(answer) << ')';
+    *out << "QuestionAnswer(" << static_cast<int>(answer) << ')';
 }
 
 } // namespace app

@@ -10,7 +10,7 @@
 namespace {
 
 bool Listed(const std::string& family) {
-    for (const fonts::TFaceEntry& face : fonts::ListFaces()) {
+    for (const fonts::FaceEntry& face : fonts::ListFaces()) {
         if (face.name == family) {
             return true;
         }

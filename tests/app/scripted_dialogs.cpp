@@ -1,4 +1,4 @@
-#include "scripted_dialogs.h"
+#include "app/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,37 +26,37 @@ ScriptedDialogs::~ScriptedDialogs() {
     EXPECT_TRUE(openResults.empty()) << openResults.size() << " open-file results left unused";
 }
 
-app::TQuestionAnswer ScriptedDialogs::AskQuestion(const std::string& text) {
-    calls.push_back({TDialogKind::Question, text, {}});
-    return Next(questionAnswers, "question", text, app::TQuestionAnswer::Cancel);
+app::QuestionAnswer ScriptedDialogs::AskQuestion(const std::string& text) {
+    calls.push_back({DialogKind::Question, text, {}});
+    return Next(questionAnswers, "question", text, app::QuestionAnswer::Cancel);
 }
 
 void ScriptedDialogs::ShowFailure(const std::string& message) {
-    calls.push_back({TDialogKind::Failure, message, {}});
+    calls.push_back({DialogKind::Failure, message, {}});
 }
 
 std::optional<std::string> ScriptedDialogs::ChooseDirectory(const std::string& startDirectory) {
-    calls.push_back({TDialogKind::ChooseDirectory, startDirectory, {}});
+    calls.push_back({DialogKind::ChooseDirectory, startDirectory, {}});
     return Next(directoryResults, "directory", startDirectory, std::optional<std::string>());
 }
 
-std::optional<app::TOpenFileResult> ScriptedDialogs::OpenFiles(const app::TOpenFileRequest& request) {
-    calls.push_back({TDialogKind::OpenFiles, request.fileName, request});
-    return Next(openResults, "open-file", request.title, std::optional<app::TOpenFileResult>());
+std::optional<app::OpenFileResult> ScriptedDialogs::OpenFiles(const app::OpenFileRequest& request) {
+    calls.push_back({DialogKind::OpenFiles, request.fileName, request});
+    return Next(openResults, "open-file", request.title, std::optional<app::OpenFileResult>());
 }
 
 std::vector<std::string> ScriptedDialogs::FailureMessages() const {
     std::vector<std::string> messages;
-    for (const TDialogCall& call : calls) {
-        if (call.kind == TDialogKind::Failure) {
+    for (const DialogCall& call : calls) {
+        if (call.kind == DialogKind::Failure) {
             messages.push_back(call.text);
         }
     }
     return messages;
 }
 
-app::TOpenFileResult Chosen(const std::string& path) {
-    return app::TOpenFileResult{{path}, 0};
+app::OpenFileResult Chosen(const std::string& path) {
+    return app::OpenFileResult{{path}, 0};
 }
 
 } // namespace app_test

@@ -9,14 +9,14 @@
 
 namespace app_test {
 
-enum class TDialogKind { Question, Failure, ChooseDirectory, OpenFiles };
+enum class DialogKind { Question, Failure, ChooseDirectory, OpenFiles };
 
 // One dialog as it was asked for. text: the question, the failure message, the start directory or
 // the open-file dialog's file-name box.
-struct TDialogCall {
-    TDialogKind kind;
+struct DialogCall {
+    DialogKind kind;
     std::string text;
-    app::TOpenFileRequest openRequest; // OpenFiles only
+    app::OpenFileRequest openRequest; // OpenFiles only
 };
 
 // Dialogs answered from queues the test fills beforehand, every call recorded in order. A dialog
@@ -26,21 +26,21 @@ class ScriptedDialogs : public app::Dialogs {
 public:
     ~ScriptedDialogs() override;
 
-    app::TQuestionAnswer AskQuestion(const std::string& text) override;
+    app::QuestionAnswer AskQuestion(const std::string& text) override;
     void ShowFailure(const std::string& message) override;
     std::optional<std::string> ChooseDirectory(const std::string& startDirectory) override;
-    std::optional<app::TOpenFileResult> OpenFiles(const app::TOpenFileRequest& request) override;
+    std::optional<app::OpenFileResult> OpenFiles(const app::OpenFileRequest& request) override;
 
     // The messages of the failure boxes shown so far, in order.
     std::vector<std::string> FailureMessages() const;
 
-    std::deque<app::TQuestionAnswer> questionAnswers;
-    std::deque<std::optional<std::string>> directoryResults;     // nothing: Cancel
-    std::deque<std::optional<app::TOpenFileResult>> openResults; // nothing: Cancel
-    std::vector<TDialogCall> calls;
+    std::deque<app::QuestionAnswer> questionAnswers;
+    std::deque<std::optional<std::string>> directoryResults;    // nothing: Cancel
+    std::deque<std::optional<app::OpenFileResult>> openResults; // nothing: Cancel
+    std::vector<DialogCall> calls;
 };
 
 // An open-file answer choosing the one file path.
-app::TOpenFileResult Chosen(const std::string& path);
+app::OpenFileResult Chosen(const std::string& path);
 
 } // namespace app_test

@@ -1,5 +1,5 @@
+#include "app/printers.h"
 #include "app/widgets/spin_edit.h"
-#include "printers.h"
 
 #include <QApplication>
 #include <QClipboard>

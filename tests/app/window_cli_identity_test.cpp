@@ -1,12 +1,12 @@
 // The command line writes, byte for byte, the files the window writes for the same drawing state.
 
 #include "app/main_window.h"
+#include "app/recording_font_table.h"
+#include "app/scripted_dialogs.h"
 #include "app/widgets/directory_edit.h"
 #include "app/widgets/font_combo.h"
 #include "app/widgets/spin_edit.h"
 #include "fonts/text_renderer.h"
-#include "recording_font_table.h"
-#include "scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@ std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-struct TState {
+struct State {
     int size;
     bool bold, italic, underline;
     int offsetX, offsetY;
@@ -38,12 +38,12 @@ struct TState {
 };
 
 TEST(WindowAndCommandLine, WriteTheSameFilesForTheSameState) {
-    const TState states[] = {
+    const State states[] = {
         {16, false, false, false, 0, 0, true},
         {20, true, false, true, 1, -2, true},
         {12, false, true, false, -3, 4, false},
     };
-    for (const TState& state : states) {
+    for (const State& state : states) {
         const test_support::TempFolder temp("identity");
         const std::filesystem::path folder = temp.Path();
         std::filesystem::create_directory(folder / "window");
@@ -73,8 +73,7 @@ TEST(WindowAndCommandLine, WriteTheSameFilesForTheSameState) {
             (state.offsetY > 0 ? window.bDown : window.bUp)->click();
         }
         window.deDestin->SetText(QString::fromStdString((folder / "window").string()));
-        dialogs.questionAnswers.push_back(state.strips ? app::TQuestionAnswer::Yes
-                                                       : app::TQuestionAnswer::No);
+        dialogs.questionAnswers.push_back(state.strips ? app::QuestionAnswer::Yes : app::QuestionAnswer::No);
         window.bCreate->click();
         ASSERT_TRUE(dialogs.FailureMessages().empty());
 

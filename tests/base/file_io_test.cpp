@@ -300,11 +300,11 @@ TEST_F(FileIo, ASetWithAFileThatCannotBeMadeWritesNone) {
     std::ofstream(Path("ro.h")) << "read-only";
     ::chmod(Path("old.c").c_str(), 0666);
     ::chmod(Path("ro.h").c_str(), 0444);
-    const std::vector<TFileContent> missingFolder = {
+    const std::vector<FileContent> missingFolder = {
         {Path("old.c"), {'n'}}, {Path("new.bin"), {'n'}}, {Path("no dir/q.h"), {'n'}}};
     EXPECT_EQ(FailureText([&] { WriteFilesReplacing(missingFolder); }),
               "Cannot create file " + Path("no dir/q.h"));
-    const std::vector<TFileContent> readOnly = {
+    const std::vector<FileContent> readOnly = {
         {Path("old.c"), {'n'}}, {Path("new.bin"), {'n'}}, {Path("ro.h"), {'n'}}};
     EXPECT_EQ(FailureTextUnprivileged([&] { WriteFilesReplacing(readOnly); }),
               "Cannot create file " + Path("ro.h"));
@@ -312,7 +312,7 @@ TEST_F(FileIo, ASetWithAFileThatCannotBeMadeWritesNone) {
     EXPECT_EQ(Content(Path("ro.h")), "read-only");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"old.c", "ro.h"}));
 
-    const std::vector<TFileContent> whole = {
+    const std::vector<FileContent> whole = {
         {Path("old.c"), {'1'}}, {Path("new.bin"), {'2'}}, {"/dev/null", {'3'}}};
     WriteFilesReplacing(whole);
     EXPECT_EQ(Content(Path("old.c")), "1");
@@ -332,7 +332,7 @@ TEST_F(FileIo, NewFilesCutShortLeaveNothing) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         bool named = false;
         try {
-            WriteFilesReplacing(std::vector<TFileContent>{
+            WriteFilesReplacing(std::vector<FileContent>{
                 {Path("small.c"), {'s'}}, {Path("large.bin"), std::vector<std::uint8_t>(1000)}});
         } catch (const Failure& e) {
             named = std::string(e.what()) == "Stream write error" && e.File() == Path("large.bin") &&

@@ -64,7 +64,7 @@ TEST(Utf8, EncodesEveryScalarValueSoThatItReadsBack) {
             continue;
         }
         const std::string bytes = EncodeUtf8(c);
-        const std::optional<TUtf8Character> read = DecodeUtf8At(bytes, 0);
+        const std::optional<Utf8Character> read = DecodeUtf8At(bytes, 0);
         ASSERT_TRUE(read && read->character == c && read->length == bytes.size())
             << std::hex << static_cast<unsigned>(c);
         std::u16string units;

@@ -51,8 +51,7 @@ protected:
     }
 
     // The cell each strip the export wrote holds, by character.
-    std::map<char32_t, image::TBitmap> Cells(const Face& face,
-                                             const glyphs::TCharacterSet& characters) const {
+    std::map<char32_t, image::TBitmap> Cells(const Face& face, const glyphs::CharacterSet& characters) const {
         std::map<char32_t, image::TBitmap> cells;
         for (const char32_t c : characters) {
             image::TBitmap strip;
@@ -92,7 +91,7 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
         for (const char* set : kSets) {
             for (const char* placement : {"--offset=0,0", "--center"}) {
                 SCOPED_TRACE(std::string(face.name) + " " + set + " " + placement);
-                const glyphs::TCharacterSet characters = *base::DecodeUtf8(set);
+                const glyphs::CharacterSet characters = *base::DecodeUtf8(set);
                 ASSERT_TRUE(Shell("rm -f s-* set*"));
                 // Named "set" for either set: the dump's names do not change with it.
                 ASSERT_TRUE(Export(face, {"--chars", set, placement, "--name", "set", "--c-source", "set.c",

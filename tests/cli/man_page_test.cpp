@@ -37,7 +37,7 @@ TEST(ProseToRoff, EscapesWhatRoffWouldRead) {
 // A term with a value, a continued description, a term of several options under one description, a
 // short option, and a term the help wraps onto two lines.
 TEST(HelpListToRoff, TermsAreTagsAndDescriptionsFollow) {
-    const std::vector<cli::THelpItem> items = {
+    const std::vector<cli::HelpItem> items = {
         {{"--dest PREFIX"}, "the destination prefix, put\nbefore every file name"},
         {{"--bold, --italic, --underline"}, "draw the digits bold"},
         {{"-h, --help"}, "show this help"},
@@ -83,25 +83,25 @@ TEST(ProseToRoff, RefusesWhatIsNotUtf8) {
 // option, below a term that leaves no room, and the options preview takes as export does in one item.
 TEST(HelpText, ListsLineUpByTheirLongestOption) {
     EXPECT_NE(
-        cli::HelpText(cli::TVerb::Assemble)
+        cli::HelpText(cli::Verb::Assemble)
             .find("  -o, --output FILE   where to write the digit (\"-\": standard output; default: beside\n"
                   "                      the strip, \"_\" before its file name)\n"),
         std::string::npos);
     EXPECT_NE(
-        cli::HelpText(cli::TVerb::Export).find("\nDrawing:\n      --face NAME        the face to draw with,"),
+        cli::HelpText(cli::Verb::Export).find("\nDrawing:\n      --face NAME        the face to draw with,"),
         std::string::npos);
-    EXPECT_NE(cli::HelpText(cli::TVerb::Export)
+    EXPECT_NE(cli::HelpText(cli::Verb::Export)
                   .find("      --bold, --italic, --underline\n"
                         "                         draw the digits bold, italic or underlined (any mix)\n"),
               std::string::npos);
-    EXPECT_NE(cli::HelpText(cli::TVerb::Preview)
+    EXPECT_NE(cli::HelpText(cli::Verb::Preview)
                   .find("\n      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,\n"
                         "      --offset X,Y, --dpi N, --cell WxH, --chars TEXT, --center, --fit, --strict\n"
                         "                         as for export\n"
                         "      --ascii            \"#\" and \".\" instead of half blocks\n"),
               std::string::npos);
     EXPECT_NE(
-        cli::HelpText(cli::TVerb::None)
+        cli::HelpText(cli::Verb::None)
             .find("Commands:\n  export     draw the ten digits and write them as strips or plain cells\n"
                   "             (also as C source and header, raw bytes or an Adafruit GFX font)\n"),
         std::string::npos);

@@ -9,16 +9,16 @@
 namespace {
 
 using cli::Command;
+using cli::Form;
 using cli::ParseCommandLine;
-using cli::TForm;
-using cli::TVerb;
 using cli::UsageError;
+using cli::Verb;
 
 TEST(ParseCommandLine, ExportTakesTheWindowsStateInEitherSpelling) {
     const Command c = ParseCommandLine({"export", "--face=DejaVu Sans", "--font-file", "a.ttf",
                                         "--font-file=b.ttf", "--size", "-7", "--bold", "--underline",
                                         "--offset=3,-4", "--dpi", "120", "--form", "plain", "--dest=out/"});
-    EXPECT_EQ(c.verb, TVerb::Export);
+    EXPECT_EQ(c.verb, Verb::Export);
     EXPECT_FALSE(c.help);
     const cli::ExportOptions& o = c.exportOptions;
     EXPECT_EQ(o.face, "DejaVu Sans");
@@ -28,7 +28,7 @@ TEST(ParseCommandLine, ExportTakesTheWindowsStateInEitherSpelling) {
     EXPECT_EQ(o.state.offsetX, 3);
     EXPECT_EQ(o.state.offsetY, -4);
     EXPECT_EQ(o.state.dpi, 120);
-    EXPECT_EQ(o.form, TForm::Plain);
+    EXPECT_EQ(o.form, Form::Plain);
     EXPECT_EQ(o.destination, "out/");
 }
 
@@ -40,7 +40,7 @@ TEST(ParseCommandLine, ExportDefaults) {
     EXPECT_EQ(o.state.offsetX, 0);
     EXPECT_EQ(o.state.offsetY, 0);
     EXPECT_EQ(o.state.dpi, 96);
-    EXPECT_EQ(o.form, TForm::Strip);
+    EXPECT_EQ(o.form, Form::Strip);
     EXPECT_EQ(o.destination, "");
     EXPECT_FALSE(o.cSource.has_value());
     EXPECT_FALSE(o.bin.has_value());
@@ -51,28 +51,26 @@ TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
     const cli::ExportOptions defaults = ParseCommandLine({"export"}).exportOptions;
     EXPECT_EQ(defaults.state.cell, glyphs::kWindowCell);
     EXPECT_EQ(defaults.state.characters, glyphs::kDigits);
-    EXPECT_EQ(defaults.layout, glyphs::TByteLayout::PageLsb);
-    EXPECT_EQ(defaults.placement, cli::TPlacement::Offset);
+    EXPECT_EQ(defaults.layout, glyphs::ByteLayout::PageLsb);
+    EXPECT_EQ(defaults.placement, cli::Placement::Offset);
 
     const cli::ExportOptions o = ParseCommandLine({"export", "--cell", "1x256", "--chars=9:\xE2\x82\xAC",
                                                    "--layout", "row-lsb", "--center"})
                                      .exportOptions;
-    EXPECT_EQ(o.state.cell, (glyphs::TCellGeometry{1, 256}));
+    EXPECT_EQ(o.state.cell, (glyphs::CellGeometry{1, 256}));
     EXPECT_EQ(o.state.characters, U"9:\u20AC");
-    EXPECT_EQ(o.layout, glyphs::TByteLayout::RowLsb);
-    EXPECT_EQ(o.placement, cli::TPlacement::Centre);
+    EXPECT_EQ(o.layout, glyphs::ByteLayout::RowLsb);
+    EXPECT_EQ(o.placement, cli::Placement::Centre);
     // --fit centres too, in either order.
-    EXPECT_EQ(ParseCommandLine({"export", "--fit", "--center"}).exportOptions.placement,
-              cli::TPlacement::Fit);
-    EXPECT_EQ(ParseCommandLine({"export", "--center", "--fit"}).exportOptions.placement,
-              cli::TPlacement::Fit);
+    EXPECT_EQ(ParseCommandLine({"export", "--fit", "--center"}).exportOptions.placement, cli::Placement::Fit);
+    EXPECT_EQ(ParseCommandLine({"export", "--center", "--fit"}).exportOptions.placement, cli::Placement::Fit);
     for (const char* layout : {"page-lsb", "page-msb", "row-msb", "row-lsb"}) {
         EXPECT_NO_THROW(ParseCommandLine({"export", "--layout", layout})) << layout;
     }
     EXPECT_EQ(ParseCommandLine({"assemble", "--cell", "5x11", "s.bmp"}).exportOptions.state.cell,
-              (glyphs::TCellGeometry{5, 11}));
+              (glyphs::CellGeometry{5, 11}));
     EXPECT_EQ(ParseCommandLine({"strip", "c.bmp", "--cell=256x1"}).exportOptions.state.cell,
-              (glyphs::TCellGeometry{256, 1}));
+              (glyphs::CellGeometry{256, 1}));
 }
 
 // The ends of what the options take are taken, and --progmem needs no header.
@@ -101,12 +99,12 @@ TEST(ParseCommandLine, OffsetsWrapAsEightBitPresses) {
 
 TEST(ParseCommandLine, FileVerbsTakeOneOperandAndAnOutput) {
     Command c = ParseCommandLine({"assemble", "s.bmp"});
-    EXPECT_EQ(c.verb, TVerb::Assemble);
+    EXPECT_EQ(c.verb, Verb::Assemble);
     EXPECT_EQ(c.input, "s.bmp");
     EXPECT_FALSE(c.output.has_value());
 
     c = ParseCommandLine({"strip", "-oout.bmp", "cell.bmp"});
-    EXPECT_EQ(c.verb, TVerb::Strip);
+    EXPECT_EQ(c.verb, Verb::Strip);
     EXPECT_EQ(c.input, "cell.bmp");
     EXPECT_EQ(c.output, "out.bmp");
 
@@ -121,10 +119,10 @@ TEST(ParseCommandLine, FileVerbsTakeOneOperandAndAnOutput) {
 
 TEST(ParseCommandLine, HelpWinsOverMissingOperands) {
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
-    EXPECT_EQ(ParseCommandLine({"-h"}).verb, TVerb::None);
+    EXPECT_EQ(ParseCommandLine({"-h"}).verb, Verb::None);
     const Command c = ParseCommandLine({"assemble", "--help"});
     EXPECT_TRUE(c.help);
-    EXPECT_EQ(c.verb, TVerb::Assemble);
+    EXPECT_EQ(c.verb, Verb::Assemble);
     EXPECT_TRUE(ParseCommandLine({"export", "-h"}).help);
     EXPECT_TRUE(ParseCommandLine({"faces", "--help"}).help);
 }
@@ -218,7 +216,7 @@ TEST_P(BadCommandLinesAreUsageErrors, WithTheirMessageAndVerb) {
         ADD_FAILURE() << "accepted: " << c.message;
     } catch (const UsageError& error) {
         EXPECT_STREQ(error.what(), c.message);
-        EXPECT_EQ(error.Verb(), c.verb) << c.message;
+        EXPECT_EQ(error.VerbName(), c.verb) << c.message;
     }
 }
 

@@ -33,8 +33,8 @@ TEST(PreviewText, CellsSideBySideInBandsAsTheColumnsAllow) {
         CellOf({"#..", "...", "...", "...", "...", "...", "...", "...", "...", "###"}),
         CellOf({"...", "...", "...", "...", "...", "...", "...", "...", "...", "..."}),
     };
-    const glyphs::TCells cells = glyphs::CellsOf(bitmaps);
-    const glyphs::TCellGeometry geometry{3, 10};
+    const glyphs::Cells cells = glyphs::CellsOf(bitmaps);
+    const glyphs::CellGeometry geometry{3, 10};
     struct Case {
         const char* what;
         PreviewOptions options;
@@ -122,7 +122,7 @@ TEST(TerminalOf, WidthFromColumnsElseTheTerminalElse80) {
           Case{"abc", terminal, true, 123}, Case{"0", terminal, true, 123}, Case{nullptr, file, false, 80},
           Case{"200", file, false, 200}, Case{"-3", file, false, 80}, Case{"40x", file, false, 80}}) {
         const ScopedEnv columns("COLUMNS", c.columns);
-        const TTerminal seen = TerminalOf(c.out);
+        const Terminal seen = TerminalOf(c.out);
         EXPECT_EQ(seen.isTerminal, c.isTerminal) << (c.columns ? c.columns : "unset");
         EXPECT_EQ(seen.columns, c.width) << (c.columns ? c.columns : "unset");
         EXPECT_EQ(seen.dim, c.isTerminal);

@@ -404,7 +404,7 @@ TEST_F(CliProcess, AssembleTellsOfInkBelowTheCell) {
         EXPECT_EQ(outcome.status, strict ? 1 : 0);
         EXPECT_EQ(outcome.err, "digitstrip-cli: c-strip.bmp: 3 pixels fall outside the cell (bottom 3)\n");
         image::TBitmap back;
-        ASSERT_EQ(back.LoadFromFile((m_work / "back.bmp").string()), image::TPixelData::Complete);
+        ASSERT_EQ(back.LoadFromFile((m_work / "back.bmp").string()), image::PixelData::Complete);
         EXPECT_EQ(back.Height(), 20);
         EXPECT_FALSE(image::IsWhiteBit(back.Pixel(0, 19)));
     }
@@ -462,7 +462,7 @@ TEST_F(CliProcess, OptionsReachTheWriters) {
         cell.LoadFromFile(plain);
         ASSERT_EQ(cell.Width(), 8);
         ASSERT_EQ(cell.Height(), 8);
-        const std::vector<std::uint8_t> bytes = glyphs::CellBytes(cell, {8, 8}, glyphs::TByteLayout::RowMsb);
+        const std::vector<std::uint8_t> bytes = glyphs::CellBytes(cell, {8, 8}, glyphs::ByteLayout::RowMsb);
         expected.append(bytes.begin(), bytes.end());
         // Each strip is 8 x 8 and comes back as the plain cell.
         const std::string strip = glyphs::StripFileName("s-", "DejaVu Sans", test_support::Digit(n));

@@ -17,7 +17,7 @@ TEST(DrawCells, OffsetsBeyondEightBitsDrawAsTheirWrappedValue) {
     table.Register(DIGITSTRIP_PINNED_FONT);
     const auto pixels = [](const char* offset) {
         const cli::Command command = cli::ParseCommandLine({"export", "--offset", offset});
-        glyphs::TDrawingState state = command.exportOptions.state;
+        glyphs::DrawingState state = command.exportOptions.state;
         state.face = "DejaVu Sans";
         const auto cells = cli::DrawCells(state);
         std::vector<bool> white;

@@ -26,15 +26,15 @@ constexpr const char* kStyledBoldFile = DIGITSTRIP_STYLED_BOLD_FONT;
 constexpr const char* kSymbolFile = DIGITSTRIP_SYMBOL_FONT;
 constexpr const char* kBitmapFile = DIGITSTRIP_BITMAP_FONT;
 
-std::optional<TFaceEntry> Find(const std::vector<TFaceEntry>& faces, const std::string& name) {
+std::optional<FaceEntry> Find(const std::vector<FaceEntry>& faces, const std::string& name) {
     const auto it =
-        std::find_if(faces.begin(), faces.end(), [&](const TFaceEntry& e) { return e.name == name; });
-    return it == faces.end() ? std::nullopt : std::optional<TFaceEntry>(*it);
+        std::find_if(faces.begin(), faces.end(), [&](const FaceEntry& e) { return e.name == name; });
+    return it == faces.end() ? std::nullopt : std::optional<FaceEntry>(*it);
 }
 
 // Each name strictly after the one before it under fontconfig's own case-blind comparison: sorted, and
 // no name listed twice in any spelling.
-void ExpectSortedAndUnique(const std::vector<TFaceEntry>& faces) {
+void ExpectSortedAndUnique(const std::vector<FaceEntry>& faces) {
     for (std::size_t i = 1; i < faces.size(); ++i) {
         EXPECT_LT(FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(faces[i - 1].name.c_str()),
                                      reinterpret_cast<const FcChar8*>(faces[i].name.c_str())),
@@ -46,12 +46,12 @@ void ExpectSortedAndUnique(const std::vector<TFaceEntry>& faces) {
 // The machine's own families are whatever it has; the test relies only on DejaVu Sans, which the
 // test command installs (Regular and Bold files: one family).
 TEST(ListFaces, MachineFamiliesAreSortedWithoutRegardToCaseAndListedOnce) {
-    const std::vector<TFaceEntry> faces = ListFaces();
+    const std::vector<FaceEntry> faces = ListFaces();
     ASSERT_FALSE(faces.empty());
     ExpectSortedAndUnique(faces);
     const auto sans = Find(faces, "DejaVu Sans");
     ASSERT_TRUE(sans);
-    EXPECT_EQ(sans->kind, TFaceKind::Outline);
+    EXPECT_EQ(sans->kind, FaceKind::Outline);
     EXPECT_FALSE(sans->symbol);
     EXPECT_TRUE(sans->drawsOwnName);
 }
@@ -60,7 +60,7 @@ TEST(ListFaces, MachineFamiliesAreSortedWithoutRegardToCaseAndListedOnce) {
 TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
     const char* const names[] = {"Digitstrip Listed Sans", "Digitstrip Listed Sans Narrow",
                                  "Digitstrip Styled Sans", "Digitstrip Symbol", "Digitstrip Bitmap"};
-    const std::vector<TFaceEntry> before = ListFaces();
+    const std::vector<FaceEntry> before = ListFaces();
     for (const char* name : names) {
         EXPECT_FALSE(Find(before, name)) << name;
     }
@@ -70,22 +70,22 @@ TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
         ASSERT_TRUE(std::filesystem::exists(path)) << path;
         ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path)));
     }
-    const std::vector<TFaceEntry> after = ListFaces();
+    const std::vector<FaceEntry> after = ListFaces();
     ExpectSortedAndUnique(after);
 
     // The test fonts hold the digits 0 and 1 only, so none can draw its own name (DejaVu Sans can,
     // above).
     const struct {
         const char* name;
-        TFaceKind kind;
+        FaceKind kind;
         bool symbol;
         bool drawsOwnName;
     } expected[] = {
-        {"Digitstrip Listed Sans", TFaceKind::Outline, false, false},
-        {"Digitstrip Listed Sans Narrow", TFaceKind::Outline, false, false},
-        {"Digitstrip Styled Sans", TFaceKind::Outline, false, false},
-        {"Digitstrip Symbol", TFaceKind::Outline, true, false},
-        {"Digitstrip Bitmap", TFaceKind::Bitmap, false, false},
+        {"Digitstrip Listed Sans", FaceKind::Outline, false, false},
+        {"Digitstrip Listed Sans Narrow", FaceKind::Outline, false, false},
+        {"Digitstrip Styled Sans", FaceKind::Outline, false, false},
+        {"Digitstrip Symbol", FaceKind::Outline, true, false},
+        {"Digitstrip Bitmap", FaceKind::Bitmap, false, false},
     };
     for (const auto& e : expected) {
         const auto face = Find(after, e.name);

@@ -66,12 +66,12 @@ TEST(LostInk, ARectangleLosesItsPixelsBesideTheCanvasLeftAndRightAndTheRestAbove
 
 TEST(LostInk, SumsSaturateAtTheirLimitAndMarkTheSidesBeyondIt) {
     constexpr Wide kMax = std::numeric_limits<std::uint64_t>::max();
-    const TLostInk exact = LostSums{kMax + 1, kMax, 5, 0}.Saturated(false);
-    EXPECT_EQ(exact, (TLostInk{std::numeric_limits<std::uint64_t>::max(),
-                               std::numeric_limits<std::uint64_t>::max(), 5, 0, false, TLostInk::kLeft}));
+    const LostInk exact = LostSums{kMax + 1, kMax, 5, 0}.Saturated(false);
+    EXPECT_EQ(exact, (LostInk{std::numeric_limits<std::uint64_t>::max(),
+                              std::numeric_limits<std::uint64_t>::max(), 5, 0, false, LostInk::kLeft}));
     // An estimate is beyond only when it passes the limit by more than its error.
-    const TLostInk estimate = LostSums{kMax + 1, kMax + kMax / 8 + 1, 0, 0}.Saturated(true);
-    EXPECT_EQ(estimate.beyond, TLostInk::kTop);
+    const LostInk estimate = LostSums{kMax + 1, kMax + kMax / 8 + 1, 0, 0}.Saturated(true);
+    EXPECT_EQ(estimate.beyond, LostInk::kTop);
     EXPECT_TRUE(estimate.estimated);
 }
 
@@ -131,9 +131,9 @@ TEST_F(SquareGlyph, ItsPixelsOutsideTheCanvasAreCountedPerSide) {
     // −3 … 6 and rows 6 and 7.
     LostInkCounter counter(m_library);
     const GlyphInk square = Square(10);
-    EXPECT_EQ(counter.Count(square, {}, -3, 5, 4, 4), (TLostInk{30, 20, 30, 4}));
-    EXPECT_EQ(counter.Count(square, {-3, 6, 7, 8}, -3, 5, 4, 4), (TLostInk{36, 20, 36, 12}));
-    EXPECT_EQ(counter.Count(square, {}, 0, 10, 10, 10), TLostInk{});
+    EXPECT_EQ(counter.Count(square, {}, -3, 5, 4, 4), (LostInk{30, 20, 30, 4}));
+    EXPECT_EQ(counter.Count(square, {-3, 6, 7, 8}, -3, 5, 4, 4), (LostInk{36, 20, 36, 12}));
+    EXPECT_EQ(counter.Count(square, {}, 0, 10, 10, 10), LostInk{});
     const PixelBox box = counter.InkBox(square, 10);
     EXPECT_TRUE(box.Left == 0 && box.Top == 0 && box.Right == 10 && box.Bottom == 10);
 }
@@ -142,8 +142,8 @@ TEST_F(SquareGlyph, BeyondTheBudgetTheCountIsEstimatedAndExactOnTheCoarseGrid) {
     // 4096 pixels square, centred on the corner of a 4 × 4 canvas: 16 million pixels, counted at a scale
     // whose grid its edges and the canvas's lie on.
     LostInkCounter counter(m_library);
-    const TLostInk lost = counter.Count(Square(4096), {}, -2048, 2048, 4, 4);
-    EXPECT_EQ(lost, (TLostInk{2048 * 4096, 4 * 2048, 2044 * 4096, 2044 * 4, true}));
+    const LostInk lost = counter.Count(Square(4096), {}, -2048, 2048, 4, 4);
+    EXPECT_EQ(lost, (LostInk{2048 * 4096, 4 * 2048, 2044 * 4096, 2044 * 4, true}));
 }
 
 TEST(LostInk, BeyondTheBudgetCountsAreScaledFromACoarserRaster) {
@@ -152,20 +152,19 @@ TEST(LostInk, BeyondTheBudgetCountsAreScaledFromACoarserRaster) {
     // estimate is exact. The stem covers columns 2000 … 5999 and rows 4000 … 17 999 of the character cell.
     TextRenderer renderer;
     const Drawing inside = DrawnReporting(renderer, kTestFamily, 15'000, 0, -3072, -8192, U'1');
-    EXPECT_EQ(inside.Lost,
-              (TLostInk{1072 * 14'000, 18 * 4192, (2928 - 18) * 14'000, 18 * (9808 - 32), true}));
+    EXPECT_EQ(inside.Lost, (LostInk{1072 * 14'000, 18 * 4192, (2928 - 18) * 14'000, 18 * (9808 - 32), true}));
     EXPECT_EQ(InkCount(inside.Cell), 18 * 32);
     EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15'000, 0, 0, 0, U'1').Lost,
-              (TLostInk{0, 0, 56'000'000, 0, true}));
+              (LostInk{0, 0, 56'000'000, 0, true}));
     // 120 000 points, drawn from the unhinted outline: an em of 160 000 pixels, 160 a unit; the canvas,
     // inside the stem, covers only part of the coarse pixel at its top-left corner.
     const Drawing unhinted = DrawnReporting(renderer, kTestFamily, 120'000, 0, -22'400, -38'400, U'1');
     EXPECT_EQ(unhinted.Lost,
-              (TLostInk{6400LL * 112'000, 18 * 6400, (25'600LL - 18) * 112'000, 18 * (105'600 - 32), true}));
+              (LostInk{6400LL * 112'000, 18 * 6400, (25'600LL - 18) * 112'000, 18 * (105'600 - 32), true}));
     EXPECT_EQ(InkCount(unhinted.Cell), 18 * 32);
     // The underline: columns −3072 … 6927, rows 12 808 … 14 807, all below the cell. Its rows do not
     // lie on the coarse grid, so here the estimate is close (within 2 %) rather than exact.
-    const TLostInk underlined =
+    const LostInk underlined =
         DrawnReporting(renderer, kTestFamily, 15'000, image::fsUnderline, -3072, -8192, U'1').Lost;
     EXPECT_TRUE(underlined.estimated);
     const std::pair<std::uint64_t, double> sides[] = {
@@ -186,7 +185,7 @@ TEST(LostInk, AtTheSizeFieldsLimitEachSideIsEstimatedClosely) {
     const Drawing drawing =
         DrawnReporting(renderer, kTestFamily, 2'000'000'000, 0, -500'000'000, -600'000'000, U'1');
     EXPECT_EQ(InkCount(drawing.Cell), 18 * 32);
-    const TLostInk& lost = drawing.Lost;
+    const LostInk& lost = drawing.Lost;
     EXPECT_TRUE(lost.estimated);
     const double height = 1'866'666'667.0;
     const std::pair<std::uint64_t, double> sides[] = {{lost.left, 233'333'333.0 * height},
@@ -203,10 +202,10 @@ TEST(LostInk, AtTheSizeFieldsLimitEachSideIsEstimatedClosely) {
 TEST(LostInk, CountsSaturate) {
     // At the highest resolution the largest size makes the "1" some 10^22 pixels, beyond 64 bits.
     TextRenderer renderer(TextRenderer::kMaxDpi);
-    const TLostInk lost =
+    const LostInk lost =
         DrawnReporting(renderer, kTestFamily, std::numeric_limits<std::int32_t>::max(), 0, 0, 0, U'1').Lost;
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ(lost, (TLostInk{0, 0, kMax, 0, true, TLostInk::kRight}));
+    EXPECT_EQ(lost, (LostInk{0, 0, kMax, 0, true, LostInk::kRight}));
     EXPECT_EQ(lost.Total(), kMax);
     EXPECT_TRUE(lost.TotalBeyond());
 }

@@ -50,9 +50,9 @@ TBitmap OneBitCanvas(int width, int height) {
     return test_support::Canvas(width, height, image::TPixelFormat::pf1bit);
 }
 
-// The box of a bitmap's ink, as TGlyphBox counts it (baseline and advance left 0).
-TGlyphBox InkBox(const TBitmap& bitmap) {
-    TGlyphBox box{bitmap.Width(), bitmap.Height(), 0, 0, 0, 0};
+// The box of a bitmap's ink, as GlyphBox counts it (baseline and advance left 0).
+GlyphBox InkBox(const TBitmap& bitmap) {
+    GlyphBox box{bitmap.Width(), bitmap.Height(), 0, 0, 0, 0};
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
             if (!image::IsWhiteBit(bitmap.Pixel(x, y))) {
@@ -125,7 +125,7 @@ TEST_F(RendererContract, TheTestFacesOneHangingOffEachSide) {
     struct Case {
         int X, Y;
         TFontStyles Style;
-        TLostInk Lost;
+        LostInk Lost;
     };
     const Case cases[] = {
         {0, 0, 0, {}},
@@ -163,10 +163,10 @@ TEST_F(RendererContract, TheTestFacesOneHangingOffEachSide) {
 TEST_F(RendererContract, NothingIsLostWhenNothingIsDrawn) {
     TextRenderer renderer;
     // The test face has no "7": its .notdef has no outline.
-    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15, 0, -100, -100, U'7').Lost, TLostInk{});
+    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15, 0, -100, -100, U'7').Lost, LostInk{});
     TBitmap empty;
     empty.Canvas().Font() = {kTestFamily, 15, image::fsUnderline, image::kBlack};
-    EXPECT_EQ(renderer.DrawCharacter(empty.Canvas(), -10, -10, U'1'), TLostInk{});
+    EXPECT_EQ(renderer.DrawCharacter(empty.Canvas(), -10, -10, U'1'), LostInk{});
 }
 
 TEST_F(RendererContract, LostInkIsTheInkOfTheWholeGlyphOutsideTheCell) {
@@ -194,7 +194,7 @@ TEST_F(RendererContract, LostInkIsTheInkOfTheWholeGlyphOutsideTheCell) {
             for (const TFontStyles style : {0, 2, 7}) {
                 const Drawing whole =
                     DrawnReporting(renderer, kPinnedFamily, c.Size, style, c.X, c.Y, ch, c.Canvas, c.Canvas);
-                ASSERT_EQ(whole.Lost, TLostInk{}) << "size " << c.Size << " " << static_cast<char>(ch);
+                ASSERT_EQ(whole.Lost, LostInk{}) << "size " << c.Size << " " << static_cast<char>(ch);
                 // The first and last row and column of its ink.
                 const std::vector<int> bounds = InkBounds(whole.Cell);
                 std::vector<std::pair<int, int>> offsets = c.Offsets;
@@ -257,7 +257,7 @@ TEST_F(RendererContract, MeasureIsWhereTheDrawingPutsTheInk) {
                 const Drawing drawing =
                     DrawnReporting(renderer, kPinnedFamily, size, style, kMargin, kMargin + 1, ch, 240, 240);
                 ASSERT_EQ(drawing.Lost.Total(), 0u);
-                const TGlyphBox box = renderer.Measure(drawing.Cell.Canvas().Font(), ch);
+                const GlyphBox box = renderer.Measure(drawing.Cell.Canvas().Font(), ch);
                 const std::vector<int> expected = {
                     static_cast<int>(box.top) + kMargin + 1, static_cast<int>(box.bottom) + kMargin,
                     static_cast<int>(box.left) + kMargin, static_cast<int>(box.right) + kMargin - 1};
@@ -305,7 +305,7 @@ TEST_F(RendererContract, ACharacterWithoutAGlyphDrawsNothing) {
     for (const char32_t ch : {U'\u30A2', U'\uFFFF'}) {
         const Drawing drawing = DrawnReporting(renderer, kPinnedFamily, 16, image::fsUnderline, 2, 2, ch);
         EXPECT_EQ(InkCount(drawing.Cell), 0);
-        EXPECT_EQ(drawing.Lost, TLostInk{});
+        EXPECT_EQ(drawing.Lost, LostInk{});
         const image::TFont font{kPinnedFamily, 16, image::fsUnderline, image::kBlack};
         EXPECT_TRUE(renderer.Measure(font, ch).Empty());
         EXPECT_EQ(renderer.Measure(font, ch).advance, 0);
@@ -345,7 +345,7 @@ TEST_F(RendererContract, TheCellsTopLeftCornerIsTheOriginAndHeightsMeanWhatTheyS
     struct Case {
         std::int32_t size;
         image::TFontStyles style;
-        TGlyphBox box;
+        GlyphBox box;
     };
     const Case cases[] = {
         {100, 0, {10, 20, 30, 90, 90, 50}},
@@ -365,7 +365,7 @@ TEST_F(RendererContract, InkOutsideTheCanvasIsCountedPerSideAndTheRestDrawn) {
     struct Case {
         int x;
         int y;
-        TLostInk lost;
+        LostInk lost;
         std::int64_t drawn;
     };
     const Case cases[] = {
@@ -387,20 +387,20 @@ TEST_F(RendererContract, DigitsAreDrawnInsideTheCellAndGrowWithTheSize) {
     for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
         TBitmap cell = OneBitCanvas(18, 32);
         cell.Canvas().Font() = Font("DejaVu Sans", 16);
-        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), 0, 0, digit), TLostInk{}) << static_cast<char>(digit);
+        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), 0, 0, digit), LostInk{}) << static_cast<char>(digit);
         EXPECT_GT(InkCount(cell), 20) << static_cast<char>(digit);
-        TGlyphBox measured = renderer.Measure(cell.Canvas().Font(), digit);
+        GlyphBox measured = renderer.Measure(cell.Canvas().Font(), digit);
         measured.baseline = measured.advance = 0;
         EXPECT_EQ(InkBox(cell), measured) << static_cast<char>(digit);
     }
     std::int64_t lastHeight = 0;
     for (const std::int32_t size : {6, 8, 12, 16, 24, 48}) {
-        const TGlyphBox box = renderer.Measure(Font("DejaVu Sans", size), U'0');
+        const GlyphBox box = renderer.Measure(Font("DejaVu Sans", size), U'0');
         EXPECT_GT(box.bottom - box.top, lastHeight) << size;
         lastHeight = box.bottom - box.top;
     }
-    const TGlyphBox regular = renderer.Measure(Font("DejaVu Sans", 48), U'0');
-    const TGlyphBox bold = renderer.Measure(Font("DejaVu Sans", 48, image::fsBold), U'0');
+    const GlyphBox regular = renderer.Measure(Font("DejaVu Sans", 48), U'0');
+    const GlyphBox bold = renderer.Measure(Font("DejaVu Sans", 48, image::fsBold), U'0');
     EXPECT_GT(bold.right - bold.left, regular.right - regular.left);
 }
 
@@ -411,7 +411,7 @@ TEST_F(RendererContract, EverySizeDrawsWithoutFailing) {
         TBitmap cell = OneBitCanvas(18, 32);
         cell.Canvas().Font() =
             Font("DejaVu Sans", size, image::fsBold | image::fsItalic | image::fsUnderline);
-        const TLostInk lost = renderer.DrawCharacter(cell.Canvas(), -1000, 5, U'8');
+        const LostInk lost = renderer.DrawCharacter(cell.Canvas(), -1000, 5, U'8');
         // Drawn at every size (the largest held to GDI's height): its ink is in the canvas or counted.
         EXPECT_GT(static_cast<std::uint64_t>(InkCount(cell)) + lost.Total(), 0u) << size;
     }
@@ -428,10 +428,10 @@ TEST_F(RendererContract, CharactersBeyondTheBasicPlaneAreDrawnAsOneGlyph) {
         EXPECT_TRUE(renderer.HasGlyph(font, ch)) << static_cast<std::uint32_t>(ch);
         TBitmap cell = OneBitCanvas(48, 48);
         cell.Canvas().Font() = font;
-        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), 0, 0, ch), TLostInk{})
+        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), 0, 0, ch), LostInk{})
             << static_cast<std::uint32_t>(ch);
         EXPECT_GT(InkCount(cell), 40) << static_cast<std::uint32_t>(ch);
-        TGlyphBox measured = renderer.Measure(font, ch);
+        GlyphBox measured = renderer.Measure(font, ch);
         EXPECT_GT(measured.advance, 0) << static_cast<std::uint32_t>(ch);
         EXPECT_LT(measured.right - measured.left, measured.advance + 4) << static_cast<std::uint32_t>(ch);
         measured.baseline = measured.advance = 0;
@@ -467,12 +467,12 @@ TEST_F(RendererContract, ACharacterTheFaceLacksDrawsNothing) {
         EXPECT_FALSE(renderer.HasGlyph(font, c.ch)) << c.family << " " << static_cast<std::uint32_t>(c.ch);
         TBitmap cell = OneBitCanvas(18, 32);
         cell.Canvas().Font() = font;
-        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), -5, -5, c.ch), TLostInk{})
+        EXPECT_EQ(renderer.DrawCharacter(cell.Canvas(), -5, -5, c.ch), LostInk{})
             << static_cast<std::uint32_t>(c.ch);
         EXPECT_EQ(InkCount(cell), 0) << static_cast<std::uint32_t>(c.ch);
         const std::int64_t baseline = renderer.Measure(font, U'0').baseline;
         EXPECT_GT(baseline, 0);
-        EXPECT_EQ(renderer.Measure(font, c.ch), (TGlyphBox{0, 0, 0, 0, baseline, 0}))
+        EXPECT_EQ(renderer.Measure(font, c.ch), (GlyphBox{0, 0, 0, 0, baseline, 0}))
             << c.family << " " << static_cast<std::uint32_t>(c.ch);
     }
     EXPECT_TRUE(renderer.HasGlyph(Font("DejaVu Sans", 24), U'8'));
@@ -497,7 +497,7 @@ protected:
 
     void SetUp() override {
         RendererContract::SetUp();
-        if (!TextRenderer::Supports(TextRenderer::TFeature::BitmapStrikes)) {
+        if (!TextRenderer::Supports(TextRenderer::Feature::BitmapStrikes)) {
             GTEST_SKIP() << "this renderer draws no bitmap-only faces (GDI draws no BDF or PCF font)";
         }
         Write("strike13.bdf",
@@ -571,10 +571,10 @@ TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
     TextRenderer renderer;
     for (const TFontStyles style : {TFontStyles{0}, image::fsUnderline}) {
         const Drawing whole = DrawnReporting(renderer, kFamily, 10, style, 10, 10, U'8', 40, 40);
-        ASSERT_EQ(whole.Lost, TLostInk{});
+        ASSERT_EQ(whole.Lost, LostInk{});
         const std::vector<int> bounds = InkBounds(whole.Cell);
-        const TGlyphBox box = renderer.Measure({kFamily, 10, style, image::kBlack}, U'8');
-        EXPECT_EQ(box, (TGlyphBox{bounds[2] - 10, bounds[0] - 10, bounds[3] - 9, bounds[1] - 9, 11, 6}));
+        const GlyphBox box = renderer.Measure({kFamily, 10, style, image::kBlack}, U'8');
+        EXPECT_EQ(box, (GlyphBox{bounds[2] - 10, bounds[0] - 10, bounds[3] - 9, bounds[1] - 9, 11, 6}));
         const std::vector<std::string> picture = Picture(whole.Cell);
         for (const auto& [x, y] : std::vector<std::pair<int, int>>{
                  {-3, 0}, {15, 0}, {0, -8}, {0, 25}, {-4, -9}, {16, 28}, {1, 19}, {-100, -100}}) {

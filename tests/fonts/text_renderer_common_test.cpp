@@ -85,13 +85,13 @@ TEST(TextRenderer, DpiOutsideItsRangeIsClamped) {
 // A total is beyond the limit when its sides add up to more, by more than an estimate's error.
 TEST(LostInk, TotalsSaturateAndTellWhetherTheyLieBeyond) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 0}.Total()), kMax);
-    EXPECT_FALSE((TLostInk{kMax - 2, 1, 1, 0}.TotalBeyond()));
-    EXPECT_EQ((TLostInk{kMax - 2, 1, 1, 1}.Total()), kMax);
-    EXPECT_TRUE((TLostInk{kMax - 2, 1, 1, 1}.TotalBeyond()));
-    EXPECT_FALSE((TLostInk{kMax - 2, 1, 1, 1, true}.TotalBeyond()));
-    EXPECT_TRUE((TLostInk{kMax, kMax / 8, 1, 0, true}.TotalBeyond()));
-    EXPECT_EQ((TLostInk{1, 2, 3, 4}.Total()), 10u);
+    EXPECT_EQ((LostInk{kMax - 2, 1, 1, 0}.Total()), kMax);
+    EXPECT_FALSE((LostInk{kMax - 2, 1, 1, 0}.TotalBeyond()));
+    EXPECT_EQ((LostInk{kMax - 2, 1, 1, 1}.Total()), kMax);
+    EXPECT_TRUE((LostInk{kMax - 2, 1, 1, 1}.TotalBeyond()));
+    EXPECT_FALSE((LostInk{kMax - 2, 1, 1, 1, true}.TotalBeyond()));
+    EXPECT_TRUE((LostInk{kMax, kMax / 8, 1, 0, true}.TotalBeyond()));
+    EXPECT_EQ((LostInk{1, 2, 3, 4}.Total()), 10u);
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
     const struct {
         char32_t ch;
         TFontStyles style;
-        TGlyphBox box;
+        GlyphBox box;
     } cases[] = {
         {U'1', 0, {2, 4, 6, 18, 18, 10}},
         {U'0', 0, {2, 4, 8, 18, 18, 10}},
@@ -158,7 +158,7 @@ TEST(TestFace, MeasureGivesTheInkBoxBaselineAndAdvance) {
     };
     for (const auto& c : cases) {
         font.Style = c.style;
-        const TGlyphBox box = renderer.Measure(font, c.ch);
+        const GlyphBox box = renderer.Measure(font, c.ch);
         EXPECT_EQ(box, c.box) << static_cast<char>(c.ch) << " style " << int{c.style} << ": " << box.left
                               << "," << box.top << "," << box.right << "," << box.bottom << " baseline "
                               << box.baseline << " advance " << box.advance;

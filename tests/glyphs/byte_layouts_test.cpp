@@ -62,18 +62,18 @@ TEST(CellBytes, AreTheStripsRowsInverted) {
 // Every layout's bytes of the hand-worked cell, worked out by hand.
 TEST(CellBytes, EveryLayoutOfAHandWorkedCell) {
     struct Case {
-        TByteLayout layout;
+        ByteLayout layout;
         std::vector<std::uint8_t> bytes;
     };
     const Case cases[] = {
         // Columns 0, 1, 2 of page 0 (rows 0-7), then of page 1 (rows 8-9, bits 0-1 or 7-6).
-        {TByteLayout::PageLsb, {0x29, 0x8A, 0x2C, 0x01, 0x00, 0x02}},
-        {TByteLayout::PageMsb, {0x94, 0x51, 0x34, 0x80, 0x00, 0x40}},
+        {ByteLayout::PageLsb, {0x29, 0x8A, 0x2C, 0x01, 0x00, 0x02}},
+        {ByteLayout::PageMsb, {0x94, 0x51, 0x34, 0x80, 0x00, 0x40}},
         // Rows 0-9, one byte each; the five bits right of column 2 are padding.
-        {TByteLayout::RowMsb, {0x80, 0x40, 0x20, 0xE0, 0x00, 0xA0, 0x00, 0x40, 0x80, 0x20}},
-        {TByteLayout::RowLsb, {0x01, 0x02, 0x04, 0x07, 0x00, 0x05, 0x00, 0x02, 0x01, 0x04}},
+        {ByteLayout::RowMsb, {0x80, 0x40, 0x20, 0xE0, 0x00, 0xA0, 0x00, 0x40, 0x80, 0x20}},
+        {ByteLayout::RowLsb, {0x01, 0x02, 0x04, 0x07, 0x00, 0x05, 0x00, 0x02, 0x01, 0x04}},
     };
-    const TCellGeometry geometry{3, 10};
+    const CellGeometry geometry{3, 10};
     const TBitmap cell = HandWorkedCell();
     for (const Case& c : cases) {
         SCOPED_TRACE(LayoutName(c.layout));
@@ -86,7 +86,7 @@ TEST(CellBytes, EveryLayoutOfAHandWorkedCell) {
 // lands in the last byte of every layout, on its bit, and nothing else is set.
 TEST(CellBytes, EdgeSizesPutTheLastPixelInTheLastByte) {
     struct Case {
-        TCellGeometry geometry;
+        CellGeometry geometry;
         std::size_t pageBytes;
         std::size_t rowBytes;
         std::uint8_t pageLsb; // the last byte in each layout
@@ -101,18 +101,18 @@ TEST(CellBytes, EdgeSizesPutTheLastPixelInTheLastByte) {
         {{256, 256}, 256 * 32, 256 * 32, 0x80, 0x01, 0x01, 0x80},
     };
     for (const Case& c : cases) {
-        const TCellGeometry& g = c.geometry;
+        const CellGeometry& g = c.geometry;
         SCOPED_TRACE(std::to_string(g.width) + "x" + std::to_string(g.height));
         TBitmap cell;
         cell.SetSize(g.width, g.height);
         cell.SetPixel(g.width - 1, g.height - 1, image::kBlack);
-        const std::pair<TByteLayout, std::uint8_t> layouts[] = {{TByteLayout::PageLsb, c.pageLsb},
-                                                                {TByteLayout::PageMsb, c.pageMsb},
-                                                                {TByteLayout::RowMsb, c.rowMsb},
-                                                                {TByteLayout::RowLsb, c.rowLsb}};
+        const std::pair<ByteLayout, std::uint8_t> layouts[] = {{ByteLayout::PageLsb, c.pageLsb},
+                                                               {ByteLayout::PageMsb, c.pageMsb},
+                                                               {ByteLayout::RowMsb, c.rowMsb},
+                                                               {ByteLayout::RowLsb, c.rowLsb}};
         for (const auto& [layout, last] : layouts) {
             SCOPED_TRACE(LayoutName(layout));
-            const bool page = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
+            const bool page = layout == ByteLayout::PageLsb || layout == ByteLayout::PageMsb;
             std::vector<std::uint8_t> expected(page ? c.pageBytes : c.rowBytes);
             expected.back() = last;
             EXPECT_EQ(CellBytes(cell, g, layout), expected);

@@ -55,13 +55,13 @@ protected:
     }
 
     // DrawNumbers for one cell that shows digit, with the pinned face, size 16 unless told.
-    TCellReport Draw(TBitmap& cell, int digit, int offsetX = 0, int offsetY = 0, std::int32_t size = 16,
-                     image::TFontStyles style = 0) {
+    CellReport Draw(TBitmap& cell, int digit, int offsetX = 0, int offsetY = 0, std::int32_t size = 16,
+                    image::TFontStyles style = 0) {
         return DrawFace(cell, digit, kPinnedFamily, offsetX, offsetY, size, style);
     }
-    TCellReport DrawFace(TBitmap& cell, int digit, const std::string& face, int offsetX = 0, int offsetY = 0,
-                         std::int32_t size = 16, image::TFontStyles style = 0) {
-        TDrawingState state;
+    CellReport DrawFace(TBitmap& cell, int digit, const std::string& face, int offsetX = 0, int offsetY = 0,
+                        std::int32_t size = 16, image::TFontStyles style = 0) {
+        DrawingState state;
         state.face = face;
         state.size = size;
         state.style = style;
@@ -78,8 +78,8 @@ protected:
 // shows inside it, on the side it went out by; half out, part of them and the cell is not blank.
 TEST_F(DigitCells, TheReportCountsTheInkThatFallsOutside) {
     TBitmap cell;
-    const TCellReport inside = Draw(cell, 8);
-    EXPECT_EQ(inside.lost, fonts::TLostInk{});
+    const CellReport inside = Draw(cell, 8);
+    EXPECT_EQ(inside.lost, fonts::LostInk{});
     EXPECT_FALSE(inside.blank);
     std::uint64_t ink = 0;
     for (const std::string& row : Picture(cell)) {
@@ -88,15 +88,15 @@ TEST_F(DigitCells, TheReportCountsTheInkThatFallsOutside) {
     const struct {
         int x;
         int y;
-        fonts::TLostInk lost;
+        fonts::LostInk lost;
     } wholly[] = {
         {-40, 0, {ink, 0, 0, 0}}, {40, 0, {0, 0, ink, 0}}, {0, -60, {0, ink, 0, 0}}, {0, 60, {0, 0, 0, ink}}};
     for (const auto& w : wholly) {
-        const TCellReport report = Draw(cell, 8, w.x, w.y);
+        const CellReport report = Draw(cell, 8, w.x, w.y);
         EXPECT_EQ(report.lost, w.lost) << w.x << ", " << w.y;
         EXPECT_TRUE(report.blank);
     }
-    const TCellReport half = Draw(cell, 8, 12, 0);
+    const CellReport half = Draw(cell, 8, 12, 0);
     EXPECT_FALSE(half.blank);
     EXPECT_GT(half.lost.right, 0u);
     EXPECT_LT(half.lost.right, ink);
@@ -107,7 +107,7 @@ TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     const struct {
         const char* what;
-        TCellReport report;
+        CellReport report;
         const char* warning;
     } cases[] = {
         {"nothing lost", {{}, false}, ""},
@@ -128,7 +128,7 @@ TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
          "digit 8: more than 18446744073709551615 pixels fall outside the cell (left 18446744073709551615, "
          "bottom 1)"},
         {"bounds on two sides, blank",
-         {{kMax, 0, kMax, 5, true, fonts::TLostInk::kLeft | fonts::TLostInk::kRight}, true},
+         {{kMax, 0, kMax, 5, true, fonts::LostInk::kLeft | fonts::LostInk::kRight}, true},
          "digit 8: the cell is blank; more than 18446744073709551615 pixels fall outside it (left more than "
          "18446744073709551615, right more than 18446744073709551615, bottom about 5)"},
     };
@@ -141,13 +141,13 @@ TEST(LostInkWarning, SaysWhatWasLostSideBySide) {
 // Other characters are named by themselves and their code points, control characters by the code
 // point alone, so a warning never carries a line break or an escape into the terminal.
 TEST(LostInkWarning, NamesAnyCharacter) {
-    const TCellReport blank{{}, true};
-    const TCellReport cut{{0, 0, 3, 0, false}, false};
-    const TCellReport blankCut{{0, 0, 3, 0, false}, true};
-    const TCellReport missing{{}, true, true};
+    const CellReport blank{{}, true};
+    const CellReport cut{{0, 0, 3, 0, false}, false};
+    const CellReport blankCut{{0, 0, 3, 0, false}, true};
+    const CellReport missing{{}, true, true};
     const struct {
         char32_t character;
-        const TCellReport& report;
+        const CellReport& report;
         const char* warning;
     } cases[] = {
         {U'8', blank, "digit 8: the cell is blank"},
@@ -240,18 +240,18 @@ TEST_F(DigitCells, EmptyFaceNameKeepsTheFaceAndLongNamesAreCut) {
 
 // Cell n shows character n of the set, drawn at the state's dpi whatever the renderer was made with.
 TEST_F(DigitCells, EachCellShowsItsCharacterAtTheStatesDpi) {
-    TDrawingState state;
+    DrawingState state;
     state.face = kPinnedFamily;
     state.characters = U"71";
     state.dpi = 120;
     std::vector<TBitmap> cells(2);
-    const std::vector<TCellReport> reports = DrawCells(state, CellsOf(cells), renderer);
+    const std::vector<CellReport> reports = DrawCells(state, CellsOf(cells), renderer);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(renderer.Dpi(), 120);
     fonts::TextRenderer at120(120);
     for (std::size_t n = 0; n < cells.size(); ++n) {
         TBitmap expected;
-        TDrawingState one = state;
+        DrawingState one = state;
         one.characters = state.characters.substr(n, 1);
         DrawCells(one, {&expected}, at120);
         EXPECT_EQ(Picture(cells[n]), Picture(expected)) << n;

@@ -115,7 +115,7 @@ protected:
         font.Name = kPinnedFamily;
         ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
             << "install fonts-dejavu-core (scripts/install-deps)";
-        TDrawingState state;
+        DrawingState state;
         state.face = family;
         state.size = size;
         state.style = style;
@@ -138,7 +138,7 @@ protected:
     test_support::TempFolder m_folder{"export"};
     fonts::TextRenderer m_renderer;
     std::array<TBitmap, 10> m_cells;
-    TCells m_cellPointers;
+    Cells m_cellPointers;
 };
 
 TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
@@ -194,7 +194,7 @@ TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
     EXPECT_EQ(PlainFileName(Path("out"), "DejaVu Sans", U'7'), Path("out/DejaVu Sans_7.bmp"));
 
     WhiteCells();
-    const TCells two(m_cellPointers.begin(), m_cellPointers.begin() + 2);
+    const Cells two(m_cellPointers.begin(), m_cellPointers.begin() + 2);
     ExportStrips(two, Path("out"), Face("F"), U"-\u00E9");
     ExportPlain(two, Path("out"), Face("F"), U"-\u00E9");
     EXPECT_EQ(Entries(Path("out")),
@@ -205,9 +205,9 @@ TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
 // page's bottom row in the most significant bit (strip column 0); rows below the cell are white. The
 // strip turns back into the same cell. Heights that leave a part page are the ones that can go wrong.
 TEST_F(Export, StripsOfAnyCellTurnBackIntoTheCell) {
-    for (const TCellGeometry g :
-         {TCellGeometry{1, 1}, TCellGeometry{3, 10}, TCellGeometry{5, 7}, TCellGeometry{8, 8},
-          TCellGeometry{9, 9}, TCellGeometry{18, 33}, TCellGeometry{32, 64}, TCellGeometry{256, 255}}) {
+    for (const CellGeometry g :
+         {CellGeometry{1, 1}, CellGeometry{3, 10}, CellGeometry{5, 7}, CellGeometry{8, 8}, CellGeometry{9, 9},
+          CellGeometry{18, 33}, CellGeometry{32, 64}, CellGeometry{256, 255}}) {
         SCOPED_TRACE(std::to_string(g.width) + "x" + std::to_string(g.height));
         TBitmap cell = WhiteImage(TPixelFormat::pf24bit, g.width, g.height);
         for (int y = 0; y < g.height; ++y) {
@@ -406,13 +406,13 @@ TEST_F(Export, AReassembledStripSavesAsThePlainFileOfItsCell) {
         for (const int style : {0, int{image::fsBold}, image::fsItalic | image::fsUnderline}) {
             DrawCells(16, static_cast<image::TFontStyles>(style), family);
             std::array<TBitmap, 10> plainCells = m_cells;
-            const TCells plainPointers = CellsOf(plainCells);
+            const Cells plainPointers = CellsOf(plainCells);
             ExportPlain(plainPointers, m_folder.Path(), Face("P"));
             ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
             for (int n = 0; n < 10; ++n) {
                 const std::string digit = std::to_string(n);
                 TBitmap loaded;
-                ASSERT_EQ(loaded.LoadFromFile(Path("S" + digit + ".bmp")), image::TPixelData::Complete);
+                ASSERT_EQ(loaded.LoadFromFile(Path("S" + digit + ".bmp")), image::PixelData::Complete);
                 TBitmap reassembled;
                 ReassembleStrip(loaded, reassembled);
                 SaveDigit(reassembled, Path("_S" + digit + ".bmp"));
@@ -476,9 +476,9 @@ TEST_F(Export, PlainFilesHoldTheCellsConvertedInPlace) {
 // cells as drawn (the plain export converts them in place).
 TEST_F(Export, FilesMadeForASetAreTheFilesTheExportWrites) {
     DrawCells(24, image::fsBold);
-    const std::vector<base::TFileContent> strips =
+    const std::vector<base::FileContent> strips =
         StripFiles(m_cellPointers, m_folder.Path(), "S", U"0123456789");
-    const std::vector<base::TFileContent> plain = PlainFiles(m_cellPointers, m_folder.Path(), "P");
+    const std::vector<base::FileContent> plain = PlainFiles(m_cellPointers, m_folder.Path(), "P");
     EXPECT_EQ(m_cells[8].PixelFormat(), TPixelFormat::pfDevice);
     ExportStrips(m_cellPointers, m_folder.Path(), Face("S"));
     ExportPlain(m_cellPointers, m_folder.Path(), Face("P"));
@@ -488,7 +488,7 @@ TEST_F(Export, FilesMadeForASetAreTheFilesTheExportWrites) {
         const auto at = static_cast<std::size_t>(n);
         EXPECT_EQ(strips[at].path, StripFileName(m_folder.Path(), "S", test_support::Digit(n)));
         EXPECT_EQ(plain[at].path, PlainFileName(m_folder.Path(), "P", test_support::Digit(n)));
-        const auto text = [](const base::TFileContent& file) {
+        const auto text = [](const base::FileContent& file) {
             return std::string(file.bytes.begin(), file.bytes.end());
         };
         EXPECT_EQ(text(strips[at]), Content(strips[at].path)) << n;
@@ -601,17 +601,17 @@ TEST_F(Export, AFailureStopsAtTheFailingDigit) {
     constexpr int kFailing = 3;
     struct Form {
         const char* Name;
-        std::function<void(const TCells&, const std::string&, const std::function<std::string()>&)> Run;
+        std::function<void(const Cells&, const std::string&, const std::function<std::string()>&)> Run;
         std::function<std::string(const std::string&, const std::string&, int)> FileName;
         std::size_t FileSize;
     };
     const Form forms[] = {
-        {"strips", [](const TCells& c, const std::string& d, const auto& f) { ExportStrips(c, d, f); },
+        {"strips", [](const Cells& c, const std::string& d, const auto& f) { ExportStrips(c, d, f); },
          [](const std::string& d, const std::string& f, int n) {
              return StripFileName(d, f, test_support::Digit(n));
          },
          kStripFileSize},
-        {"plain", [](const TCells& c, const std::string& d, const auto& f) { ExportPlain(c, d, f); },
+        {"plain", [](const Cells& c, const std::string& d, const auto& f) { ExportPlain(c, d, f); },
          [](const std::string& d, const std::string& f, int n) {
              return PlainFileName(d, f, test_support::Digit(n));
          },

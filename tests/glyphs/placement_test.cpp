@@ -16,7 +16,7 @@ constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 constexpr const char* kPinnedFamily = "DejaVu Sans";
 
 struct Case {
-    TCellGeometry cell;
+    CellGeometry cell;
     std::u32string characters;
     std::int32_t size;
     image::TFontStyles style;
@@ -41,8 +41,8 @@ protected:
             << "install fonts-dejavu-core (scripts/install-deps)";
     }
 
-    static TDrawingState State(const Case& c) {
-        TDrawingState state;
+    static DrawingState State(const Case& c) {
+        DrawingState state;
         state.face = kPinnedFamily;
         state.cell = c.cell;
         state.characters = c.characters;
@@ -52,14 +52,14 @@ protected:
     }
 
     // Draws the set centred; the cells and the reports.
-    std::vector<TCellReport> DrawCentred(const TDrawingState& state, std::vector<TBitmap>& cells) {
+    std::vector<CellReport> DrawCentred(const DrawingState& state, std::vector<TBitmap>& cells) {
         cells.assign(state.characters.size(), TBitmap());
         return DrawCells(state, CellsOf(cells), m_renderer, CentredOrigins(state, m_renderer));
     }
 
-    static std::uint64_t Lost(const std::vector<TCellReport>& reports) {
+    static std::uint64_t Lost(const std::vector<CellReport>& reports) {
         std::uint64_t lost = 0;
-        for (const TCellReport& report : reports) {
+        for (const CellReport& report : reports) {
             lost += report.lost.Total();
         }
         return lost;
@@ -84,7 +84,7 @@ int InkRow(const TBitmap& cell, bool first) {
 // centred down the cell, an odd row going below; and nothing lost at these sizes.
 TEST_F(Placement, CentredSetsShareABaselineAndStandInTheMiddle) {
     for (const Case& c : kCases) {
-        const TDrawingState state = State(c);
+        const DrawingState state = State(c);
         SCOPED_TRACE(std::to_string(c.cell.width) + "x" + std::to_string(c.cell.height) + " size " +
                      std::to_string(c.size));
         const std::vector<image::TPoint> origins = CentredOrigins(state, m_renderer);
@@ -117,7 +117,7 @@ TEST_F(Placement, CentredSetsShareABaselineAndStandInTheMiddle) {
 
 // A set without ink stands at the top; only its advance places it across.
 TEST_F(Placement, ASetWithoutInkStandsAtTheTop) {
-    const TDrawingState state = State({{18, 32}, U" ", 16, 0});
+    const DrawingState state = State({{18, 32}, U" ", 16, 0});
     const std::vector<image::TPoint> origins = CentredOrigins(state, m_renderer);
     ASSERT_EQ(origins.size(), 1u);
     EXPECT_EQ(origins[0].Y, 0);
@@ -129,13 +129,13 @@ TEST_F(Placement, ASetWithoutInkStandsAtTheTop) {
 // everything at 5 to 8 points but not at 1.
 TEST_F(Placement, TheFittingSizeIsTheLargestThatLosesNothing) {
     std::vector<Case> cases(std::begin(kCases), std::end(kCases));
-    for (const TCellGeometry cell : {TCellGeometry{5, 7}, {6, 8}, {7, 9}, {8, 8}, {6, 13}}) {
+    for (const CellGeometry cell : {CellGeometry{5, 7}, {6, 8}, {7, 9}, {8, 8}, {6, 13}}) {
         cases.push_back({cell, U"0123456789", 0, 0});
         cases.push_back({cell, U"0123456789:.-", 0, image::fsBold});
     }
     for (const char* face : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}) {
         for (const Case& c : cases) {
-            TDrawingState state = State(c);
+            DrawingState state = State(c);
             state.face = face;
             const std::int64_t cap = (4 * std::max(c.cell.width, c.cell.height) * 72 + 95) / 96;
             std::int32_t expected = 1;
@@ -161,7 +161,7 @@ TEST_F(Placement, TheFittingSizeIsTheLargestThatLosesNothing) {
 TEST_F(Placement, FittingHasEnds) {
     EXPECT_EQ(FittingSize(State({{1, 1}, U"W", 16, 0}), m_renderer), 1);
     EXPECT_EQ(FittingSize(State({{18, 32}, U" ", 16, 0}), m_renderer), 4 * 32 * 72 / 96);
-    TDrawingState state = State({{18, 32}, U" ", 16, 0});
+    DrawingState state = State({{18, 32}, U" ", 16, 0});
     state.dpi = 100;
     EXPECT_EQ(FittingSize(state, m_renderer), 93); // 4 · 32 · 72 ÷ 100 = 92.16
 }

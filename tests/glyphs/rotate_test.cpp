@@ -260,7 +260,7 @@ TEST(RotateRect, TurnsCornersAboutTheCentreInOrder) {
         TRect rect;
         TPoint centre;
         double angle;
-        TCorners corners;
+        Corners corners;
         TRect bounds;
     };
     const Case cases[] = {
@@ -275,7 +275,7 @@ TEST(RotateRect, TurnsCornersAboutTheCentreInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
-        const TCorners corners = RotateRect(c.rect, c.centre, c.angle);
+        const Corners corners = RotateRect(c.rect, c.centre, c.angle);
         EXPECT_EQ(corners, c.corners);
         EXPECT_EQ(BoundsOfCorners(corners), c.bounds);
     }
@@ -290,7 +290,7 @@ TEST(RotateRect, ThirtyDegreesHasAnExactHalfSine) {
 }
 
 TEST(BoundsOfCorners, TakesEachCoordinateOverAllFourCorners) {
-    const TCorners corners{{{3, -1}, {-2, 5}, {0, 0}, {7, 2}}};
+    const Corners corners{{{3, -1}, {-2, 5}, {0, 0}, {7, 2}}};
     EXPECT_EQ(BoundsOfCorners(corners), (TRect{-2, -1, 7, 5}));
 }
 

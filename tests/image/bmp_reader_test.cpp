@@ -112,20 +112,20 @@ Grid Pixels(const TBitmap& b) {
 // The pixels and what the reader said of the pixel data.
 struct Decoded {
     Grid pixels;
-    TPixelData data = TPixelData::Complete;
+    PixelData data = PixelData::Complete;
     bool operator==(const Decoded&) const = default;
 };
 void PrintTo(const Decoded& d, std::ostream* out) {
     *out << testing::PrintToString(d.pixels)
-         << (d.data == TPixelData::Complete ? ", complete" : ", data ended early");
+         << (d.data == PixelData::Complete ? ", complete" : ", data ended early");
 }
 Decoded Decode(const std::vector<std::uint8_t>& bytes) {
     Decoded d;
     d.pixels = Pixels(DecodeBmp(bytes, {}, &d.data));
     return d;
 }
-constexpr TPixelData kComplete = TPixelData::Complete;
-constexpr TPixelData kEndedEarly = TPixelData::EndedEarly;
+constexpr PixelData kComplete = PixelData::Complete;
+constexpr PixelData kEndedEarly = PixelData::EndedEarly;
 
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
     bytes.resize(size);

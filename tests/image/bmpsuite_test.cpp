@@ -319,7 +319,7 @@ TEST_P(BmpSuite, File) {
 
     std::optional<TBitmap> bitmap;
     std::string failure;
-    TPixelData pixelData = TPixelData::Complete;
+    PixelData pixelData = PixelData::Complete;
     try {
         bitmap = DecodeBmp(bytes, {}, &pixelData);
     } catch (const base::Failure& f) {
@@ -336,7 +336,7 @@ TEST_P(BmpSuite, File) {
     if (row.kind == "decode") {
         ASSERT_TRUE(bitmap) << "rejected with \"" << failure << "\", but must decode";
         // What the reader must tell of a file it decodes: that its pixel data ended early, or nothing.
-        EXPECT_EQ(pixelData == TPixelData::EndedEarly ? kEndedEarly : "-", row.error);
+        EXPECT_EQ(pixelData == PixelData::EndedEarly ? kEndedEarly : "-", row.error);
     }
     if (!bitmap) {
         RecordProperty("outcome", "rejected: " + failure);

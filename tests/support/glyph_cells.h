@@ -44,15 +44,15 @@ inline std::vector<image::TBitmap> ThreeCells() {
 }
 
 // A layout as --layout names it, for telling the rows of a table apart.
-inline const char* LayoutName(glyphs::TByteLayout layout) {
+inline const char* LayoutName(glyphs::ByteLayout layout) {
     switch (layout) {
-    case glyphs::TByteLayout::PageLsb:
+    case glyphs::ByteLayout::PageLsb:
         return "page-lsb";
-    case glyphs::TByteLayout::PageMsb:
+    case glyphs::ByteLayout::PageMsb:
         return "page-msb";
-    case glyphs::TByteLayout::RowMsb:
+    case glyphs::ByteLayout::RowMsb:
         return "row-msb";
-    case glyphs::TByteLayout::RowLsb:
+    case glyphs::ByteLayout::RowLsb:
         return "row-lsb";
     }
     return "?";

@@ -14,12 +14,12 @@
 
 namespace fonts {
 
-inline void PrintTo(const TLostInk& lost, std::ostream* out) {
+inline void PrintTo(const LostInk& lost, std::ostream* out) {
     *out << "{left " << lost.left << ", top " << lost.top << ", right " << lost.right << ", bottom "
          << lost.bottom << (lost.estimated ? ", estimated" : "") << ", beyond " << int{lost.beyond} << "}";
 }
 
-inline void PrintTo(const TGlyphBox& box, std::ostream* out) {
+inline void PrintTo(const GlyphBox& box, std::ostream* out) {
     *out << "{" << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom << ", baseline "
          << box.baseline << ", advance " << box.advance << "}";
 }
@@ -40,7 +40,7 @@ inline image::TBitmap Canvas(int width = 18, int height = 32,
 
 struct Drawing {
     image::TBitmap Cell;
-    fonts::TLostInk Lost;
+    fonts::LostInk Lost;
 };
 
 inline Drawing DrawnReporting(fonts::TextRenderer& renderer, const std::string& face, std::int32_t size,
@@ -119,8 +119,8 @@ inline std::vector<int> InkBounds(const image::TBitmap& bitmap) {
 
 // The ink of whole, a canvas with a character drawn at (wx, wy), that a cell drawn with it at (x, y)
 // would lose on each side.
-inline fonts::TLostInk LostOf(const std::vector<std::string>& whole, int wx, int wy, int x, int y) {
-    fonts::TLostInk lost;
+inline fonts::LostInk LostOf(const std::vector<std::string>& whole, int wx, int wy, int x, int y) {
+    fonts::LostInk lost;
     for (int row = 0; row < static_cast<int>(whole.size()); ++row) {
         for (int column = 0; column < static_cast<int>(whole[row].size()); ++column) {
             if (whole[row][column] != '#') {

@@ -87,7 +87,7 @@ TEST_F(FileIoWindows, ASetWithAFileThatCannotBeMadeWritesNone) {
     WriteFileReplacing(readOnly, kOld);
     ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
     for (const std::string& failing : {Path("no dir/q.h"), readOnly}) {
-        const std::vector<TFileContent> files = {
+        const std::vector<FileContent> files = {
             {Path("old.c"), kNew}, {Path("new.bin"), kNew}, {failing, kNew}};
         EXPECT_EQ(FailureText([&] { WriteFilesReplacing(files); }).rfind("Cannot create file " + failing, 0),
                   0u);
@@ -97,7 +97,7 @@ TEST_F(FileIoWindows, ASetWithAFileThatCannotBeMadeWritesNone) {
     SetFileAttributesW(WideFromUtf8(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
 
     WriteFilesReplacing(
-        std::vector<TFileContent>{{Path("old.c"), kNew}, {Path("new.bin"), kNew}, {"NUL", kNew}});
+        std::vector<FileContent>{{Path("old.c"), kNew}, {Path("new.bin"), kNew}, {"NUL", kNew}});
     EXPECT_EQ(ReadWholeFile(Path("old.c")), kNew);
     EXPECT_EQ(ReadWholeFile(Path("new.bin")), kNew);
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"new.bin", "old.c", "ro.h"}));

@@ -41,11 +41,11 @@ image::TFont Font(const std::string& name, std::int32_t size, image::TFontStyles
 }
 
 // The listed entry of a family, if ListFaces lists it.
-std::optional<TFaceEntry> Listed(const std::string& family) {
-    const std::vector<TFaceEntry> faces = ListFaces();
+std::optional<FaceEntry> Listed(const std::string& family) {
+    const std::vector<FaceEntry> faces = ListFaces();
     const auto found =
-        std::find_if(faces.begin(), faces.end(), [&](const TFaceEntry& face) { return face.name == family; });
-    return found == faces.end() ? std::optional<TFaceEntry>() : *found;
+        std::find_if(faces.begin(), faces.end(), [&](const FaceEntry& face) { return face.name == family; });
+    return found == faces.end() ? std::optional<FaceEntry>() : *found;
 }
 
 TEST(GdiFaces, ARegisteredFileIsMatchedAndListedUntilItIsRemoved) {
@@ -62,14 +62,14 @@ TEST(GdiFaces, ARegisteredFileIsMatchedAndListedUntilItIsRemoved) {
     table.Register(kTestFile);
     EXPECT_TRUE(LookUpFace(kTestFamily).found);
     EXPECT_TRUE(LookUpFace("DIGITSTRIP test sans").found);
-    const std::optional<TFaceEntry> entry = listed();
+    const std::optional<FaceEntry> entry = listed();
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->kind, TFaceKind::Outline);
+    EXPECT_EQ(entry->kind, FaceKind::Outline);
     EXPECT_FALSE(entry->symbol);
     EXPECT_FALSE(entry->drawsOwnName); // it has the digits 0 and 1 only
 
-    const std::vector<TFaceEntry> faces = ListFaces();
-    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end(), [](const TFaceEntry& a, const TFaceEntry& b) {
+    const std::vector<FaceEntry> faces = ListFaces();
+    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end(), [](const FaceEntry& a, const FaceEntry& b) {
         std::string x = a.name;
         std::string y = b.name;
         std::transform(x.begin(), x.end(), x.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -78,7 +78,7 @@ TEST(GdiFaces, ARegisteredFileIsMatchedAndListedUntilItIsRemoved) {
     }));
 
     table.Unregister(kTestFile);
-    const TFaceLookup gone = LookUpFace(kTestFamily);
+    const FaceLookup gone = LookUpFace(kTestFamily);
     EXPECT_FALSE(gone.found);
     EXPECT_NE(gone.closest, kTestFamily);
     EXPECT_FALSE(listed());
@@ -92,9 +92,9 @@ TEST(GdiFaces, VerticalWritingFamiliesAreNotListed) {
     // GDI has the vertical family, so the list below is put to the test.
     EXPECT_TRUE(LookUpFace(std::string("@") + kVerticalFamily).found);
 
-    const std::vector<TFaceEntry> faces = ListFaces();
+    const std::vector<FaceEntry> faces = ListFaces();
     EXPECT_TRUE(Listed(kVerticalFamily));
-    for (const TFaceEntry& face : faces) {
+    for (const FaceEntry& face : faces) {
         EXPECT_NE(face.name.front(), '@') << face.name;
     }
     table.Unregister(kVerticalFile);
@@ -110,17 +110,17 @@ TEST(GdiFaces, AFamilyBeginningWithDotsIsAcceptedAsOnLinux) {
     table.Register(kDotFile);
     EXPECT_TRUE(LookUpFace(kDotFamily).found);
     EXPECT_TRUE(LookUpFace("../../UP").found);
-    const std::optional<TFaceEntry> entry = Listed(kDotFamily);
+    const std::optional<FaceEntry> entry = Listed(kDotFamily);
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->kind, TFaceKind::Outline);
-    for (const TFaceEntry& face : ListFaces()) {
+    EXPECT_EQ(entry->kind, FaceKind::Outline);
+    for (const FaceEntry& face : ListFaces()) {
         EXPECT_EQ(face.name.find("\uF02E"), std::string::npos) << face.name; // the name GDI knows it by
     }
     {
         TextRenderer renderer(72);
         const image::TFont font = Font(kDotFamily, 100);
         EXPECT_EQ(renderer.MatchedFile(font), kDotFamily);
-        EXPECT_EQ(renderer.Measure(font, U'1'), (TGlyphBox{10, 20, 30, 90, 90, 50}));
+        EXPECT_EQ(renderer.Measure(font, U'1'), (GlyphBox{10, 20, 30, 90, 90, 50}));
     }
 
     table.Unregister(kDotFile);

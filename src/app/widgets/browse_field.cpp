@@ -7,7 +7,7 @@
 
 namespace app {
 
-TBrowseField::TBrowseField(QStyle::StandardPixmap buttonIcon, QWidget* parent)
+BrowseField::BrowseField(QStyle::StandardPixmap buttonIcon, QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this)) {
     m_edit->setObjectName(QStringLiteral("edit"));
     m_button->setObjectName(QStringLiteral("browseButton"));
@@ -20,29 +20,29 @@ TBrowseField::TBrowseField(QStyle::StandardPixmap buttonIcon, QWidget* parent)
     m_button->setIcon(style()->standardIcon(buttonIcon, nullptr, m_button));
     m_button->raise();
 
-    connect(m_edit, &QLineEdit::textChanged, this, &TBrowseField::Changed);
-    connect(m_button, &QToolButton::clicked, this, &TBrowseField::Browse);
+    connect(m_edit, &QLineEdit::textChanged, this, &BrowseField::Changed);
+    connect(m_button, &QToolButton::clicked, this, &BrowseField::Browse);
 }
 
-QString TBrowseField::Text() const {
+QString BrowseField::Text() const {
     return m_edit->text();
 }
 
-void TBrowseField::SetText(const QString& text) {
+void BrowseField::SetText(const QString& text) {
     m_edit->setText(text);
 }
 
-void TBrowseField::SetDialogs(Dialogs* dialogs) {
+void BrowseField::SetDialogs(Dialogs* dialogs) {
     m_dialogs = dialogs;
 }
 
-void TBrowseField::Browse() {
+void BrowseField::Browse() {
     if (m_dialogs != nullptr) {
         BrowseWith(*m_dialogs);
     }
 }
 
-bool TBrowseField::eventFilter(QObject* watched, QEvent* event) {
+bool BrowseField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
@@ -53,7 +53,7 @@ bool TBrowseField::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void TBrowseField::resizeEvent(QResizeEvent* event) {
+void BrowseField::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_edit->setGeometry(rect());
     // A square button inside the text's frame, the text kept clear of it.

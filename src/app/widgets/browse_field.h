@@ -13,7 +13,7 @@ class Dialogs;
 // Editable text with a browse button inside its right edge. The button (objectName "browseButton")
 // or Alt+Down in the text (objectName "edit", also the focus proxy) starts the browse cycle, which
 // the subclass defines. The button takes no focus.
-class TBrowseField : public QWidget {
+class BrowseField : public QWidget {
     Q_OBJECT
 public:
     QString Text() const;
@@ -28,7 +28,7 @@ signals:
     void Changed();
 
 protected:
-    TBrowseField(QStyle::StandardPixmap buttonIcon, QWidget* parent);
+    BrowseField(QStyle::StandardPixmap buttonIcon, QWidget* parent);
 
     virtual void BrowseWith(Dialogs& dialogs) = 0;
     QLineEdit* Edit() const { return m_edit; }

@@ -19,7 +19,7 @@ QString WithoutFinalSeparator(const QString& path) {
     return result;
 }
 
-TDirectoryEdit::TDirectoryEdit(QWidget* parent) : TBrowseField(QStyle::SP_DirOpenIcon, parent) {
+TDirectoryEdit::TDirectoryEdit(QWidget* parent) : BrowseField(QStyle::SP_DirOpenIcon, parent) {
 }
 
 void TDirectoryEdit::BrowseWith(Dialogs& dialogs) {

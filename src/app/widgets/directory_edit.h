@@ -14,7 +14,7 @@ QString WithoutFinalSeparator(const QString& path);
 // The destination field: editable text whose browse cycle opens the "Select Directory" chooser. OK puts
 // the chosen directory into the text, Cancel leaves it; either way the focus returns to the text. The
 // text is used as typed: nothing is added to it or checked.
-class TDirectoryEdit : public TBrowseField {
+class TDirectoryEdit : public BrowseField {
     Q_OBJECT
 public:
     explicit TDirectoryEdit(QWidget* parent = nullptr);

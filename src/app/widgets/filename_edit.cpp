@@ -44,7 +44,7 @@ QString FirstCommandLineWord(const QString& text) {
     return word;
 }
 
-TFilenameEdit::TFilenameEdit(QWidget* parent) : TBrowseField(QStyle::SP_FileIcon, parent) {
+TFilenameEdit::TFilenameEdit(QWidget* parent) : BrowseField(QStyle::SP_FileIcon, parent) {
 }
 
 QString TFilenameEdit::FileName() const {
@@ -70,13 +70,13 @@ void TFilenameEdit::BrowseWith(Dialogs& dialogs) {
         m_dialogFileName = current.toStdString();
     }
 
-    TOpenFileRequest request;
+    OpenFileRequest request;
     request.title = "Browse";
     request.filter = "All files (*.*)|*.*";
     request.initialDirectory = m_dialogDirectory;
     request.fileName = m_dialogFileName;
     request.multiple = false;
-    const std::optional<TOpenFileResult> result = dialogs.OpenFiles(request);
+    const std::optional<OpenFileResult> result = dialogs.OpenFiles(request);
 
     std::string name = current.toStdString();
     bool action = false;

@@ -25,7 +25,7 @@ QString FirstCommandLineWord(const QString& text);
 // current name, action = false) the focus returns to the text and OnAfterDialog runs. When it returns
 // true and leaves action true, the text becomes name, in double quotes when it holds a space and does
 // not already begin with one, and the next dialog opens in that file's folder.
-class TFilenameEdit : public TBrowseField {
+class TFilenameEdit : public BrowseField {
     Q_OBJECT
 public:
     explicit TFilenameEdit(QWidget* parent = nullptr);

@@ -20,7 +20,7 @@ constexpr int kMarkGap = 4; // between the mark and the name
 
 struct FaceRow {
     QString name;
-    fonts::TFaceKind kind;
+    fonts::FaceKind kind;
     bool nameInPickerFont;
 };
 
@@ -102,10 +102,10 @@ void PaintBitmapMark(QPainter* painter, const QRectF& box, const QColor& color) 
 
 } // namespace
 
-TFaceRowDelegate::TFaceRowDelegate(TFontComboBox* box) : QStyledItemDelegate(box), m_box(box) {
+FaceRowDelegate::FaceRowDelegate(TFontComboBox* box) : QStyledItemDelegate(box), m_box(box) {
 }
 
-QFont TFaceRowDelegate::NameFont(const QModelIndex& index) const {
+QFont FaceRowDelegate::NameFont(const QModelIndex& index) const {
     QFont font = m_box->font();
     if (m_box->UseFonts() && !index.data(TFontComboBox::kNameInPickerFontRole).toBool()) {
         // As one family: QFont's string form would split a name at its commas.
@@ -114,21 +114,21 @@ QFont TFaceRowDelegate::NameFont(const QModelIndex& index) const {
     return font;
 }
 
-void TFaceRowDelegate::PaintRow(QPainter* painter, const QRect& rect, const QModelIndex& index,
-                                const QColor& color) const {
+void FaceRowDelegate::PaintRow(QPainter* painter, const QRect& rect, const QModelIndex& index,
+                               const QColor& color) const {
     const int side = MarkSide(m_box->font());
     const QRectF markBox(rect.left() + kMargin, rect.top() + (rect.height() - side) / 2.0, side, side);
     painter->save();
     painter->setClipRect(rect, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    switch (static_cast<fonts::TFaceKind>(index.data(TFontComboBox::kKindRole).toInt())) {
-    case fonts::TFaceKind::Outline:
+    switch (static_cast<fonts::FaceKind>(index.data(TFontComboBox::kKindRole).toInt())) {
+    case fonts::FaceKind::Outline:
         PaintOutlineMark(painter, markBox, color);
         break;
-    case fonts::TFaceKind::Bitmap:
+    case fonts::FaceKind::Bitmap:
         PaintBitmapMark(painter, markBox, color);
         break;
-    case fonts::TFaceKind::Other:
+    case fonts::FaceKind::Other:
         break;
     }
     const QFont font = NameFont(index);
@@ -141,8 +141,8 @@ void TFaceRowDelegate::PaintRow(QPainter* painter, const QRect& rect, const QMod
     painter->restore();
 }
 
-void TFaceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const {
+void FaceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     // The style draws the row's background, selection and focus; the row's content is ours.
     QStyleOptionViewItem background(option);
     initStyleOption(&background, index);
@@ -158,7 +158,7 @@ void TFaceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
              option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
-QSize TFaceRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& index) const {
+QSize FaceRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& index) const {
     // Measured in the picker's font: sizing a row must not make a font for its face.
     const QFont& font = m_box->font();
     const QFontMetrics metrics(font);
@@ -175,7 +175,7 @@ TFontComboBox::TFontComboBox(QWidget* parent) : QComboBox(parent), m_model(new F
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
     setModel(m_model);
-    setItemDelegate(new TFaceRowDelegate(this));
+    setItemDelegate(new FaceRowDelegate(this));
     if (auto* list = qobject_cast<QListView*>(view())) {
         list->setUniformItemSizes(true); // all rows are sized by the picker's font
     }
@@ -187,10 +187,10 @@ void TFontComboBox::Fill() {
     Fill(fonts::ListFaces());
 }
 
-void TFontComboBox::Fill(const std::vector<fonts::TFaceEntry>& faces) {
+void TFontComboBox::Fill(const std::vector<fonts::FaceEntry>& faces) {
     std::vector<FaceRow> rows;
     rows.reserve(faces.size());
-    for (const fonts::TFaceEntry& face : faces) {
+    for (const fonts::FaceEntry& face : faces) {
         rows.push_back({QString::fromStdString(face.name), face.kind, face.symbol || !face.drawsOwnName});
     }
     const QScopedValueRollback<int> programSelecting(m_programSelecting, m_programSelecting + 1);
@@ -216,8 +216,8 @@ int TFontComboBox::Count() const {
     return count();
 }
 
-TFaceRowDelegate* TFontComboBox::RowDelegate() const {
-    return qobject_cast<TFaceRowDelegate*>(view()->itemDelegate());
+FaceRowDelegate* TFontComboBox::RowDelegate() const {
+    return qobject_cast<FaceRowDelegate*>(view()->itemDelegate());
 }
 
 bool TFontComboBox::UseFonts() const {
@@ -242,7 +242,7 @@ void TFontComboBox::IndexChanged() {
 }
 
 void TFontComboBox::paintEvent(QPaintEvent* event) {
-    const TFaceRowDelegate* rows = RowDelegate();
+    const FaceRowDelegate* rows = RowDelegate();
     if (rows == nullptr) {
         QComboBox::paintEvent(event);
         return;

@@ -18,10 +18,10 @@ class TFontComboBox;
 // except where the face cannot show it: a symbol face, whose letters would be symbols, and a face that
 // lacks a character of its name (a dingbat face, say); without UseFonts every name is drawn in the
 // picker's font. A row is as tall as the picker's font needs, so rows grow with the picker's font.
-class TFaceRowDelegate : public QStyledItemDelegate {
+class FaceRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit TFaceRowDelegate(TFontComboBox* box);
+    explicit FaceRowDelegate(TFontComboBox* box);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -49,7 +49,7 @@ class TFontComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(bool UseFonts READ UseFonts WRITE SetUseFonts)
 public:
-    // What each entry carries beside its name (Qt::DisplayRole): its fonts::TFaceKind as an int, and
+    // What each entry carries beside its name (Qt::DisplayRole): its fonts::FaceKind as an int, and
     // whether its name is shown in the picker's own font (a symbol face, or one without every
     // character of its name).
     static constexpr int kKindRole = Qt::UserRole;
@@ -59,7 +59,7 @@ public:
 
     // Replaces the list, by fonts::ListFaces() or by faces as given, and selects nothing.
     void Fill();
-    void Fill(const std::vector<fonts::TFaceEntry>& faces);
+    void Fill(const std::vector<fonts::FaceEntry>& faces);
 
     // The selected entry's name, or the empty text when none is selected.
     QString FontName() const;
@@ -73,8 +73,8 @@ public:
     bool UseFonts() const;
     void SetUseFonts(bool on);
 
-    // The list's delegate when it is a TFaceRowDelegate (as the picker sets it up), else null.
-    TFaceRowDelegate* RowDelegate() const;
+    // The list's delegate when it is a FaceRowDelegate (as the picker sets it up), else null.
+    FaceRowDelegate* RowDelegate() const;
 
 signals:
     void Changed();

@@ -18,7 +18,7 @@ std::string CountText(int count) {
 }
 
 // The cell, one line of "#" (ink) and "." per row, added to text.
-void AddDrawing(std::string& text, const TInk& ink) {
+void AddDrawing(std::string& text, const Ink& ink) {
     for (int y = 0; y < ink.height; ++y) {
         text += " * ";
         for (int x = 0; x < ink.width; ++x) {
@@ -28,13 +28,13 @@ void AddDrawing(std::string& text, const TInk& ink) {
     }
 }
 
-bool AllDigits(const TCharacterSet& characters) {
+bool AllDigits(const CharacterSet& characters) {
     return std::all_of(characters.begin(), characters.end(),
                        [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
 // The table of pointers to every glyph.
-std::string TableName(const std::string& name, const TCharacterSet& characters) {
+std::string TableName(const std::string& name, const CharacterSet& characters) {
     return name + (AllDigits(characters) ? "_digits" : "_glyphs");
 }
 
@@ -43,15 +43,15 @@ std::string ArrayName(const std::string& name, char32_t c) {
 }
 
 // The C types of the lookup tables, and whether the code points are few enough for an index.
-struct TLookupTypes {
+struct LookupTypes {
     bool index = false; // the code points span at most kMaxIndexSpan
     std::string codeType;
     std::string glyphType;
     std::string none; // the glyph number that stands for no glyph: the largest of glyphType
 };
 
-TLookupTypes LookupTypesOf(const TCodeOrder& order, std::size_t count) {
-    TLookupTypes types;
+LookupTypes LookupTypesOf(const CodeOrder& order, std::size_t count) {
+    LookupTypes types;
     types.index = order.last - order.first < kMaxIndexSpan;
     types.codeType = order.last <= 0xFFFF ? "uint16_t" : "uint32_t";
     if (count < 0xFF) {
@@ -84,11 +84,11 @@ std::string ProgmemReading(const std::string& table) {
 
 // The comment that opens the C files, up to the line before its end: what was drawn, how, and how
 // the bytes hold it.
-std::string Description(const TCFilesData& data) {
-    const TCellGeometry& cell = data.cell;
-    const TByteLayout layout = data.files.layout;
-    const bool pages = layout == TByteLayout::PageLsb || layout == TByteLayout::PageMsb;
-    const bool lsbFirst = layout == TByteLayout::PageLsb || layout == TByteLayout::RowLsb;
+std::string Description(const CFilesData& data) {
+    const CellGeometry& cell = data.cell;
+    const ByteLayout layout = data.files.layout;
+    const bool pages = layout == ByteLayout::PageLsb || layout == ByteLayout::PageMsb;
+    const bool lsbFirst = layout == ByteLayout::PageLsb || layout == ByteLayout::RowLsb;
     const std::string glyph = AllDigits(data.note.characters) ? "digit" : "character";
     const std::string width = std::to_string(cell.width);
     const std::size_t lineBytes = LineByteCount(cell, layout);
@@ -118,7 +118,7 @@ std::string Description(const TCFilesData& data) {
 
 // The comment's first line above a glyph's array: the digit, or the character and its code point,
 // and the glyph's own offset.
-std::string GlyphTitle(const TCGlyph& glyph) {
+std::string GlyphTitle(const CGlyph& glyph) {
     const char32_t c = glyph.character;
     // Built by appending: GCC 12 at -O3 takes "text" + std::string for an overlapping copy.
     std::string title;
@@ -141,15 +141,15 @@ std::string GlyphTitle(const TCGlyph& glyph) {
 
 } // namespace
 
-TCFilesData PackCFiles(const TCells& cells, const TDrawingState& state, const TCFiles& files,
-                       std::span<const image::TPoint> origins) {
-    TCFilesData data;
+CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
+                      std::span<const image::TPoint> origins) {
+    CFilesData data;
     data.note = DrawingNoteOf(state, origins);
     data.files = files;
     data.cell = state.cell;
     data.glyphs.reserve(cells.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        TCGlyph& glyph = data.glyphs.emplace_back();
+        CGlyph& glyph = data.glyphs.emplace_back();
         glyph.character = state.characters[n];
         if (!origins.empty()) {
             glyph.origin = origins[n];
@@ -161,9 +161,9 @@ TCFilesData PackCFiles(const TCells& cells, const TDrawingState& state, const TC
     return data;
 }
 
-std::string WriteCSource(const TCFilesData& data) {
-    const TCFiles& files = data.files;
-    const TCellGeometry& cell = data.cell;
+std::string WriteCSource(const CFilesData& data) {
+    const CFiles& files = data.files;
+    const CellGeometry& cell = data.cell;
     const std::size_t lineBytes = LineByteCount(cell, files.layout);
     const std::string cellBytes = std::to_string(CellByteCount(cell, files.layout));
     const std::string count = std::to_string(data.glyphs.size());
@@ -192,7 +192,7 @@ std::string WriteCSource(const TCFilesData& data) {
         text += " */\n\n";
         text += "#include \"" + files.header + "\"\n";
     }
-    for (const TCGlyph& glyph : data.glyphs) {
+    for (const CGlyph& glyph : data.glyphs) {
         text += "\n/* " + GlyphTitle(glyph) + "\n";
         AddDrawing(text, glyph.ink);
         text += " */\n";
@@ -206,13 +206,13 @@ std::string WriteCSource(const TCFilesData& data) {
         text += "extern const uint8_t *const " + table + "[" + count + "];\n";
     }
     text += "const uint8_t *const " + table + "[" + count + "]" + placed + " = {\n";
-    for (const TCGlyph& glyph : data.glyphs) {
+    for (const CGlyph& glyph : data.glyphs) {
         text += "    " + ArrayName(files.name, glyph.character) + ",\n";
     }
     text += "};\n";
     if (!files.header.empty()) {
-        const TCodeOrder& order = data.order;
-        const TLookupTypes types = LookupTypesOf(order, data.glyphs.size());
+        const CodeOrder& order = data.order;
+        const LookupTypes types = LookupTypesOf(order, data.glyphs.size());
         const std::string prefix = MacroPrefix(files.name);
         std::vector<std::string> codes;
         std::vector<std::string> glyphs;
@@ -242,14 +242,14 @@ std::string WriteCSource(const TCFilesData& data) {
     return text;
 }
 
-std::string WriteCHeader(const TCFilesData& data) {
-    const TCFiles& files = data.files;
-    const TCellGeometry& cell = data.cell;
-    const bool pages = files.layout == TByteLayout::PageLsb || files.layout == TByteLayout::PageMsb;
+std::string WriteCHeader(const CFilesData& data) {
+    const CFiles& files = data.files;
+    const CellGeometry& cell = data.cell;
+    const bool pages = files.layout == ByteLayout::PageLsb || files.layout == ByteLayout::PageMsb;
     const std::string prefix = MacroPrefix(files.name);
     const std::string table = TableName(files.name, data.note.characters);
-    const TCodeOrder& order = data.order;
-    const TLookupTypes types = LookupTypesOf(order, data.glyphs.size());
+    const CodeOrder& order = data.order;
+    const LookupTypes types = LookupTypesOf(order, data.glyphs.size());
     std::string text = Description(data);
     text += " *\n";
     text +=
@@ -305,12 +305,12 @@ std::string WriteCHeader(const TCFilesData& data) {
     return text;
 }
 
-std::string CSource(const TCells& cells, const TDrawingState& state, const TCFiles& files,
+std::string CSource(const Cells& cells, const DrawingState& state, const CFiles& files,
                     std::span<const image::TPoint> origins) {
     return WriteCSource(PackCFiles(cells, state, files, origins));
 }
 
-std::string CHeader(const TCells& cells, const TDrawingState& state, const TCFiles& files,
+std::string CHeader(const Cells& cells, const DrawingState& state, const CFiles& files,
                     std::span<const image::TPoint> origins) {
     return WriteCHeader(PackCFiles(cells, state, files, origins));
 }

@@ -13,13 +13,13 @@
 
 namespace glyphs {
 
-// The C source of a set of cells and its header: per glyph an array of its bytes in a TByteLayout (by
+// The C source of a set of cells and its header: per glyph an array of its bytes in a ByteLayout (by
 // default PageLsb), with a table of them all.
 
 // How the C files are made.
-struct TCFiles {
+struct CFiles {
     std::string name = "digitstrip"; // the start of every name; a C identifier
-    TByteLayout layout = TByteLayout::PageLsb;
+    ByteLayout layout = ByteLayout::PageLsb;
     // The arrays placed with PROGMEM where __AVR__ is defined (program memory, read with
     // pgm_read_byte and pgm_read_ptr), as they are elsewhere.
     bool progmem = false;
@@ -32,21 +32,21 @@ inline constexpr char32_t kMaxIndexSpan = 256;
 
 // The set packed for the C files: each glyph's bytes in the layout and its ink, which the comment
 // above its array draws.
-struct TCGlyph {
+struct CGlyph {
     char32_t character = 0;
     std::optional<image::TPoint> origin; // the cell's own offset, for a set drawn at origins
-    TInk ink;
+    Ink ink;
     std::vector<std::uint8_t> bytes;
 };
-struct TCFilesData {
-    TDrawingNote note;
-    TCFiles files;
-    TCellGeometry cell;
-    std::vector<TCGlyph> glyphs; // in the set's order
-    TCodeOrder order;
+struct CFilesData {
+    DrawingNote note;
+    CFiles files;
+    CellGeometry cell;
+    std::vector<CGlyph> glyphs; // in the set's order
+    CodeOrder order;
 };
-TCFilesData PackCFiles(const TCells& cells, const TDrawingState& state, const TCFiles& files,
-                       std::span<const image::TPoint> origins = {});
+CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
+                      std::span<const image::TPoint> origins = {});
 
 // One C file: per cell a static const uint8_t array of its bytes under a comment that draws the cell
 // (NAME_digit_7 for a digit, NAME_char_u003A for any other character), then a table of pointers to
@@ -56,8 +56,8 @@ TCFilesData PackCFiles(const TCells& cells, const TDrawingState& state, const TC
 // On its own the table is the file's one external name: the file is compiled by itself and the table is
 // how the rest reaches it, and files of other names link into one program. With a header it includes
 // the header and also defines the lookup tables CHeader declares.
-std::string WriteCSource(const TCFilesData& data);
-std::string CSource(const TCells& cells, const TDrawingState& state, const TCFiles& files,
+std::string WriteCSource(const CFilesData& data);
+std::string CSource(const Cells& cells, const DrawingState& state, const CFiles& files,
                     std::span<const image::TPoint> origins = {});
 
 // The header of that source: an include guard, the macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (page
@@ -67,8 +67,8 @@ std::string CSource(const TCells& cells, const TDrawingState& state, const TCFil
 // glyph of each (NAME_code_points, NAME_code_glyphs), and, when the code points span at most
 // kMaxIndexSpan, of NAME_index: the glyph of each code point from NAME_FIRST to NAME_LAST, NAME_NONE
 // for none. Declared extern "C" for C++, so that either language may compile the source.
-std::string WriteCHeader(const TCFilesData& data);
-std::string CHeader(const TCells& cells, const TDrawingState& state, const TCFiles& files,
+std::string WriteCHeader(const CFilesData& data);
+std::string CHeader(const Cells& cells, const DrawingState& state, const CFiles& files,
                     std::span<const image::TPoint> origins = {});
 
 } // namespace glyphs

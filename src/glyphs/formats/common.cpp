@@ -30,7 +30,7 @@ std::string StyleText(image::TFontStyles style) {
 
 // The size as the renderer reads it: points; 0 the default size; a negative size the height of the
 // character cell in pixels; a size that comes to no pixels at all the default again.
-std::string SizeText(const TDrawingNote& note) {
+std::string SizeText(const DrawingNote& note) {
     const std::int32_t size = note.size;
     const std::string at = " at " + std::to_string(note.dpi) + " dpi";
     const std::string defaultSize = std::to_string(fonts::TextRenderer::kDefaultPoints) + " points";
@@ -49,8 +49,8 @@ std::string SizeText(const TDrawingNote& note) {
 
 } // namespace
 
-TDrawingNote DrawingNoteOf(const TDrawingState& state, std::span<const image::TPoint> origins) {
-    TDrawingNote note;
+DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoint> origins) {
+    DrawingNote note;
     note.characters = state.characters;
     note.face = state.face;
     note.size = state.size;
@@ -63,7 +63,7 @@ TDrawingNote DrawingNoteOf(const TDrawingState& state, std::span<const image::TP
     return note;
 }
 
-std::string Opening(const TDrawingNote& note, const std::string& holds, const std::string& centred) {
+std::string Opening(const DrawingNote& note, const std::string& holds, const std::string& centred) {
     std::string characters;
     for (const char32_t c : note.characters) {
         characters += base::EncodeUtf8(c);
@@ -83,8 +83,8 @@ std::string Opening(const TDrawingNote& note, const std::string& holds, const st
     return text;
 }
 
-TCodeOrder CodeOrderOf(const TCharacterSet& characters) {
-    TCodeOrder order;
+CodeOrder CodeOrderOf(const CharacterSet& characters) {
+    CodeOrder order;
     for (std::size_t n = 0; n < characters.size(); ++n) {
         order.sorted.emplace_back(characters[n], n);
     }
@@ -96,8 +96,8 @@ TCodeOrder CodeOrderOf(const TCharacterSet& characters) {
     return order;
 }
 
-TInk InkOf(const image::TBitmap& cell, const TCellGeometry& geometry) {
-    TInk ink;
+Ink InkOf(const image::TBitmap& cell, const CellGeometry& geometry) {
+    Ink ink;
     ink.width = geometry.width;
     ink.height = geometry.height;
     ink.pixels.reserve(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height));

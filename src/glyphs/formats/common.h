@@ -2,13 +2,13 @@
 
 // The files of display bytes made from a drawn set of cells, beside the BMP files made from the same
 // cells: one pair of files per output format in this folder, all of one shape —
-//   c_source   the C source with its header (an array of bytes per glyph in a TByteLayout)
+//   c_source   the C source with its header (an array of bytes per glyph in a ByteLayout)
 //   gfx_font   an Adafruit GFX font
 //   raw_bytes  the cells' bytes one after the other
 //
 // To add a format (a u8g2 or LVGL font, say), write NAME.h and NAME.cpp here in that shape:
 //  - a struct of plain data that holds the set packed for the format: arrays of bytes, glyph records
-//    (offsets, advances, boxes) and, for a file that tells how it was made, the TDrawingNote; no bitmap;
+//    (offsets, advances, boxes) and, for a file that tells how it was made, the DrawingNote; no bitmap;
 //  - the packing step, Pack<Format>(cells, state, …): the only step that reads the cells (through InkOf
 //    or CellBytes) and the one that refuses a set the format cannot hold (an base::Failure saying why);
 //  - the writing step, Write<Format>(data): the file's text or bytes from that data alone;
@@ -29,36 +29,36 @@
 namespace glyphs {
 
 // How the set was drawn, as the comment that opens a generated file tells it.
-struct TDrawingNote {
-    TCharacterSet characters;
+struct DrawingNote {
+    CharacterSet characters;
     std::string face;
     std::int32_t size = 0;
     int dpi = 0;
     std::int64_t sizePixels = 0; // the size as the renderer reads it (fonts::HeightForSize); 0 the default
     image::TFontStyles style = 0;
-    int offsetX = 0;
-    int offsetY = 0;
+    std::int8_t offsetX = 0;
+    std::int8_t offsetY = 0;
     bool ownOrigins = false; // each cell drawn at an origin of its own (centred), not at the offset
 };
-TDrawingNote DrawingNoteOf(const TDrawingState& state, std::span<const image::TPoint> origins);
+DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoint> origins);
 
 // The first lines of a generated file's comment, up to a blank line: the set, what the file holds it
 // as (holds, such as " as an Adafruit GFX font"), and how it was drawn; centred is told in place of
 // the offset of a set drawn at origins of its own.
-std::string Opening(const TDrawingNote& note, const std::string& holds, const std::string& centred);
+std::string Opening(const DrawingNote& note, const std::string& holds, const std::string& centred);
 
 // The set sorted by code point, each character with its place in the set; first and last its lowest
 // and highest code point (both 0 for an empty set).
-struct TCodeOrder {
+struct CodeOrder {
     std::vector<std::pair<char32_t, std::size_t>> sorted;
     char32_t first = 0;
     char32_t last = 0;
 };
-TCodeOrder CodeOrderOf(const TCharacterSet& characters);
+CodeOrder CodeOrderOf(const CharacterSet& characters);
 
 // A cell's pixels, row by row, as ink or not: ink is what the one-bit conversion makes black, and
 // pixels the bitmap lacks are white.
-struct TInk {
+struct Ink {
     int width = 0;
     int height = 0;
     std::vector<bool> pixels;
@@ -67,7 +67,7 @@ struct TInk {
                       static_cast<std::size_t>(x)];
     }
 };
-TInk InkOf(const image::TBitmap& cell, const TCellGeometry& geometry);
+Ink InkOf(const image::TBitmap& cell, const CellGeometry& geometry);
 
 // The pieces of C text.
 

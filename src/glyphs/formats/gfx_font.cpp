@@ -15,7 +15,7 @@ namespace {
 }
 
 // The library prints a string one byte per character.
-void RefuseCharactersBeyond(const TCharacterSet& characters) {
+void RefuseCharactersBeyond(const CharacterSet& characters) {
     std::string beyond;
     std::size_t beyondCount = 0;
     for (const char32_t c : characters) {
@@ -33,9 +33,9 @@ void RefuseCharactersBeyond(const TCharacterSet& characters) {
 
 // A glyph's record and bits for one cell, the bits added to bitmaps; a cell without ink gets an empty
 // record that still advances.
-TGfxGlyph PackGlyph(const TInk& ink, char32_t character, std::int64_t cursorRow,
-                    std::vector<std::uint8_t>& bitmaps) {
-    TGfxGlyph glyph;
+GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow,
+                   std::vector<std::uint8_t>& bitmaps) {
+    GfxGlyph glyph;
     int left = ink.width;
     int right = 0;
     int top = ink.height;
@@ -101,33 +101,33 @@ std::string Title(char32_t c) {
 
 } // namespace
 
-TGfxFontData PackGfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
-                         std::int64_t baseline, std::span<const image::TPoint> origins) {
-    const TCellGeometry& cell = state.cell;
+GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
+                        std::int64_t baseline, std::span<const image::TPoint> origins) {
+    const CellGeometry& cell = state.cell;
     if (cell.width > 0xFF || cell.height > 0xFF) {
         Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
                " pixels: its advances are at most 255");
     }
     RefuseCharactersBeyond(state.characters);
-    TGfxFontData data;
+    GfxFontData data;
     data.note = DrawingNoteOf(state, origins);
     data.name = name;
     data.cell = cell;
     data.cursorRow = baseline - 1;
     // The glyphs in the set's order, then a record for each code point from the lowest to the highest.
-    std::vector<TGfxGlyph> inSet;
+    std::vector<GfxGlyph> inSet;
     inSet.reserve(cells.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
         inSet.push_back(PackGlyph(InkOf(*cells[n], cell), state.characters[n], data.cursorRow, data.bitmaps));
     }
-    const TCodeOrder order = CodeOrderOf(state.characters);
+    const CodeOrder order = CodeOrderOf(state.characters);
     std::vector<std::size_t> glyphOf(order.last - order.first + 1, cells.size());
     for (const auto& [code, n] : order.sorted) {
         glyphOf[code - order.first] = n;
     }
     for (char32_t code = order.first; code <= order.last && !order.sorted.empty(); ++code) {
         const std::size_t n = glyphOf[code - order.first];
-        TGfxGlyph glyph = n < cells.size() ? inSet[n] : TGfxGlyph{};
+        GfxGlyph glyph = n < cells.size() ? inSet[n] : GfxGlyph{};
         glyph.code = code;
         glyph.inSet = n < cells.size();
         glyph.xAdvance = glyph.inSet ? cell.width : 0;
@@ -136,8 +136,8 @@ TGfxFontData PackGfxFont(const TCells& cells, const TDrawingState& state, const 
     return data;
 }
 
-std::string WriteGfxFont(const TGfxFontData& data) {
-    const TCellGeometry& cell = data.cell;
+std::string WriteGfxFont(const GfxFontData& data) {
+    const CellGeometry& cell = data.cell;
     const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
     const std::string prefix = MacroPrefix(data.name) + "_FONT";
     const std::string font = data.name + "_font";
@@ -173,7 +173,7 @@ std::string WriteGfxFont(const TGfxFontData& data) {
     text += "};\n\n";
     text += "static const GFXglyph " + font + "_glyphs[] " + prefix + "_PROGMEM = {\n";
     text += "    /* bitmapOffset, width, height, xAdvance, xOffset, yOffset */\n";
-    for (const TGfxGlyph& glyph : data.glyphs) {
+    for (const GfxGlyph& glyph : data.glyphs) {
         text += "    {" + std::to_string(glyph.bitmapOffset) + ", " + std::to_string(glyph.width) + ", " +
                 std::to_string(glyph.height) + ", " + std::to_string(glyph.xAdvance) + ", " +
                 std::to_string(glyph.xOffset) + ", " + std::to_string(glyph.yOffset) + "}, /* " +
@@ -187,7 +187,7 @@ std::string WriteGfxFont(const TGfxFontData& data) {
     return text;
 }
 
-std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
+std::string GfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
                     std::int64_t baseline, std::span<const image::TPoint> origins) {
     return WriteGfxFont(PackGfxFont(cells, state, name, baseline, origins));
 }

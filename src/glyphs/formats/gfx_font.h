@@ -17,7 +17,7 @@ inline constexpr char32_t kMaxGfxCharacter = 0xFF;
 
 // The set packed for an Adafruit GFX font: the bits of every glyph's ink box one after the other, and
 // a record for each code point from first to last.
-struct TGfxGlyph {
+struct GfxGlyph {
     char32_t code = 0;
     bool inSet = false;           // a code point the set lacks draws nothing and does not advance
     std::size_t bitmapOffset = 0; // where its bits start in the bitmaps
@@ -27,19 +27,19 @@ struct TGfxGlyph {
     std::int64_t xOffset = 0; // the box's top-left from the cursor
     std::int64_t yOffset = 0;
 };
-struct TGfxFontData {
-    TDrawingNote note;
+struct GfxFontData {
+    DrawingNote note;
     std::string name;
-    TCellGeometry cell;
+    CellGeometry cell;
     std::int64_t cursorRow = 0; // the cursor's row in the cell: the bottom row of ink on the baseline
     std::vector<std::uint8_t> bitmaps;
-    std::vector<TGfxGlyph> glyphs; // from the lowest code point to the highest, none for an empty set
+    std::vector<GfxGlyph> glyphs; // from the lowest code point to the highest, none for an empty set
 };
 // Throws base::Failure when the set does not fit the format: characters beyond kMaxGfxCharacter,
 // cells wider or taller than 255 pixels, ink more than 127 pixels right of the cursor or 128 above or
 // 127 below it, more than 65535 bytes of bitmaps before the last glyph.
-TGfxFontData PackGfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
-                         std::int64_t baseline, std::span<const image::TPoint> origins = {});
+GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
+                        std::int64_t baseline, std::span<const image::TPoint> origins = {});
 
 // A font of the Adafruit GFX library (its GFXglyph and GFXfont structs), as a header to include after
 // the library's: NAME_font, with NAME_font_bitmaps and NAME_font_glyphs, all static const and placed
@@ -49,8 +49,8 @@ TGfxFontData PackGfxFont(const TCells& cells, const TDrawingState& state, const 
 // drawing), which the macro NAME_CURSOR_ROW tells, x advance is the cell's width and y advance its
 // height. first and last span the set's code points; those between that the set lacks get an empty
 // glyph that does not advance.
-std::string WriteGfxFont(const TGfxFontData& data);
-std::string GfxFont(const TCells& cells, const TDrawingState& state, const std::string& name,
+std::string WriteGfxFont(const GfxFontData& data);
+std::string GfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
                     std::int64_t baseline, std::span<const image::TPoint> origins = {});
 
 } // namespace glyphs

@@ -2,8 +2,8 @@
 
 namespace glyphs {
 
-TRawBytesData PackRawBytes(const TCells& cells, const TCellGeometry& geometry, TByteLayout layout) {
-    TRawBytesData data;
+RawBytesData PackRawBytes(const Cells& cells, const CellGeometry& geometry, ByteLayout layout) {
+    RawBytesData data;
     data.glyphs.reserve(cells.size());
     for (const image::TBitmap* cell : cells) {
         data.glyphs.push_back(CellBytes(*cell, geometry, layout));
@@ -11,7 +11,7 @@ TRawBytesData PackRawBytes(const TCells& cells, const TCellGeometry& geometry, T
     return data;
 }
 
-std::vector<std::uint8_t> WriteRawBytes(const TRawBytesData& data) {
+std::vector<std::uint8_t> WriteRawBytes(const RawBytesData& data) {
     std::vector<std::uint8_t> bytes;
     for (const std::vector<std::uint8_t>& glyph : data.glyphs) {
         bytes.insert(bytes.end(), glyph.begin(), glyph.end());
@@ -19,7 +19,7 @@ std::vector<std::uint8_t> WriteRawBytes(const TRawBytesData& data) {
     return bytes;
 }
 
-std::vector<std::uint8_t> BinBytes(const TCells& cells, const TCellGeometry& geometry, TByteLayout layout) {
+std::vector<std::uint8_t> BinBytes(const Cells& cells, const CellGeometry& geometry, ByteLayout layout) {
     return WriteRawBytes(PackRawBytes(cells, geometry, layout));
 }
 

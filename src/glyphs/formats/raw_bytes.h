@@ -9,15 +9,15 @@
 namespace glyphs {
 
 // The set packed as raw bytes: each cell's bytes in the layout, in the set's order.
-struct TRawBytesData {
+struct RawBytesData {
     std::vector<std::vector<std::uint8_t>> glyphs;
 };
-TRawBytesData PackRawBytes(const TCells& cells, const TCellGeometry& geometry,
-                           TByteLayout layout = TByteLayout::PageLsb);
+RawBytesData PackRawBytes(const Cells& cells, const CellGeometry& geometry,
+                          ByteLayout layout = ByteLayout::PageLsb);
 
 // The cells' bytes one after the other, cell 0 first.
-std::vector<std::uint8_t> WriteRawBytes(const TRawBytesData& data);
-std::vector<std::uint8_t> BinBytes(const TCells& cells, const TCellGeometry& geometry,
-                                   TByteLayout layout = TByteLayout::PageLsb);
+std::vector<std::uint8_t> WriteRawBytes(const RawBytesData& data);
+std::vector<std::uint8_t> BinBytes(const Cells& cells, const CellGeometry& geometry,
+                                   ByteLayout layout = ByteLayout::PageLsb);
 
 } // namespace glyphs

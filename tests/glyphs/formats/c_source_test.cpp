@@ -36,23 +36,23 @@ TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
     std::vector<TBitmap> cells{HandWorkedCell(), HandWorkedCell(), TBitmap()};
     cells[1].SetPixel(2, 9, image::kWhite);
     cells[2].SetSize(3, 10);
-    TDrawingState state;
+    DrawingState state;
     state.face = "F";
     state.cell = {3, 10};
     state.characters = U":0\u00E9";
     test_support::TempFolder folder("c-source-layouts");
     // The line of the opening comment that tells where each pixel is.
-    const std::pair<TByteLayout, const char*> layouts[] = {
-        {TByteLayout::PageLsb,
+    const std::pair<ByteLayout, const char*> layouts[] = {
+        {ByteLayout::PageLsb,
          " * Byte 3 * page + column holds 8 vertical pixels of that column, bit 0 on top;\n"},
-        {TByteLayout::PageMsb,
+        {ByteLayout::PageMsb,
          " * Byte 3 * page + column holds 8 vertical pixels of that column, bit 7 on top;\n"},
-        {TByteLayout::RowMsb, " * the leftmost in bit 7; a set bit is ink, padding bits are 0.\n"},
-        {TByteLayout::RowLsb, " * the leftmost in bit 0; a set bit is ink, padding bits are 0.\n"},
+        {ByteLayout::RowMsb, " * the leftmost in bit 7; a set bit is ink, padding bits are 0.\n"},
+        {ByteLayout::RowLsb, " * the leftmost in bit 0; a set bit is ink, padding bits are 0.\n"},
     };
     for (const auto& [layout, description] : layouts) {
         SCOPED_TRACE(LayoutName(layout));
-        TCFiles files;
+        CFiles files;
         files.name = "clock";
         files.layout = layout;
         const std::string source = CSource(CellsOf(cells), state, files);
@@ -82,7 +82,7 @@ TEST(CSource, TheTableHoldsTheRawBytesInEveryLayout) {
 TEST(CSource, EachDrawingShowsTheBytesBesideIt) {
     std::vector<TBitmap> cells(10, WhiteCell());
     cells[0].SetPixel(0, 0, image::kBlack);
-    TDrawingState state;
+    DrawingState state;
     state.face = "F";
     const std::string source = CSource(CellsOf(cells), state, {});
     const std::string blankRow = " * " + std::string(18, '.') + "\n";
@@ -106,7 +106,7 @@ TEST(CSource, CommentsCannotBeClosedByTheFaceName) {
         GTEST_SKIP() << "no C compiler where the tests run";
     }
     std::vector<TBitmap> cells(10);
-    TDrawingState state;
+    DrawingState state;
     state.face = "x */\n#error injected\n/* y";
     const std::string source = CSource(CellsOf(cells), state, {});
     EXPECT_NE(source.find(" * Face:   x * /U+000A#error injectedU+000A/ * y\n"), std::string::npos);
@@ -133,7 +133,7 @@ TEST(CSource, TheOpeningTellsWhatTheSizeMeans) {
                           Case{1, 1, "1 at 1 dpi (less than half a pixel, so the default, 8 points)"}}) {
         SCOPED_TRACE(c.text);
         std::vector<TBitmap> cells(10, WhiteCell());
-        TDrawingState state;
+        DrawingState state;
         state.face = "F";
         state.size = c.size;
         state.dpi = c.dpi;
@@ -152,29 +152,29 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
     }
     struct Case {
         const char* what;
-        TCharacterSet characters;
-        TByteLayout layout;
+        CharacterSet characters;
+        ByteLayout layout;
         const char* sizes; // what the dump prints of the macros
         bool index;
         const char* absent; // a code point from NAME_FIRST to NAME_LAST that the set lacks
     };
     const Case cases[] = {
-        {"a span under 256", U":0\u00E9", TByteLayout::PageLsb, "3 10 2 6 3 :0\u00E9", true, "0x31"},
-        {"a span beyond 16 bits", U"\u4E00:0", TByteLayout::RowMsb, "3 10 1 10 3 \u4E00:0", false, ""},
+        {"a span under 256", U":0\u00E9", ByteLayout::PageLsb, "3 10 2 6 3 :0\u00E9", true, "0x31"},
+        {"a span beyond 16 bits", U"\u4E00:0", ByteLayout::RowMsb, "3 10 1 10 3 \u4E00:0", false, ""},
         // Spans of 256 and 257 code points: the index is written for the first only.
-        {"a span of 256", U"AB\u0140", TByteLayout::PageMsb, "3 10 2 6 3 AB\u0140", true, "0x43"},
-        {"a span of 257", U"AB\u0141", TByteLayout::PageMsb, "3 10 2 6 3 AB\u0141", false, ""},
+        {"a span of 256", U"AB\u0140", ByteLayout::PageMsb, "3 10 2 6 3 AB\u0140", true, "0x43"},
+        {"a span of 257", U"AB\u0141", ByteLayout::PageMsb, "3 10 2 6 3 AB\u0141", false, ""},
     };
     std::vector<TBitmap> cells = ThreeCells();
     test_support::TempFolder folder("c-header");
     const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror ";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + LayoutName(c.layout));
-        TDrawingState state;
+        DrawingState state;
         state.face = "F";
         state.cell = {3, 10};
         state.characters = c.characters;
-        TCFiles files;
+        CFiles files;
         files.name = "clock";
         files.layout = c.layout;
         files.header = "clock.h";
@@ -182,7 +182,7 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
         const std::string header = CHeader(CellsOf(cells), state, files);
         std::ofstream(folder.Path("clock.h")) << header;
         EXPECT_EQ(header.find("clock_index") != std::string::npos, c.index);
-        const bool pages = c.layout == TByteLayout::PageLsb || c.layout == TByteLayout::PageMsb;
+        const bool pages = c.layout == ByteLayout::PageLsb || c.layout == ByteLayout::PageMsb;
         EXPECT_EQ(header.find("#define CLOCK_PAGES ") != std::string::npos, pages);
         EXPECT_EQ(header.find("#define CLOCK_ROW_BYTES ") != std::string::npos, !pages);
         const char* const lines = pages ? "CLOCK_PAGES" : "CLOCK_ROW_BYTES";
@@ -236,18 +236,18 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
 
 // The writing step needs nothing but the packed data: the cells may be gone by then.
 TEST(CSource, IsWrittenFromThePackedDataAlone) {
-    TDrawingState state;
+    DrawingState state;
     state.face = "F";
     state.cell = {3, 10};
     state.characters = U":0\u00E9";
-    TCFiles files;
+    CFiles files;
     files.name = "clock";
     files.header = "clock.h";
     const std::vector<image::TPoint> origins{{1, -2}, {0, 0}, {-3, 4}};
     std::vector<TBitmap> cells = ThreeCells();
     const std::string source = CSource(CellsOf(cells), state, files, origins);
     const std::string header = CHeader(CellsOf(cells), state, files, origins);
-    const TCFilesData data = PackCFiles(CellsOf(cells), state, files, origins);
+    const CFilesData data = PackCFiles(CellsOf(cells), state, files, origins);
     cells.clear();
     EXPECT_EQ(WriteCSource(data), source);
     EXPECT_EQ(WriteCHeader(data), header);

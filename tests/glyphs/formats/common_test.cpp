@@ -69,7 +69,7 @@ TEST(GeneratedFiles, HoldOnlyPrintableText) {
     }
     const std::string face = "Evil\u202E */ \u2066x\u2069\xC2\x85\u2028\u200B\uFEFF\u061C\t\x7F";
     const std::string shownFace = "EvilU+202E * / U+2066xU+2069U+0085U+2028U+200BU+FEFFU+061CU+0009U+007F";
-    const std::pair<TCharacterSet, const char*> sets[] = {
+    const std::pair<CharacterSet, const char*> sets[] = {
         {U"0\u202E\u00AD\u0085", "0U+202EU+00ADU+0085"}, // a GFX font holds up to U+00FF only
         {U"0\u00AD\u0085", "0U+00ADU+0085"},
     };
@@ -80,11 +80,11 @@ TEST(GeneratedFiles, HoldOnlyPrintableText) {
             cell.SetSize(8, 8);
             cell.SetPixel(1, 1, image::kBlack);
         }
-        TDrawingState state;
+        DrawingState state;
         state.face = face;
         state.cell = {8, 8};
         state.characters = characters;
-        TCFiles files;
+        CFiles files;
         files.name = "odd";
         files.header = "odd.h";
         std::vector<std::pair<std::string, std::string>> texts = {
@@ -96,7 +96,7 @@ TEST(GeneratedFiles, HoldOnlyPrintableText) {
         }
         for (const auto& [file, text] : texts) {
             SCOPED_TRACE(file);
-            const std::optional<TCharacterSet> decoded = base::DecodeUtf8(text);
+            const std::optional<CharacterSet> decoded = base::DecodeUtf8(text);
             ASSERT_TRUE(decoded.has_value());
             for (const char32_t c : *decoded) {
                 EXPECT_TRUE(c == U'\n' || IsPrintable(c)) << static_cast<unsigned>(c);

@@ -41,7 +41,7 @@ TEST(GfxFont, DecodesToTheCellsItCameFrom) {
         c.SetPixel(x, y, image::kBlack);
     }
     std::vector<TBitmap> cells{a, space, c};
-    TDrawingState state;
+    DrawingState state;
     state.face = "F";
     state.cell = {6, 9};
     state.characters = U"A C";
@@ -64,8 +64,8 @@ TEST(GfxFont, DecodesToTheCellsItCameFrom) {
 TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
     struct Case {
         const char* what;
-        TCellGeometry cell;
-        TCharacterSet characters;
+        CellGeometry cell;
+        CharacterSet characters;
         image::TPoint ink;
         int baseline;
         const char* failure; // "" for none
@@ -124,7 +124,7 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
             cell.SetSize(c.cell.width, c.cell.height);
             cell.SetPixel(c.ink.X, c.ink.Y, image::kBlack);
         }
-        TDrawingState state;
+        DrawingState state;
         state.cell = c.cell;
         state.characters = c.characters;
         try {
@@ -141,7 +141,7 @@ TEST(GfxFont, TheCursorRowIsAMacro) {
     std::vector<TBitmap> cells(1);
     cells[0].SetSize(6, 9);
     cells[0].SetPixel(2, 3, image::kBlack);
-    TDrawingState state;
+    DrawingState state;
     state.cell = {6, 9};
     state.characters = U"A";
     const std::string font = GfxFont(CellsOf(cells), state, "zone", 7);
