@@ -23,7 +23,7 @@ struct RunResult {
     bool failed = false;
 };
 
-// Registers the font files (each checked first), then draws the cells as the window's DrawNumbers
+// Registers the font files (each checked first), then draws the cells as the window
 // does (centred, at the fitting size, when asked) and makes the files the window's export writes (none
 // with --form none), the C source, its header, the raw bytes in the chosen layout and the GFX font if
 // asked for; then writes them all as one set (base::WriteFilesReplacing), standard output last. A byte
@@ -41,8 +41,8 @@ void RunPreview(const ExportOptions& options, const PreviewOptions& preview, con
 // starts (none at all gives the empty name, as the window's empty picker does).
 std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);
 
-// The cells of DrawNumbers, each a fresh bitmap, drawn at the state's dpi (each at its own origin when
-// origins are given); the warnings of lost ink go to warnings if given.
+// The cells as the window draws them, each a fresh bitmap, drawn at the state's dpi (each at its own origin
+// when origins are given); the warnings of lost ink go to warnings if given.
 std::vector<image::TBitmap> DrawCells(const glyphs::DrawingState& state,
                                       std::vector<std::string>* warnings = nullptr,
                                       std::span<const image::TPoint> origins = {});

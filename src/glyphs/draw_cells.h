@@ -20,8 +20,8 @@ struct CellReport {
     bool missing = false;
 };
 
-// DrawNumbers: each cell drawn afresh, in order, with the state's character of the same index. For
-// each cell: brush white, fill the clip rectangle, width then height of the state's cell, the face
+// The window's drawing of its cells: each cell drawn afresh, in order, with the state's character of the same
+// index. For each cell: brush white, fill the clip rectangle, width then height of the state's cell, the face
 // name (an empty one leaves the face; only its first 31 characters count), size, style, then the
 // character with its cell's top-left at the offset (widened with sign), at the state's dpi. Gives
 // each cell's report. cells holds one bitmap per character.

@@ -5,17 +5,17 @@ namespace glyphs {
 namespace {
 
 struct StyleRow {
-    bool Bold;
-    bool Italic;
-    bool Underline;
-    image::TFontStyles Style;
+    bool bold;
+    bool italic;
+    bool underline;
+    image::TFontStyles style;
 };
 
 constexpr image::TFontStyles kB = image::fsBold;
 constexpr image::TFontStyles kI = image::fsItalic;
 constexpr image::TFontStyles kU = image::fsUnderline;
 
-// The rows in the order cb1Click tests them; the first that matches the boxes wins.
+// The rows in the order the window tests them; the first that matches the boxes wins.
 constexpr StyleRow kStyleRows[] = {
     {true, true, true, kB | kI | kU}, {true, true, false, kB | kI}, {true, false, true, kB | kU},
     {false, true, true, kI | kU},     {true, false, false, kB},     {false, true, false, kI},
@@ -26,8 +26,8 @@ constexpr StyleRow kStyleRows[] = {
 
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline) {
     for (const StyleRow& row : kStyleRows) {
-        if (row.Bold == bold && row.Italic == italic && row.Underline == underline) {
-            return row.Style;
+        if (row.bold == bold && row.italic == italic && row.underline == underline) {
+            return row.style;
         }
     }
     return 0; // not reached: the rows cover every combination

@@ -58,8 +58,8 @@ inline Cells CellsOf(std::span<image::TBitmap> bitmaps) {
 
 // How the window's controls change the state.
 
-// The cb1Click table: the style set of the ticked boxes (cb1 bold, cb2 italic, cb3 underline), by the
-// eight-row table tested in order.
+// The style set of the three style boxes (bold, italic, underline), by the eight-row table tested in
+// order.
 image::TFontStyles StyleFromBoxes(bool bold, bool italic, bool underline);
 
 // One step of an 8-bit offset, wrapping within −128 … 127.
