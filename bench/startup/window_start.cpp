@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    app::TProgram program;
+    app::Program program;
     app::TfMain& window = program.Window();
     if (argc > 1 && std::strcmp(argv[1], "--count") == 0) {
         std::printf("%lld\n", static_cast<long long>(window.findChildren<QWidget*>().size()) + 1);

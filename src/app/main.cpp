@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv);
-    app::TProgram program;
+    app::Program program;
     program.Show();
     return QApplication::exec();
 }

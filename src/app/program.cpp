@@ -18,7 +18,7 @@ int ScreenDpi() {
     return dpi > 0 ? dpi : glyphs::kDefaultDpi;
 }
 
-TProgram::TProgram() : m_renderer(ScreenDpi()), m_window(m_dialogs, m_renderer, m_fontTable) {
+Program::Program() : m_renderer(ScreenDpi()), m_window(m_dialogs, m_renderer, m_fontTable) {
     // Every dialog belongs to the window: transient for it, blocking it, without a task bar entry.
     m_dialogs.SetParent(&m_window);
     m_window.setWindowIcon(QIcon(QStringLiteral(":/digitstrip/digitstrip.svg")));
@@ -27,7 +27,7 @@ TProgram::TProgram() : m_renderer(ScreenDpi()), m_window(m_dialogs, m_renderer, 
     m_window.DoCreate();
 }
 
-void TProgram::Show() {
+void Program::Show() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         m_window.move(TfMain::CentredPosition(screen->virtualGeometry(), m_window.frameGeometry().size()));

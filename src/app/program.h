@@ -10,9 +10,9 @@ namespace app {
 // The running program as main starts it: the standard dialogs, the text renderer, the font table and
 // the window, wired together. Needs a QApplication. The window is created (its creation handler has
 // run) but not shown.
-class TProgram {
+class Program {
 public:
-    TProgram();
+    Program();
 
     TfMain& Window() { return m_window; }
     QtDialogs& StandardDialogs() { return m_dialogs; }

@@ -214,7 +214,7 @@ TEST_F(DesktopWindow, ThePageSelectorShowsWhenItHasTheFocus) {
 class ProgramDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_program = std::make_unique<app::TProgram>();
+        m_program = std::make_unique<app::Program>();
         TfMain& window = m_program->Window();
         m_program->Show();
         window.move(107, 139);
@@ -240,7 +240,7 @@ protected:
         ++m_checked;
     }
 
-    std::unique_ptr<app::TProgram> m_program;
+    std::unique_ptr<app::Program> m_program;
     int m_checked = 0;
 };
 
@@ -305,7 +305,7 @@ TEST_F(ProgramDialogs, TheWindowCarriesTheProgramsIconAndNamesItsDesktopFile) {
 // Opens every dialog once and takes each one's default way out; run by the test below in a process
 // of its own, whose home folder is empty.
 TEST(ProgramChild, DISABLED_OpensEveryDialogOnce) {
-    app::TProgram program;
+    app::Program program;
     TfMain& window = program.Window();
     program.Show();
     for (QToolButton* browse : {window.deDestin->findChild<QToolButton*>("browseButton"),

@@ -10,7 +10,7 @@
 //  - a struct of plain data that holds the set packed for the format: arrays of bytes, glyph records
 //    (offsets, advances, boxes) and, for a file that tells how it was made, the DrawingNote; no bitmap;
 //  - the packing step, Pack<Format>(cells, state, …): the only step that reads the cells (through InkOf
-//    or CellBytes) and the one that refuses a set the format cannot hold (an base::Failure saying why);
+//    or CellBytes) and the one that refuses a set the format cannot hold (a base::Failure saying why);
 //  - the writing step, Write<Format>(data): the file's text or bytes from that data alone;
 //  - the call the command line makes, <Format>(cells, state, …), which is Write(Pack(…)).
 // Then list it in src/glyphs/CMakeLists.txt, give it an option in src/cli, and test the two steps in
