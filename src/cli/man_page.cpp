@@ -219,10 +219,13 @@ std::string ProseToRoff(std::string_view prose) {
 std::string HelpListToRoff(const std::vector<HelpItem>& items) {
     std::string out;
     for (const HelpItem& item : items) {
-        // A term the help wraps onto several lines (preview's "as for export") keeps its lines.
+        // A term the help wraps onto several lines (preview's "as for export") is one tag here: the
+        // page wraps it as the reader's width allows.
+        std::string tag;
         for (const std::string& term : item.terms) {
-            out += ".TP\n" + TextLine(Styled(term));
+            tag += (tag.empty() ? "" : " ") + term;
         }
+        out += ".TP\n" + TextLine(Styled(tag));
         for (const std::string_view line : LinesOf(item.description)) {
             out += TextLine(Escaped(Trimmed(line), false));
         }

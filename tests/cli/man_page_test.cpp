@@ -50,8 +50,9 @@ TEST(HelpListToRoff, TermsAreTagsAndDescriptionsFollow) {
               ".TP\n\\fB\\-\\-bold\\fR, \\fB\\-\\-italic\\fR, \\fB\\-\\-underline\\fR\n"
               "draw the digits bold\n"
               ".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nshow this help\n"
-              ".TP\n\\fB\\-\\-face\\fR \\fINAME\\fR, \\fB\\-\\-font\\-file\\fR \\fIPATH\\fR,\n"
-              ".TP\n\\fB\\-\\-cell\\fR \\fBWxH\\fR\nas for export\n"
+              // a term wrapped in the help is one tag, not a tag without a description
+              ".TP\n\\fB\\-\\-face\\fR \\fINAME\\fR, \\fB\\-\\-font\\-file\\fR \\fIPATH\\fR, "
+              "\\fB\\-\\-cell\\fR \\fBWxH\\fR\nas for export\n"
               ".TP\n\\fB\\-\\-layout\\fR \\fIL\\fR\nthe bytes:\n"
               "page-lsb  for each page p\nbit b is pixel\n");
 }
