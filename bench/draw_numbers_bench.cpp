@@ -15,16 +15,16 @@
 namespace {
 
 struct Cells {
-    image::TBitmap Digits[10];
-    glyphs::Cells Pointers = glyphs::CellsOf(Digits);
-    glyphs::DrawingState State;
-    fonts::TextRenderer Renderer;
+    image::TBitmap digits[10];
+    glyphs::Cells pointers = glyphs::CellsOf(digits);
+    glyphs::DrawingState state;
+    fonts::TextRenderer renderer;
 
     void Draw(std::int32_t size, image::TFontStyles style) {
-        State.size = size;
-        State.style = style;
-        glyphs::DrawCells(State, Pointers, Renderer);
-        benchmark::DoNotOptimize(Digits[9].ScanLine(0));
+        state.size = size;
+        state.style = style;
+        glyphs::DrawCells(state, pointers, renderer);
+        benchmark::DoNotOptimize(digits[9].ScanLine(0));
         benchmark::ClobberMemory();
     }
 };

@@ -14,23 +14,23 @@
 namespace {
 
 struct Cells {
-    image::TBitmap Digits[10];
-    glyphs::Cells Pointers = glyphs::CellsOf(Digits);
-    fonts::TextRenderer Renderer;
-    std::string Dir;
+    image::TBitmap digits[10];
+    glyphs::Cells pointers = glyphs::CellsOf(digits);
+    fonts::TextRenderer renderer;
+    std::string dir;
 
     Cells() {
         glyphs::DrawingState state;
         state.face = "DejaVu Sans";
-        glyphs::DrawCells(state, Pointers, Renderer);
+        glyphs::DrawCells(state, pointers, renderer);
         char pattern[] = "/tmp/digitstrip-export-bench-XXXXXX";
         if (::mkdtemp(pattern) != nullptr) {
-            Dir = pattern;
+            dir = pattern;
         }
     }
     ~Cells() {
-        if (!Dir.empty()) {
-            std::system(("rm -rf '" + Dir + "'").c_str());
+        if (!dir.empty()) {
+            std::system(("rm -rf '" + dir + "'").c_str());
         }
     }
     Cells(const Cells&) = delete;
@@ -43,23 +43,23 @@ std::string Face() {
 
 void BM_ExportStrips(benchmark::State& state) {
     Cells cells;
-    if (cells.Dir.empty()) {
+    if (cells.dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
     for (auto _ : state) {
-        glyphs::ExportStrips(cells.Pointers, cells.Dir, Face);
+        glyphs::ExportStrips(cells.pointers, cells.dir, Face);
     }
 }
 
 void BM_ExportPlain(benchmark::State& state) {
     Cells cells;
-    if (cells.Dir.empty()) {
+    if (cells.dir.empty()) {
         state.SkipWithError("no temporary directory");
         return;
     }
     for (auto _ : state) {
-        glyphs::ExportPlain(cells.Pointers, cells.Dir, Face);
+        glyphs::ExportPlain(cells.pointers, cells.dir, Face);
     }
 }
 

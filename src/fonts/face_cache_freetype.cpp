@@ -45,17 +45,17 @@ std::string ChoiceKey(std::string_view family, bool bold, bool italic) {
 void ReadCellMetrics(FT_Face face, FaceFile& file) {
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-        file.Ascent = os2->usWinAscent;
-        file.Descent = os2->usWinDescent;
+        file.ascent = os2->usWinAscent;
+        file.descent = os2->usWinDescent;
     } else if (face->ascender - face->descender > 0) {
-        file.Ascent = face->ascender;
-        file.Descent = -face->descender;
+        file.ascent = face->ascender;
+        file.descent = -face->descender;
     } else if (face->bbox.yMax - face->bbox.yMin > 0) {
-        file.Ascent = face->bbox.yMax;
-        file.Descent = -face->bbox.yMin;
+        file.ascent = face->bbox.yMax;
+        file.descent = -face->bbox.yMin;
     } else {
-        file.Ascent = file.UnitsPerEm;
-        file.Descent = 0;
+        file.ascent = file.unitsPerEm;
+        file.descent = 0;
     }
 }
 
@@ -65,14 +65,14 @@ void ReadCellMetrics(FT_Face face, FaceFile& file) {
 void ReadUnderline(FT_Face face, FaceFile& file) {
     const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
     if (post != nullptr && post->underlineThickness > 0) {
-        file.UnderlineTop = post->underlinePosition;
-        file.UnderlineThickness = post->underlineThickness;
+        file.underlineTop = post->underlinePosition;
+        file.underlineThickness = post->underlineThickness;
     } else if (face->underline_thickness > 0) {
-        file.UnderlineThickness = face->underline_thickness;
-        file.UnderlineTop = face->underline_position + face->underline_thickness / 2;
+        file.underlineThickness = face->underline_thickness;
+        file.underlineTop = face->underline_position + face->underline_thickness / 2;
     } else {
-        file.UnderlineThickness = std::max<std::int64_t>(1, file.UnitsPerEm / 20);
-        file.UnderlineTop = -file.UnitsPerEm / 10;
+        file.underlineThickness = std::max<std::int64_t>(1, file.unitsPerEm / 20);
+        file.underlineTop = -file.unitsPerEm / 10;
     }
 }
 
@@ -92,24 +92,24 @@ std::int64_t BdfInteger(FT_Face face, const char* name, std::int64_t fallback) {
 
 // The strikes of a bitmap file with their metrics, as FreeType gives them once a strike is selected.
 void AddStrikes(FaceFile* file, std::vector<Strike>& strikes) {
-    FT_Face face = file->Face;
+    FT_Face face = file->face;
     for (int i = 0; i < face->num_fixed_sizes; ++i) {
         if (FT_Select_Size(face, i) != 0) {
             continue;
         }
-        file->SelectedStrike = i;
+        file->selectedStrike = i;
         const FT_Bitmap_Size& size = face->available_sizes[i];
         Strike strike;
-        strike.File = file;
-        strike.Index = i;
+        strike.file = file;
+        strike.index = i;
         // The nominal pixel height (PIXEL_SIZE of a BDF or PCF font), else the distance of baselines.
-        strike.Pixels = size.y_ppem > 0 ? (size.y_ppem + 32) / 64 : size.height;
-        strike.Ascent = (face->size->metrics.ascender + 32) >> 6;
-        strike.Descent = (-face->size->metrics.descender + 32) >> 6;
+        strike.pixels = size.y_ppem > 0 ? (size.y_ppem + 32) / 64 : size.height;
+        strike.ascent = (face->size->metrics.ascender + 32) >> 6;
+        strike.descent = (-face->size->metrics.descender + 32) >> 6;
         // X fonts give the underline's top below the baseline and its thickness in pixels.
-        strike.UnderlineTop = BdfInteger(face, "UNDERLINE_POSITION", 1);
-        strike.UnderlineThickness = std::max<std::int64_t>(BdfInteger(face, "UNDERLINE_THICKNESS", 1), 1);
-        if (strike.Pixels > 0) {
+        strike.underlineTop = BdfInteger(face, "UNDERLINE_POSITION", 1);
+        strike.underlineThickness = std::max<std::int64_t>(BdfInteger(face, "UNDERLINE_THICKNESS", 1), 1);
+        if (strike.pixels > 0) {
             strikes.push_back(strike);
         }
     }
@@ -128,8 +128,8 @@ void FaceCache::Clear() {
     ++m_generation;
     m_choices.clear();
     for (auto& [key, file] : m_files) {
-        if (file && file->Face != nullptr) {
-            FT_Done_Face(file->Face);
+        if (file && file->face != nullptr) {
+            FT_Done_Face(file->face);
         }
     }
     m_files.clear();
@@ -211,7 +211,7 @@ bool FaceCache::MatchBitmap(std::string_view family, bool bold, bool italic, Fac
         }
         FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
         FaceFile* file = Open(reinterpret_cast<const char*>(path), index);
-        if (file != nullptr && file->Bitmap) {
+        if (file != nullptr && file->bitmap) {
             AddStrikes(file, strikes);
         }
     }
@@ -220,12 +220,12 @@ bool FaceCache::MatchBitmap(std::string_view family, bool bold, bool italic, Fac
     }
     // One strike a height: the first file listed keeps it.
     std::stable_sort(strikes.begin(), strikes.end(),
-                     [](const Strike& a, const Strike& b) { return a.Pixels < b.Pixels; });
+                     [](const Strike& a, const Strike& b) { return a.pixels < b.pixels; });
     strikes.erase(std::unique(strikes.begin(), strikes.end(),
-                              [](const Strike& a, const Strike& b) { return a.Pixels == b.Pixels; }),
+                              [](const Strike& a, const Strike& b) { return a.pixels == b.pixels; }),
                   strikes.end());
-    choice.File = strikes.front().File;
-    choice.Strikes = std::move(strikes);
+    choice.file = strikes.front().file;
+    choice.strikes = std::move(strikes);
     return true;
 }
 
@@ -263,20 +263,20 @@ FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
 
     FaceChoice choice;
-    choice.File = Open(reinterpret_cast<const char*>(path), index);
-    if (choice.File != nullptr && choice.File->Bitmap) {
-        choice.File = nullptr; // no outline face at all; a bitmap face stands only for its own family
+    choice.file = Open(reinterpret_cast<const char*>(path), index);
+    if (choice.file != nullptr && choice.file->bitmap) {
+        choice.file = nullptr; // no outline face at all; a bitmap face stands only for its own family
     }
     FcBool embolden = FcFalse;
     if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
-        choice.Embolden = embolden != FcFalse;
+        choice.embolden = embolden != FcFalse;
     }
     FcMatrix* matrix = nullptr;
     if (FcPatternGetMatrix(match.get(), FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr) {
         FT_Matrix m;
         if (ToFtMatrix(*matrix, m) && (m.xx != 0x10000 || m.xy != 0 || m.yx != 0 || m.yy != 0x10000)) {
-            choice.Slanted = true;
-            choice.Matrix = m;
+            choice.slanted = true;
+            choice.matrix = m;
         }
     }
     return choice;
@@ -305,11 +305,11 @@ FaceFile* FaceCache::Open(const std::string& path, int index) {
         FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL);
     }
     auto file = std::make_unique<FaceFile>();
-    file->Face = face;
-    file->Path = path;
-    file->Bitmap = bitmap;
+    file->face = face;
+    file->path = path;
+    file->bitmap = bitmap;
     if (!bitmap) {
-        file->UnitsPerEm = face->units_per_EM;
+        file->unitsPerEm = face->units_per_EM;
         ReadCellMetrics(face, *file);
         ReadUnderline(face, *file);
     }

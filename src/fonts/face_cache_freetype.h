@@ -16,39 +16,39 @@ namespace fonts::detail {
 
 // One opened font file (or one face of a collection) with the metrics the renderer needs, in font units.
 struct FaceFile {
-    FT_Face Face = nullptr;
-    std::string Path;
-    std::int64_t UnitsPerEm = 0;
-    std::int64_t Ascent = 0;  // above the baseline
-    std::int64_t Descent = 0; // below the baseline, positive downward
-    std::int64_t UnderlineTop = 0;
-    std::int64_t UnderlineThickness = 0;
-    std::int64_t SizedEm = 0; // the em last set with FT_Set_Pixel_Sizes; 0 when none is
-    bool Bitmap = false;      // fixed bitmap sizes only, no outlines: the metrics above are not used
-    int SelectedStrike = -1;  // the strike last chosen with FT_Select_Size; -1 when none is
+    FT_Face face = nullptr;
+    std::string path;
+    std::int64_t unitsPerEm = 0;
+    std::int64_t ascent = 0;  // above the baseline
+    std::int64_t descent = 0; // below the baseline, positive downward
+    std::int64_t underlineTop = 0;
+    std::int64_t underlineThickness = 0;
+    std::int64_t sizedEm = 0; // the em last set with FT_Set_Pixel_Sizes; 0 when none is
+    bool bitmap = false;      // fixed bitmap sizes only, no outlines: the metrics above are not used
+    int selectedStrike = -1;  // the strike last chosen with FT_Select_Size; -1 when none is
 };
 
 // One fixed size of a bitmap face, with its metrics in pixels: ascent above the baseline, descent below
 // it, and the underline's top (rows below the baseline) and thickness.
 struct Strike {
-    FaceFile* File = nullptr;
-    int Index = 0; // in the file's available sizes
-    std::int64_t Pixels = 0;
-    std::int64_t Ascent = 0;
-    std::int64_t Descent = 0;
-    std::int64_t UnderlineTop = 1;
-    std::int64_t UnderlineThickness = 1;
+    FaceFile* file = nullptr;
+    int index = 0; // in the file's available sizes
+    std::int64_t pixels = 0;
+    std::int64_t ascent = 0;
+    std::int64_t descent = 0;
+    std::int64_t underlineTop = 1;
+    std::int64_t underlineThickness = 1;
 };
 
 // fontconfig's answer for one family, weight and slant.
 struct FaceChoice {
-    FaceFile* File = nullptr; // null: fontconfig offers no face that can be drawn
+    FaceFile* file = nullptr; // null: fontconfig offers no face that can be drawn
     // A bitmap face (the family asked for has fixed sizes only): its strikes, ascending by pixel
-    // height, drawn as they are; File is the first one's. Empty for an outline face.
-    std::vector<Strike> Strikes;
-    bool Embolden = false;
-    bool Slanted = false; // whether Matrix is to be applied
-    FT_Matrix Matrix{0x10000, 0, 0, 0x10000};
+    // height, drawn as they are; file is the first one's. Empty for an outline face.
+    std::vector<Strike> strikes;
+    bool embolden = false;
+    bool slanted = false; // whether matrix is to be applied
+    FT_Matrix matrix{0x10000, 0, 0, 0x10000};
 };
 
 class FaceCache {

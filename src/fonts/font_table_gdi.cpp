@@ -61,14 +61,14 @@ std::wstring Folded(std::wstring name) {
 
 // A file registered as a copy whose family names begin with kDotStandIn (see faces_gdi.h).
 struct StandInFont {
-    std::string Path;
-    HANDLE Handle;
-    std::vector<std::wstring> Names; // the names as the file gives them, folded
+    std::string path;
+    HANDLE handle;
+    std::vector<std::wstring> names; // the names as the file gives them, folded
 };
 
 struct StandIns {
-    std::mutex Lock;
-    std::vector<StandInFont> Fonts;
+    std::mutex lock;
+    std::vector<StandInFont> fonts;
 };
 
 StandIns& RegisteredStandIns() {
@@ -188,10 +188,10 @@ std::wstring GdiFamilyName(std::wstring name) {
         return name;
     }
     StandIns& standIns = RegisteredStandIns();
-    const std::lock_guard lock(standIns.Lock);
+    const std::lock_guard lock(standIns.lock);
     const std::wstring folded = Folded(name);
-    for (const StandInFont& font : standIns.Fonts) {
-        if (std::find(font.Names.begin(), font.Names.end(), folded) != font.Names.end()) {
+    for (const StandInFont& font : standIns.fonts) {
+        if (std::find(font.names.begin(), font.names.end(), folded) != font.names.end()) {
             name.front() = kDotStandIn;
             break;
         }
@@ -217,11 +217,11 @@ void SystemFontTable::Register(const std::string& path) {
     }
     try {
         StandInFont font{path, nullptr, {}};
-        font.Handle = AddDotStandIns(base::ReadWholeFile(path), font.Names);
-        if (font.Handle != nullptr) {
+        font.handle = AddDotStandIns(base::ReadWholeFile(path), font.names);
+        if (font.handle != nullptr) {
             StandIns& standIns = RegisteredStandIns();
-            const std::lock_guard lock(standIns.Lock);
-            standIns.Fonts.push_back(std::move(font));
+            const std::lock_guard lock(standIns.lock);
+            standIns.fonts.push_back(std::move(font));
         }
     } catch (const base::Failure&) {
         // A file that cannot be read adds nothing either.
@@ -231,12 +231,12 @@ void SystemFontTable::Register(const std::string& path) {
 void SystemFontTable::Unregister(const std::string& path) {
     {
         StandIns& standIns = RegisteredStandIns();
-        const std::lock_guard lock(standIns.Lock);
-        const auto found = std::find_if(standIns.Fonts.rbegin(), standIns.Fonts.rend(),
-                                        [&](const StandInFont& font) { return font.Path == path; });
-        if (found != standIns.Fonts.rend()) {
-            RemoveFontMemResourceEx(found->Handle);
-            standIns.Fonts.erase(std::next(found).base());
+        const std::lock_guard lock(standIns.lock);
+        const auto found = std::find_if(standIns.fonts.rbegin(), standIns.fonts.rend(),
+                                        [&](const StandInFont& font) { return font.path == path; });
+        if (found != standIns.fonts.rend()) {
+            RemoveFontMemResourceEx(found->handle);
+            standIns.fonts.erase(std::next(found).base());
             return;
         }
     }
@@ -275,15 +275,15 @@ FaceLookup LookUpFace(const std::string& family) {
     std::wstring listed;
     bool found = false;
     struct Enumerated {
-        bool* Found;
-        std::wstring* Name;
+        bool* found;
+        std::wstring* name;
     } enumerated{&found, &listed};
     EnumFontFamiliesExW(
         dc.Get(), &request,
         [](const LOGFONTW* logFont, const TEXTMETRICW*, DWORD, LPARAM data) -> int {
             auto* e = reinterpret_cast<Enumerated*>(data);
-            *e->Found = true;
-            *e->Name = logFont->lfFaceName;
+            *e->found = true;
+            *e->name = logFont->lfFaceName;
             return 0;
         },
         reinterpret_cast<LPARAM>(&enumerated), 0);

@@ -10,31 +10,31 @@ constexpr int kDesignShift = 8;
 constexpr FT_Pos kMaxDesignCoordinate = FT_Pos{1} << 20;
 
 struct DecomposeTarget {
-    const Mapping* Map;
-    detail::OutlineClipper* Clipper;
+    const Mapping* map;
+    detail::OutlineClipper* clipper;
 };
 
 int MoveToCallback(const FT_Vector* to, void* user) {
     auto* t = static_cast<DecomposeTarget*>(user);
-    t->Clipper->MoveTo(t->Map->Map(*to));
+    t->clipper->MoveTo(t->map->Map(*to));
     return 0;
 }
 
 int LineToCallback(const FT_Vector* to, void* user) {
     auto* t = static_cast<DecomposeTarget*>(user);
-    t->Clipper->LineTo(t->Map->Map(*to));
+    t->clipper->LineTo(t->map->Map(*to));
     return 0;
 }
 
 int ConicToCallback(const FT_Vector* control, const FT_Vector* to, void* user) {
     auto* t = static_cast<DecomposeTarget*>(user);
-    t->Clipper->ConicTo(t->Map->Map(*control), t->Map->Map(*to));
+    t->clipper->ConicTo(t->map->Map(*control), t->map->Map(*to));
     return 0;
 }
 
 int CubicToCallback(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
     auto* t = static_cast<DecomposeTarget*>(user);
-    t->Clipper->CubicTo(t->Map->Map(*control1), t->Map->Map(*control2), t->Map->Map(*to));
+    t->clipper->CubicTo(t->map->Map(*control1), t->map->Map(*control2), t->map->Map(*to));
     return 0;
 }
 
@@ -58,8 +58,8 @@ FT_UInt GlyphIndex(FT_Face face, char32_t ch) {
 }
 
 bool LoadUnhinted(const FaceChoice& choice, FT_UInt index, Wide em, Mapping& map, Wide& advance) {
-    FaceFile& file = *choice.File;
-    FT_Face face = file.Face;
+    FaceFile& file = *choice.file;
+    FT_Face face = file.face;
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return false;
@@ -74,22 +74,22 @@ bool LoadUnhinted(const FaceChoice& choice, FT_UInt index, Wide em, Mapping& map
         v.x *= FT_Pos{1} << kDesignShift;
         v.y *= FT_Pos{1} << kDesignShift;
     }
-    const FT_Pos strength = choice.Embolden ? static_cast<FT_Pos>((file.UnitsPerEm << kDesignShift) / 24) : 0;
+    const FT_Pos strength = choice.embolden ? static_cast<FT_Pos>((file.unitsPerEm << kDesignShift) / 24) : 0;
     if (strength != 0) {
         FT_Outline_EmboldenXY(&outline, strength, strength);
     }
     const Wide design = (Wide{face->glyph->metrics.horiAdvance} << kDesignShift) + strength;
-    advance = RoundDiv(design * em, Wide{file.UnitsPerEm} << kDesignShift);
-    if (choice.Slanted) {
-        map.Xx = choice.Matrix.xx;
-        map.Xy = choice.Matrix.xy;
-        map.Yx = choice.Matrix.yx;
-        map.Yy = choice.Matrix.yy;
+    advance = RoundDiv(design * em, Wide{file.unitsPerEm} << kDesignShift);
+    if (choice.slanted) {
+        map.xx = choice.matrix.xx;
+        map.xy = choice.matrix.xy;
+        map.yx = choice.matrix.yx;
+        map.yy = choice.matrix.yy;
     } else {
-        map.Xx = map.Yy = 0x10000;
+        map.xx = map.yy = 0x10000;
     }
-    map.Num = em * kFixOne;
-    map.Den = Wide{file.UnitsPerEm} << (kDesignShift + 16);
+    map.num = em * kFixOne;
+    map.den = Wide{file.unitsPerEm} << (kDesignShift + 16);
     return true;
 }
 

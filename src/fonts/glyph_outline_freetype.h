@@ -19,38 +19,38 @@ namespace fonts::detail {
 // The pixels the drawing rasterizes around a glyph's control box (rounded outward), to spare.
 inline constexpr int kDrawMargin = 2;
 
-// Canvas pixels, y down: columns Left … Right − 1, rows Top … Bottom − 1.
+// Canvas pixels, y down: columns left … right − 1, rows top … bottom − 1.
 struct PixelBox {
-    Wide Left = 0;
-    Wide Top = 0;
-    Wide Right = 0;
-    Wide Bottom = 0;
+    Wide left = 0;
+    Wide top = 0;
+    Wide right = 0;
+    Wide bottom = 0;
 
-    bool Empty() const { return Left >= Right || Top >= Bottom; }
+    bool Empty() const { return left >= right || top >= bottom; }
     bool Within(const PixelBox& outer) const {
-        return Left >= outer.Left && Top >= outer.Top && Right <= outer.Right && Bottom <= outer.Bottom;
+        return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
     }
     PixelBox Intersection(const PixelBox& other) const {
-        return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
-                std::min(Bottom, other.Bottom)};
+        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+                std::min(bottom, other.bottom)};
     }
 };
 
 // Maps the coordinates of a loaded outline to fixed-point pixels in the target, y up:
-// ((Xx·x + Xy·y)·Num ÷ Den + Dx, (Yx·x + Yy·y)·Num ÷ Den + Dy), the quotients rounded down.
+// ((xx·x + xy·y)·num ÷ den + dx, (yx·x + yy·y)·num ÷ den + dy), the quotients rounded down.
 struct Mapping {
-    Wide Xx = 1;
-    Wide Xy = 0;
-    Wide Yx = 0;
-    Wide Yy = 1;
-    Wide Num = 1;
-    Wide Den = 1;
-    Wide Dx = 0;
-    Wide Dy = 0;
+    Wide xx = 1;
+    Wide xy = 0;
+    Wide yx = 0;
+    Wide yy = 1;
+    Wide num = 1;
+    Wide den = 1;
+    Wide dx = 0;
+    Wide dy = 0;
 
-    Wide Scale(Wide v) const { return Den == 1 ? v * Num : FloorDiv(v * Num, Den); }
+    Wide Scale(Wide v) const { return den == 1 ? v * num : FloorDiv(v * num, den); }
     FixPoint Map(const FT_Vector& v) const {
-        return {Scale(Xx * v.x + Xy * v.y) + Dx, Scale(Yx * v.x + Yy * v.y) + Dy};
+        return {Scale(xx * v.x + xy * v.y) + dx, Scale(yx * v.x + yy * v.y) + dy};
     }
 };
 
@@ -58,17 +58,17 @@ struct Mapping {
 bool DecomposeInto(OutlineClipper& clipper, const FT_Outline& outline, const Mapping& map);
 
 // What the drawing drew. Outline (valid until the next glyph is loaded) is null when the glyph has no ink
-// or was not drawn; Map takes it to pixels relative to the pen (y up), and Low and High are the mapped
-// corners of its control box. Clipped is the outline as the drawing rasterized it into the canvas
+// or was not drawn; map takes it to pixels relative to the pen (y up), and low and high are the mapped
+// corners of its control box. clipped is the outline as the drawing rasterized it into the canvas
 // pixels ClipBox (valid until the clipper starts again; no points when nothing was rasterized), in 26.6
-// pixels from ClipBox's bottom-left corner.
+// pixels from clipBox's bottom-left corner.
 struct GlyphInk {
-    const FT_Outline* Outline = nullptr;
-    Mapping Map;
-    FixPoint Low;
-    FixPoint High;
-    FT_Outline Clipped{};
-    PixelBox ClipBox;
+    const FT_Outline* outline = nullptr;
+    Mapping map;
+    FixPoint low;
+    FixPoint high;
+    FT_Outline clipped{};
+    PixelBox clipBox;
 };
 
 // The glyph of ch in face, 0 when it has none: a symbol face's characters also count at U+F000 + code.

@@ -14,14 +14,14 @@ const HintedGlyph* HintedGlyphCache::Find(const FaceChoice& choice, Wide em, FT_
     if (const auto found = m_glyphs.find(key); found != m_glyphs.end()) {
         return &found->second;
     }
-    FaceFile& file = *choice.File;
-    FT_Face face = file.Face;
-    if (file.SizedEm != em) {
-        file.SizedEm = 0;
+    FaceFile& file = *choice.file;
+    FT_Face face = file.face;
+    if (file.sizedEm != em) {
+        file.sizedEm = 0;
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
             return nullptr;
         }
-        file.SizedEm = static_cast<std::int64_t>(em);
+        file.sizedEm = static_cast<std::int64_t>(em);
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
@@ -29,12 +29,12 @@ const HintedGlyph* HintedGlyphCache::Find(const FaceChoice& choice, Wide em, FT_
     }
     FT_Outline& outline = face->glyph->outline;
     // FreeType's synthetic bold: the outline grows by em ÷ 24, and so does the advance.
-    const FT_Pos strength = choice.Embolden ? static_cast<FT_Pos>(em * 64 / 24) : 0;
+    const FT_Pos strength = choice.embolden ? static_cast<FT_Pos>(em * 64 / 24) : 0;
     if (strength != 0) {
         FT_Outline_EmboldenXY(&outline, strength, strength);
     }
-    if (choice.Slanted) {
-        FT_Outline_Transform(&outline, &choice.Matrix);
+    if (choice.slanted) {
+        FT_Outline_Transform(&outline, &choice.matrix);
     }
     FT_Outline copy{};
     if (FT_Outline_New(m_library, static_cast<FT_UInt>(outline.n_points), outline.n_contours, &copy) != 0) {
@@ -42,9 +42,9 @@ const HintedGlyph* HintedGlyphCache::Find(const FaceChoice& choice, Wide em, FT_
     }
     FT_Outline_Copy(&outline, &copy);
     HintedGlyph& glyph = m_glyphs[key];
-    glyph.Library = m_library;
-    glyph.Outline = copy;
-    glyph.Advance = RoundDiv(Wide{face->glyph->metrics.horiAdvance} + strength, 64);
+    glyph.library = m_library;
+    glyph.outline = copy;
+    glyph.advance = RoundDiv(Wide{face->glyph->metrics.horiAdvance} + strength, 64);
     return &glyph;
 }
 

@@ -19,31 +19,31 @@ namespace fonts::detail {
 // A hinted glyph as it is drawn (emboldened and slanted as its face choice asks), kept so that drawing
 // it again skips loading and hinting, which take a good part of a small glyph's time.
 struct HintedGlyph {
-    FT_Library Library = nullptr;
-    FT_Outline Outline{};
-    Wide Advance = 0;
+    FT_Library library = nullptr;
+    FT_Outline outline{};
+    Wide advance = 0;
 
     HintedGlyph() = default;
     HintedGlyph(const HintedGlyph&) = delete;
     HintedGlyph& operator=(const HintedGlyph&) = delete;
     ~HintedGlyph() {
-        if (Library != nullptr) {
-            FT_Outline_Done(Library, &Outline);
+        if (library != nullptr) {
+            FT_Outline_Done(library, &outline);
         }
     }
 };
 
 struct HintedKey {
-    const FaceChoice* Choice;
-    std::int64_t Em;
-    FT_UInt Index;
+    const FaceChoice* choice;
+    std::int64_t em;
+    FT_UInt index;
     bool operator==(const HintedKey&) const = default;
 };
 
 struct HintedKeyHash {
     std::size_t operator()(const HintedKey& key) const {
-        const std::size_t choice = std::hash<const void*>()(key.Choice);
-        return choice ^ (std::hash<std::int64_t>()(key.Em) * 31 + key.Index) * 0x9E3779B97F4A7C15u;
+        const std::size_t choice = std::hash<const void*>()(key.choice);
+        return choice ^ (std::hash<std::int64_t>()(key.em) * 31 + key.index) * 0x9E3779B97F4A7C15u;
     }
 };
 

@@ -32,97 +32,97 @@ constexpr int kInkReach = 1;
 constexpr Wide kMaxBoxCoordinate = Wide{1} << 60;
 
 struct RecordTarget {
-    const Mapping* Map;
-    int Shift;
-    std::vector<PathStep>* Steps;
+    const Mapping* map;
+    int shift;
+    std::vector<PathStep>* steps;
 
     FixPoint At(const FT_Vector& v) const {
-        const FixPoint p = Map->Map(v);
-        return {p.X >> Shift, p.Y >> Shift};
+        const FixPoint p = map->Map(v);
+        return {p.x >> shift, p.y >> shift};
     }
 };
 
 int RecordMoveTo(const FT_Vector* to, void* user) {
     auto* t = static_cast<RecordTarget*>(user);
-    t->Steps->push_back({0, {t->At(*to), {}, {}}});
+    t->steps->push_back({0, {t->At(*to), {}, {}}});
     return 0;
 }
 
 int RecordLineTo(const FT_Vector* to, void* user) {
     auto* t = static_cast<RecordTarget*>(user);
-    t->Steps->push_back({1, {t->At(*to), {}, {}}});
+    t->steps->push_back({1, {t->At(*to), {}, {}}});
     return 0;
 }
 
 int RecordConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     auto* t = static_cast<RecordTarget*>(user);
-    t->Steps->push_back({2, {t->At(*control), t->At(*to), {}}});
+    t->steps->push_back({2, {t->At(*control), t->At(*to), {}}});
     return 0;
 }
 
 int RecordCubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
     auto* t = static_cast<RecordTarget*>(user);
-    t->Steps->push_back({3, {t->At(*control1), t->At(*control2), t->At(*to)}});
+    t->steps->push_back({3, {t->At(*control1), t->At(*control2), t->At(*to)}});
     return 0;
 }
 
 constexpr FT_Outline_Funcs kRecordFuncs = {RecordMoveTo, RecordLineTo, RecordConicTo, RecordCubicTo, 0, 0};
 
 PixelBox Shrunk(const PixelBox& box, int shift) {
-    return {ShiftFloor(box.Left, shift), ShiftFloor(box.Top, shift), ShiftCeil(box.Right, shift),
-            ShiftCeil(box.Bottom, shift)};
+    return {ShiftFloor(box.left, shift), ShiftFloor(box.top, shift), ShiftCeil(box.right, shift),
+            ShiftCeil(box.bottom, shift)};
 }
 
 bool WithinBudget(const PixelBox& box, Wide budget) {
-    const Wide width = box.Right - box.Left;
-    const Wide height = box.Bottom - box.Top;
+    const Wide width = box.right - box.left;
+    const Wide height = box.bottom - box.top;
     return width <= budget && height <= budget && width * height <= budget;
 }
 
-// Gathers, for the pieces of an outline that reach Limit or beyond it (below it, or above it when
-// Above) in one coordinate, the span of the other coordinate they do so over (lines exactly, curves by
+// Gathers, for the pieces of an outline that reach limit or beyond it (below it, or above it when
+// above) in one coordinate, the span of the other coordinate they do so over (lines exactly, curves by
 // their control points) and how often they can cross a line across that span. Coordinates are 26.6;
-// Swap makes x the other coordinate.
+// swap makes x the other coordinate.
 struct BeyondEdge {
     using Reach = EdgeReach;
 
-    FT_Pos Limit;
-    bool Above;
-    bool Swap;
-    std::vector<Reach>* Reaches;
-    FT_Vector Pen{};
+    FT_Pos limit;
+    bool above;
+    bool swap;
+    std::vector<Reach>* reaches;
+    FT_Vector pen{};
 
-    FT_Vector Oriented(const FT_Vector& v) const { return Swap ? FT_Vector{v.y, v.x} : v; }
-    bool Beyond(FT_Pos v) const { return Above ? v >= Limit : v <= Limit; }
+    FT_Vector Oriented(const FT_Vector& v) const { return swap ? FT_Vector{v.y, v.x} : v; }
+    bool Beyond(FT_Pos v) const { return above ? v >= limit : v <= limit; }
     void Line(FT_Vector to) {
         to = Oriented(to);
-        const bool from = Beyond(Pen.x);
+        const bool from = Beyond(pen.x);
         if (from || Beyond(to.x)) {
-            FT_Pos low = from ? Pen.y : to.y;
+            FT_Pos low = from ? pen.y : to.y;
             FT_Pos high = low;
             if (from && Beyond(to.x)) {
-                low = std::min(Pen.y, to.y);
-                high = std::max(Pen.y, to.y);
+                low = std::min(pen.y, to.y);
+                high = std::max(pen.y, to.y);
             } else {
-                // Where the line crosses Limit, rounded both ways.
-                const std::int64_t dy = std::int64_t{to.y} - Pen.y;
-                const std::int64_t dx = std::int64_t{to.x} - Pen.x;
-                const auto y = static_cast<FT_Pos>(Pen.y + (std::int64_t{Limit} - Pen.x) * dy / dx);
+                // Where the line crosses limit, rounded both ways.
+                const std::int64_t dy = std::int64_t{to.y} - pen.y;
+                const std::int64_t dx = std::int64_t{to.x} - pen.x;
+                const auto y = static_cast<FT_Pos>(pen.y + (std::int64_t{limit} - pen.x) * dy / dx);
                 low = std::min(low, y - 1);
                 high = std::max(high, y + 1);
             }
-            Reaches->push_back({low, high, 1});
+            reaches->push_back({low, high, 1});
         }
-        Pen = to;
+        pen = to;
     }
     void Curve(std::initializer_list<FT_Vector> points) {
-        FT_Pos low = Pen.y;
-        FT_Pos high = Pen.y;
-        bool beyond = Beyond(Pen.x);
+        FT_Pos low = pen.y;
+        FT_Pos high = pen.y;
+        bool beyond = Beyond(pen.x);
         // A curve whose control points climb (or fall) all the way crosses each line at most once.
         bool up = true;
         bool down = true;
-        FT_Pos last = Pen.y;
+        FT_Pos last = pen.y;
         for (const FT_Vector& point : points) {
             const FT_Vector p = Oriented(point);
             low = std::min(low, p.y);
@@ -131,17 +131,17 @@ struct BeyondEdge {
             up = up && p.y >= last;
             down = down && p.y <= last;
             last = p.y;
-            Pen = p;
+            pen = p;
         }
         if (beyond) {
-            Reaches->push_back({low, high, up || down ? 1 : static_cast<int>(points.size())});
+            reaches->push_back({low, high, up || down ? 1 : static_cast<int>(points.size())});
         }
     }
 };
 
 int BeyondMoveTo(const FT_Vector* to, void* user) {
     auto* t = static_cast<BeyondEdge*>(user);
-    t->Pen = t->Oriented(*to);
+    t->pen = t->Oriented(*to);
     return 0;
 }
 
@@ -180,12 +180,12 @@ LostSums RectangleLost(const PixelBox& rect, Wide width, Wide height) {
     const auto span = [](Wide from, Wide to) {
         return std::max<Wide>(to - from, 0);
     };
-    const Wide rows = rect.Bottom - rect.Top;
-    const Wide columnsOn = span(std::max<Wide>(rect.Left, 0), std::min(rect.Right, width));
-    return {span(rect.Left, std::min<Wide>(rect.Right, 0)) * rows,
-            columnsOn * span(rect.Top, std::min<Wide>(rect.Bottom, 0)),
-            span(std::max(rect.Left, width), rect.Right) * rows,
-            columnsOn * span(std::max(rect.Top, height), rect.Bottom)};
+    const Wide rows = rect.bottom - rect.top;
+    const Wide columnsOn = span(std::max<Wide>(rect.left, 0), std::min(rect.right, width));
+    return {span(rect.left, std::min<Wide>(rect.right, 0)) * rows,
+            columnsOn * span(rect.top, std::min<Wide>(rect.bottom, 0)),
+            span(std::max(rect.left, width), rect.right) * rows,
+            columnsOn * span(std::max(rect.top, height), rect.bottom)};
 }
 
 // Set bits from … to − 1 of a row of bits, the first in the top bit of its first byte.
@@ -214,15 +214,15 @@ int CountBits(const unsigned char* row, int from, int to) {
 }
 
 Axis::Axis(Wide extent, int shift)
-    : Scale(Wide{1} << shift), Cover(ShiftCeil(extent, shift)), Last(extent - (Cover - 1) * Scale) {
+    : scale(Wide{1} << shift), cover(ShiftCeil(extent, shift)), last(extent - (cover - 1) * scale) {
 }
 
 PixelBox LostInkCounter::InkBox(const GlyphInk& glyph, Wide baseline) {
-    const PixelBox extent{glyph.Low.X, baseline * kFixOne - glyph.High.Y, glyph.High.X,
-                          baseline * kFixOne - glyph.Low.Y};
+    const PixelBox extent{glyph.low.x, baseline * kFixOne - glyph.high.y, glyph.high.x,
+                          baseline * kFixOne - glyph.low.y};
     const PixelBox frame = Around(extent, kDrawMargin);
     if (WithinBudget(frame, kMaxCountedPixels) &&
-        (frame.Right - frame.Left + 7) / 8 * (frame.Bottom - frame.Top) <= kMaxRasterBytes) {
+        (frame.right - frame.left + 7) / 8 * (frame.bottom - frame.top) <= kMaxRasterBytes) {
         StartRaster(frame);
         RasterizeWhole(glyph, frame, 0, baseline);
         return RasterInkBox();
@@ -237,20 +237,20 @@ LostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline, 
         return detail::Clamp(v, -kMaxBoxCoordinate, kMaxBoxCoordinate);
     };
     const PixelBox line = underline.Empty() ? PixelBox{}
-                                            : PixelBox{clamp(underline.Left), clamp(underline.Top),
-                                                       clamp(underline.Right), clamp(underline.Bottom)};
-    if (glyph.Outline == nullptr) {
+                                            : PixelBox{clamp(underline.left), clamp(underline.top),
+                                                       clamp(underline.right), clamp(underline.bottom)};
+    if (glyph.outline == nullptr) {
         return RectangleLost(line, width, height).Saturated(false);
     }
     // The outline's extent in canvas pixels (fixed point, y down), the pixels its ink can reach and the
     // drawing's frame around it.
-    const PixelBox extent{Wide{x} * kFixOne + glyph.Low.X, baseline * kFixOne - glyph.High.Y,
-                          Wide{x} * kFixOne + glyph.High.X, baseline * kFixOne - glyph.Low.Y};
+    const PixelBox extent{Wide{x} * kFixOne + glyph.low.x, baseline * kFixOne - glyph.high.y,
+                          Wide{x} * kFixOne + glyph.high.x, baseline * kFixOne - glyph.low.y};
     const auto around = [&](int margin) {
-        return PixelBox{clamp(ShiftFloor(extent.Left, kFixBits) - margin),
-                        clamp(ShiftFloor(extent.Top, kFixBits) - margin),
-                        clamp(ShiftCeil(extent.Right, kFixBits) + margin),
-                        clamp(ShiftCeil(extent.Bottom, kFixBits) + margin)};
+        return PixelBox{clamp(ShiftFloor(extent.left, kFixBits) - margin),
+                        clamp(ShiftFloor(extent.top, kFixBits) - margin),
+                        clamp(ShiftCeil(extent.right, kFixBits) + margin),
+                        clamp(ShiftCeil(extent.bottom, kFixBits) + margin)};
     };
     const PixelBox reach = around(kInkReach);
     if (reach.Within(canvas) || !InkMayLeave(glyph, reach, extent, width, height)) {
@@ -259,8 +259,8 @@ LostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline, 
     const PixelBox frame = around(kDrawMargin);
     PixelBox box = frame;
     if (!line.Empty()) {
-        box = {std::min(box.Left, line.Left), std::min(box.Top, line.Top), std::max(box.Right, line.Right),
-               std::max(box.Bottom, line.Bottom)};
+        box = {std::min(box.left, line.left), std::min(box.top, line.top), std::max(box.right, line.right),
+               std::max(box.bottom, line.bottom)};
     }
     int shift = 0;
     if (!WithinBudget(box, kMaxCountedPixels)) {
@@ -268,7 +268,7 @@ LostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline, 
             ++shift;
         }
     }
-    if (shift == 0 && (frame.Right - frame.Left + 7) / 8 * (frame.Bottom - frame.Top) <= kMaxRasterBytes) {
+    if (shift == 0 && (frame.right - frame.left + 7) / 8 * (frame.bottom - frame.top) <= kMaxRasterBytes) {
         return CountWhole(glyph, frame, line, x, baseline, width, height);
     }
     return CountTiled(glyph, box, reach, line, shift, x, baseline, width, height);
@@ -276,7 +276,7 @@ LostInk LostInkCounter::Count(const GlyphInk& glyph, const PixelBox& underline, 
 
 bool LostInkCounter::InkMayLeave(const GlyphInk& glyph, const PixelBox& reach, const PixelBox& extent,
                                  int width, int height) {
-    if (glyph.Clipped.n_points == 0) {
+    if (glyph.clipped.n_points == 0) {
         return true;
     }
     // Beyond an edge that the outline (the clipper's rounding added) stays half a pixel inside of, no
@@ -284,11 +284,11 @@ bool LostInkCounter::InkMayLeave(const GlyphInk& glyph, const PixelBox& reach, c
     // it: only a dropout's pixel can lie there.
     const Wide margin = kFixOne / 64;
     const Wide half = kFixOne / 2;
-    const bool beyond[4] = {(reach.Left < 0), (reach.Right > width), (reach.Top < 0),
-                            (reach.Bottom > height)};
+    const bool beyond[4] = {(reach.left < 0), (reach.right > width), (reach.top < 0),
+                            (reach.bottom > height)};
     const bool within[4] = {
-        (extent.Left - margin > -half), (extent.Right + margin < Wide{width} * kFixOne + half),
-        (extent.Top - margin > -half), (extent.Bottom + margin < Wide{height} * kFixOne + half)};
+        (extent.left - margin > -half), (extent.right + margin < Wide{width} * kFixOne + half),
+        (extent.top - margin > -half), (extent.bottom + margin < Wide{height} * kFixOne + half)};
     for (int side = 0; side < 4; ++side) {
         if (beyond[side] && (!within[side] || DropoutsBeyond(glyph, side, width, height))) {
             return true;
@@ -301,8 +301,8 @@ bool LostInkCounter::DropoutsBeyond(const GlyphInk& glyph, int side, int width, 
     // A dropout's pixel lies beside the span it stands for, on the span's line through pixel middles:
     // beyond an edge only when both ends of the span lie within half a pixel of it (and a 64th more for
     // the rasterizer's rounding). In the clipped outline's coordinates, pixel middles lie at 32 + 64k.
-    const auto columnEdge = static_cast<FT_Pos>(((side == 0 ? 0 : Wide{width}) - glyph.ClipBox.Left) * 64);
-    const auto rowEdge = static_cast<FT_Pos>((glyph.ClipBox.Bottom - (side == 2 ? 0 : Wide{height})) * 64);
+    const auto columnEdge = static_cast<FT_Pos>(((side == 0 ? 0 : Wide{width}) - glyph.clipBox.left) * 64);
+    const auto rowEdge = static_cast<FT_Pos>((glyph.clipBox.bottom - (side == 2 ? 0 : Wide{height})) * 64);
     const BeyondEdge edges[4] = {
         {columnEdge + 33, false, false, &m_reaches},
         {columnEdge - 33, true, false, &m_reaches},
@@ -311,7 +311,7 @@ bool LostInkCounter::DropoutsBeyond(const GlyphInk& glyph, int side, int width, 
     };
     BeyondEdge edge = edges[side];
     m_reaches.clear();
-    if (FT_Outline_Decompose(const_cast<FT_Outline*>(&glyph.Clipped), &kBeyondFuncs, &edge) != 0) {
+    if (FT_Outline_Decompose(const_cast<FT_Outline*>(&glyph.clipped), &kBeyondFuncs, &edge) != 0) {
         return true;
     }
     const auto middleWithin = [](FT_Pos low, FT_Pos high) {
@@ -319,12 +319,12 @@ bool LostInkCounter::DropoutsBeyond(const GlyphInk& glyph, int side, int width, 
     };
     for (std::size_t i = 0; i < m_reaches.size(); ++i) {
         const BeyondEdge::Reach& a = m_reaches[i];
-        if (a.Crossings > 1 && middleWithin(a.Low, a.High)) {
+        if (a.crossings > 1 && middleWithin(a.low, a.high)) {
             return true;
         }
         for (std::size_t j = i + 1; j < m_reaches.size(); ++j) {
             const BeyondEdge::Reach& b = m_reaches[j];
-            if (middleWithin(std::max(a.Low, b.Low), std::min(a.High, b.High))) {
+            if (middleWithin(std::max(a.low, b.low), std::min(a.high, b.high))) {
                 return true;
             }
         }
@@ -333,13 +333,13 @@ bool LostInkCounter::DropoutsBeyond(const GlyphInk& glyph, int side, int width, 
 }
 
 void LostInkCounter::RasterizeWhole(const GlyphInk& glyph, const PixelBox& frame, int x, Wide baseline) {
-    Mapping map = glyph.Map;
-    map.Dx = (Wide{x} - frame.Left) * kFixOne;
-    map.Dy = (frame.Bottom - baseline) * kFixOne;
-    m_clipper.Begin(static_cast<int>(frame.Right - frame.Left), static_cast<int>(frame.Bottom - frame.Top));
+    Mapping map = glyph.map;
+    map.dx = (Wide{x} - frame.left) * kFixOne;
+    map.dy = (frame.bottom - baseline) * kFixOne;
+    m_clipper.Begin(static_cast<int>(frame.right - frame.left), static_cast<int>(frame.bottom - frame.top));
     FT_Outline outline{};
-    if (DecomposeInto(m_clipper, *glyph.Outline, map) &&
-        m_clipper.Finish(outline, glyph.Outline->flags & ~FT_OUTLINE_OWNER)) {
+    if (DecomposeInto(m_clipper, *glyph.outline, map) &&
+        m_clipper.Finish(outline, glyph.outline->flags & ~FT_OUTLINE_OWNER)) {
         RenderRaster(outline);
     }
 }
@@ -348,16 +348,16 @@ PixelBox LostInkCounter::Around(const PixelBox& extent, int margin) {
     const auto clamp = [](Wide v) {
         return detail::Clamp(v, -kMaxBoxCoordinate, kMaxBoxCoordinate);
     };
-    return PixelBox{clamp(ShiftFloor(extent.Left, kFixBits) - margin),
-                    clamp(ShiftFloor(extent.Top, kFixBits) - margin),
-                    clamp(ShiftCeil(extent.Right, kFixBits) + margin),
-                    clamp(ShiftCeil(extent.Bottom, kFixBits) + margin)};
+    return PixelBox{clamp(ShiftFloor(extent.left, kFixBits) - margin),
+                    clamp(ShiftFloor(extent.top, kFixBits) - margin),
+                    clamp(ShiftCeil(extent.right, kFixBits) + margin),
+                    clamp(ShiftCeil(extent.bottom, kFixBits) + margin)};
 }
 
 PixelBox LostInkCounter::RasterInkBox() const {
-    const int width = static_cast<int>(m_rasterBox.Right - m_rasterBox.Left);
-    const int height = static_cast<int>(m_rasterBox.Bottom - m_rasterBox.Top);
-    PixelBox box{m_rasterBox.Right, m_rasterBox.Bottom, m_rasterBox.Left, m_rasterBox.Top};
+    const int width = static_cast<int>(m_rasterBox.right - m_rasterBox.left);
+    const int height = static_cast<int>(m_rasterBox.bottom - m_rasterBox.top);
+    PixelBox box{m_rasterBox.right, m_rasterBox.bottom, m_rasterBox.left, m_rasterBox.top};
     for (int row = 0; row < height; ++row) {
         const unsigned char* bits = m_raster.data() + static_cast<std::ptrdiff_t>(row) * m_rasterPitch;
         if (std::all_of(bits, bits + m_rasterPitch, [](unsigned char b) { return b == 0; })) {
@@ -371,10 +371,10 @@ PixelBox LostInkCounter::RasterInkBox() const {
         while (last > first && (bits[last >> 3] & (0x80u >> (last & 7))) == 0) {
             --last;
         }
-        box.Left = std::min(box.Left, m_rasterBox.Left + first);
-        box.Right = std::max(box.Right, m_rasterBox.Left + last + 1);
-        box.Top = std::min(box.Top, m_rasterBox.Top + row);
-        box.Bottom = std::max(box.Bottom, m_rasterBox.Top + row + 1);
+        box.left = std::min(box.left, m_rasterBox.left + first);
+        box.right = std::max(box.right, m_rasterBox.left + last + 1);
+        box.top = std::min(box.top, m_rasterBox.top + row);
+        box.bottom = std::max(box.bottom, m_rasterBox.top + row + 1);
     }
     return box;
 }
@@ -383,13 +383,13 @@ LostInk LostInkCounter::CountWhole(const GlyphInk& glyph, const PixelBox& frame,
                                    int x, Wide baseline, int width, int height) {
     StartRaster(frame);
     const Wide outer = detail::OutlineClipper::kOuterMargin;
-    const PixelBox& clip = glyph.ClipBox;
-    if (glyph.Clipped.n_points > 0 &&
-        frame.Within({clip.Left - outer, clip.Top - outer, clip.Right + outer, clip.Bottom + outer})) {
+    const PixelBox& clip = glyph.clipBox;
+    if (glyph.clipped.n_points > 0 &&
+        frame.Within({clip.left - outer, clip.top - outer, clip.right + outer, clip.bottom + outer})) {
         // The drawing's clipper kept every piece of the outline, so its outline is the one to move.
-        FT_Outline outline = glyph.Clipped;
-        const auto dx = static_cast<FT_Pos>((clip.Left - frame.Left) * 64);
-        const auto dy = static_cast<FT_Pos>((frame.Bottom - clip.Bottom) * 64);
+        FT_Outline outline = glyph.clipped;
+        const auto dx = static_cast<FT_Pos>((clip.left - frame.left) * 64);
+        const auto dy = static_cast<FT_Pos>((frame.bottom - clip.bottom) * 64);
         FT_Outline_Translate(&outline, dx, dy);
         RenderRaster(outline);
         FT_Outline_Translate(&outline, -dx, -dy);
@@ -409,14 +409,14 @@ LostInk LostInkCounter::CountTiled(const GlyphInk& glyph, const PixelBox& box, c
                                    const PixelBox& underline, int shift, int x, Wide baseline, int width,
                                    int height) {
     m_path.clear();
-    Mapping map = glyph.Map;
-    map.Dx = Wide{x} * kFixOne;
-    map.Dy = -baseline * kFixOne;
+    Mapping map = glyph.map;
+    map.dx = Wide{x} * kFixOne;
+    map.dy = -baseline * kFixOne;
     RecordTarget target{&map, shift, &m_path};
-    if (FT_Outline_Decompose(const_cast<FT_Outline*>(glyph.Outline), &kRecordFuncs, &target) != 0) {
+    if (FT_Outline_Decompose(const_cast<FT_Outline*>(glyph.outline), &kRecordFuncs, &target) != 0) {
         return RectangleLost(underline, width, height).Saturated(false);
     }
-    int flags = glyph.Outline->flags & ~FT_OUTLINE_OWNER;
+    int flags = glyph.outline->flags & ~FT_OUTLINE_OWNER;
     PixelBox line = underline;
     if (shift > 0) {
         // An estimate needs neither the finer grid nor the second pass for horizontal dropouts, which
@@ -426,7 +426,7 @@ LostInk LostInkCounter::CountTiled(const GlyphInk& glyph, const PixelBox& box, c
         const auto centred = [&](Wide v) {
             return CeilDiv(2 * v - scale, 2 * scale);
         };
-        line = {centred(line.Left), centred(line.Top), centred(line.Right), centred(line.Bottom)};
+        line = {centred(line.left), centred(line.top), centred(line.right), centred(line.bottom)};
     }
     const Axis columns(width, shift);
     const Axis rows(height, shift);
@@ -434,10 +434,10 @@ LostInk LostInkCounter::CountTiled(const GlyphInk& glyph, const PixelBox& box, c
     const PixelBox coarse = Shrunk(box, shift);
     const PixelBox coarseReach = Shrunk(reach, shift);
     LostSums lost;
-    for (Wide top = coarse.Top; top < coarse.Bottom; top += kTileSize) {
-        for (Wide left = coarse.Left; left < coarse.Right; left += kTileSize) {
-            const PixelBox tile{left, top, std::min<Wide>(left + kTileSize, coarse.Right),
-                                std::min<Wide>(top + kTileSize, coarse.Bottom)};
+    for (Wide top = coarse.top; top < coarse.bottom; top += kTileSize) {
+        for (Wide left = coarse.left; left < coarse.right; left += kTileSize) {
+            const PixelBox tile{left, top, std::min<Wide>(left + kTileSize, coarse.right),
+                                std::min<Wide>(top + kTileSize, coarse.bottom)};
             if (shift > 0 || !tile.Within(canvas)) {
                 CountTile(tile, coarseReach, columns, rows, line, flags, lost);
             }
@@ -453,11 +453,11 @@ void LostInkCounter::CountTile(const PixelBox& tile, const PixelBox& reach, cons
         AddRasterInk(line, columns, rows, lost, true);
         return;
     }
-    const PixelBox raster{tile.Left - kTileApron, tile.Top - kTileApron, tile.Right + kTileApron,
-                          tile.Bottom + kTileApron};
+    const PixelBox raster{tile.left - kTileApron, tile.top - kTileApron, tile.right + kTileApron,
+                          tile.bottom + kTileApron};
     StartRaster(raster);
-    ClipPath(raster.Left, raster.Bottom, static_cast<int>(raster.Right - raster.Left),
-             static_cast<int>(raster.Bottom - raster.Top));
+    ClipPath(raster.left, raster.bottom, static_cast<int>(raster.right - raster.left),
+             static_cast<int>(raster.bottom - raster.top));
     FT_Outline outline{};
     if (m_clipper.Finish(outline, flags)) {
         RenderRaster(outline);
@@ -471,22 +471,22 @@ void LostInkCounter::ClipPath(Wide left, Wide bottom, int width, int height) {
     const Wide dx = left * kFixOne;
     const Wide dy = bottom * kFixOne;
     const auto at = [&](const FixPoint& p) {
-        return FixPoint{p.X - dx, p.Y + dy};
+        return FixPoint{p.x - dx, p.y + dy};
     };
     m_clipper.Begin(width, height);
     for (const PathStep& step : m_path) {
-        switch (step.Degree) {
+        switch (step.degree) {
         case 0:
-            m_clipper.MoveTo(at(step.P[0]));
+            m_clipper.MoveTo(at(step.p[0]));
             break;
         case 1:
-            m_clipper.LineTo(at(step.P[0]));
+            m_clipper.LineTo(at(step.p[0]));
             break;
         case 2:
-            m_clipper.ConicTo(at(step.P[0]), at(step.P[1]));
+            m_clipper.ConicTo(at(step.p[0]), at(step.p[1]));
             break;
         default:
-            m_clipper.CubicTo(at(step.P[0]), at(step.P[1]), at(step.P[2]));
+            m_clipper.CubicTo(at(step.p[0]), at(step.p[1]), at(step.p[2]));
             break;
         }
     }
@@ -508,14 +508,14 @@ bool LostInkCounter::Render(FT_Outline& outline, int width, int height, int pitc
 
 void LostInkCounter::StartRaster(const PixelBox& box) {
     m_rasterBox = box;
-    m_rasterPitch = static_cast<int>((box.Right - box.Left + 7) / 8);
-    m_raster.assign(static_cast<std::size_t>(m_rasterPitch) * static_cast<std::size_t>(box.Bottom - box.Top),
+    m_rasterPitch = static_cast<int>((box.right - box.left + 7) / 8);
+    m_raster.assign(static_cast<std::size_t>(m_rasterPitch) * static_cast<std::size_t>(box.bottom - box.top),
                     0);
 }
 
 void LostInkCounter::RenderRaster(FT_Outline& outline) {
-    if (!Render(outline, static_cast<int>(m_rasterBox.Right - m_rasterBox.Left),
-                static_cast<int>(m_rasterBox.Bottom - m_rasterBox.Top), m_rasterPitch, m_raster.data())) {
+    if (!Render(outline, static_cast<int>(m_rasterBox.right - m_rasterBox.left),
+                static_cast<int>(m_rasterBox.bottom - m_rasterBox.top), m_rasterPitch, m_raster.data())) {
         std::fill(m_raster.begin(), m_raster.end(), 0);
     }
 }
@@ -524,11 +524,11 @@ void LostInkCounter::MarkRaster(const PixelBox& rect) {
     if (rect.Empty()) {
         return;
     }
-    const int from = static_cast<int>(rect.Left - m_rasterBox.Left);
-    const int to = static_cast<int>(rect.Right - m_rasterBox.Left);
-    for (Wide row = rect.Top; row < rect.Bottom; ++row) {
+    const int from = static_cast<int>(rect.left - m_rasterBox.left);
+    const int to = static_cast<int>(rect.right - m_rasterBox.left);
+    for (Wide row = rect.top; row < rect.bottom; ++row) {
         unsigned char* bits =
-            m_raster.data() + static_cast<std::ptrdiff_t>(row - m_rasterBox.Top) * m_rasterPitch;
+            m_raster.data() + static_cast<std::ptrdiff_t>(row - m_rasterBox.top) * m_rasterPitch;
         for (int bit = from; bit < to; ++bit) {
             bits[bit >> 3] = static_cast<unsigned char>(bits[bit >> 3] | (0x80u >> (bit & 7)));
         }
@@ -543,17 +543,17 @@ void LostInkCounter::AddRasterInk(const PixelBox& part, const Axis& columns, con
     // Columns fall into four groups: left of the canvas, on it, the last one on it (at a coarser scale
     // partly beside it) and right of it; rows likewise into above, on, last and below.
     const auto column = [&](Wide v) {
-        return static_cast<int>(detail::Clamp(v, part.Left, part.Right) -
-                                (full ? part.Left : m_rasterBox.Left));
+        return static_cast<int>(detail::Clamp(v, part.left, part.right) -
+                                (full ? part.left : m_rasterBox.left));
     };
-    const int bounds[5] = {column(part.Left), column(0), column(columns.Cover - 1), column(columns.Cover),
-                           column(part.Right)};
+    const int bounds[5] = {column(part.left), column(0), column(columns.cover - 1), column(columns.cover),
+                           column(part.right)};
     std::int64_t counts[4][4] = {};
-    for (Wide y = part.Top; y < part.Bottom; ++y) {
-        const int row = y < 0 ? 0 : (y >= rows.Cover ? 3 : (y == rows.Cover - 1 ? 2 : 1));
+    for (Wide y = part.top; y < part.bottom; ++y) {
+        const int row = y < 0 ? 0 : (y >= rows.cover ? 3 : (y == rows.cover - 1 ? 2 : 1));
         const unsigned char* bits =
             full ? nullptr
-                 : m_raster.data() + static_cast<std::ptrdiff_t>(y - m_rasterBox.Top) * m_rasterPitch;
+                 : m_raster.data() + static_cast<std::ptrdiff_t>(y - m_rasterBox.top) * m_rasterPitch;
         for (int group = 0; group < 4; ++group) {
             counts[row][group] +=
                 full ? bounds[group + 1] - bounds[group] : CountBits(bits, bounds[group], bounds[group + 1]);
@@ -561,15 +561,15 @@ void LostInkCounter::AddRasterInk(const PixelBox& part, const Axis& columns, con
     }
     // A coarse pixel stands for Scale² pixels: those beside the canvas are lost left or right, those
     // within its columns above or below it, those on it not at all.
-    const Wide scale = columns.Scale;
-    const Wide lastRow = scale - rows.Last;
+    const Wide scale = columns.scale;
+    const Wide lastRow = scale - rows.last;
     for (int row = 0; row < 4; ++row) {
         const std::int64_t* n = counts[row];
-        lost.Left += scale * scale * n[0];
-        lost.Right += scale * scale * n[3] + scale * (scale - columns.Last) * n[2];
-        const Wide within = scale * n[1] + columns.Last * n[2];
-        lost.Top += row == 0 ? scale * within : 0;
-        lost.Bottom += row == 3 ? scale * within : (row == 2 ? lastRow * within : 0);
+        lost.left += scale * scale * n[0];
+        lost.right += scale * scale * n[3] + scale * (scale - columns.last) * n[2];
+        const Wide within = scale * n[1] + columns.last * n[2];
+        lost.top += row == 0 ? scale * within : 0;
+        lost.bottom += row == 3 ? scale * within : (row == 2 ? lastRow * within : 0);
     }
 }
 

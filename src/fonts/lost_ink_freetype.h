@@ -20,16 +20,16 @@ namespace fonts::detail {
 
 // Lost pixels per side while they are counted, in 128 bits.
 struct LostSums {
-    Wide Left = 0;
-    Wide Top = 0;
-    Wide Right = 0;
-    Wide Bottom = 0;
+    Wide left = 0;
+    Wide top = 0;
+    Wide right = 0;
+    Wide bottom = 0;
 
     LostSums& operator-=(const LostSums& other) {
-        Left -= other.Left;
-        Top -= other.Top;
-        Right -= other.Right;
-        Bottom -= other.Bottom;
+        left -= other.left;
+        top -= other.top;
+        right -= other.right;
+        bottom -= other.bottom;
         return *this;
     }
     LostInk Saturated(bool estimated) const {
@@ -41,10 +41,10 @@ struct LostSums {
                 ink.beyond |= side;
             }
         };
-        saturate(Left, ink.left, LostInk::kLeft);
-        saturate(Top, ink.top, LostInk::kTop);
-        saturate(Right, ink.right, LostInk::kRight);
-        saturate(Bottom, ink.bottom, LostInk::kBottom);
+        saturate(left, ink.left, LostInk::kLeft);
+        saturate(top, ink.top, LostInk::kTop);
+        saturate(right, ink.right, LostInk::kRight);
+        saturate(bottom, ink.bottom, LostInk::kBottom);
         return ink;
     }
 };
@@ -64,29 +64,29 @@ constexpr Wide ShiftCeil(Wide v, int shift) {
 }
 
 // How the canvas's pixels split across the coarse columns (or rows) of the counting scale: each coarse
-// column is Scale pixels wide, columns 0 … Cover − 1 touch the canvas, the last of them with Last of
+// column is scale pixels wide, columns 0 … cover − 1 touch the canvas, the last of them with last of
 // its pixels.
 struct Axis {
-    Wide Scale;
-    Wide Cover;
-    Wide Last;
+    Wide scale;
+    Wide cover;
+    Wide last;
 
     Axis(Wide extent, int shift);
 };
 
 // One piece of an outline at the counting scale, in fixed-point pixels, y up, (0, 0) at the canvas's
-// top-left corner. Degree 0 starts a contour at P[0]; otherwise P[Degree − 1] is the end point.
+// top-left corner. degree 0 starts a contour at p[0]; otherwise p[degree − 1] is the end point.
 struct PathStep {
-    int Degree = 0;
-    FixPoint P[3];
+    int degree = 0;
+    FixPoint p[3];
 };
 
 // A span of one coordinate over which pieces of an outline reach beyond an edge, and how often they can
 // cross a line across it.
 struct EdgeReach {
-    FT_Pos Low;
-    FT_Pos High;
-    int Crossings;
+    FT_Pos low;
+    FT_Pos high;
+    int crossings;
 };
 
 // Counts for the FreeType renderer; its raster and the outline it records are kept between glyphs.

@@ -14,11 +14,11 @@ FT_Pos ToPos(Wide v) {
 }
 
 FT_Vector ToVector(FixPoint p) {
-    return {ToPos(p.X), ToPos(p.Y)};
+    return {ToPos(p.x), ToPos(p.y)};
 }
 
 FixPoint Mid(FixPoint a, FixPoint b) {
-    return {(a.X + b.X) >> 1, (a.Y + b.Y) >> 1};
+    return {(a.x + b.x) >> 1, (a.y + b.y) >> 1};
 }
 
 bool operator==(const FT_Vector& a, const FT_Vector& b) {
@@ -81,48 +81,48 @@ void OutlineClipper::Process(const Piece& piece, int depth) {
     if (m_overflow) {
         return;
     }
-    const int last = piece.Degree;
-    Box box{piece.P[0].X, piece.P[0].Y, piece.P[0].X, piece.P[0].Y};
+    const int last = piece.degree;
+    Box box{piece.p[0].x, piece.p[0].y, piece.p[0].x, piece.p[0].y};
     for (int i = 1; i <= last; ++i) {
-        box.Left = std::min(box.Left, piece.P[i].X);
-        box.Right = std::max(box.Right, piece.P[i].X);
-        box.Bottom = std::min(box.Bottom, piece.P[i].Y);
-        box.Top = std::max(box.Top, piece.P[i].Y);
+        box.left = std::min(box.left, piece.p[i].x);
+        box.right = std::max(box.right, piece.p[i].x);
+        box.bottom = std::min(box.bottom, piece.p[i].y);
+        box.top = std::max(box.top, piece.p[i].y);
     }
-    if (box.Left >= m_outer.Left && box.Right <= m_outer.Right && box.Bottom >= m_outer.Bottom &&
-        box.Top <= m_outer.Top) {
+    if (box.left >= m_outer.left && box.right <= m_outer.right && box.bottom >= m_outer.bottom &&
+        box.top <= m_outer.top) {
         EmitPiece(piece);
         return;
     }
-    const bool apart = box.Right < m_inner.Left || box.Left > m_inner.Right || box.Top < m_inner.Bottom ||
-                       box.Bottom > m_inner.Top;
+    const bool apart = box.right < m_inner.left || box.left > m_inner.right || box.top < m_inner.bottom ||
+                       box.bottom > m_inner.top;
     if (apart || depth >= kMaxDepth) {
-        EmitLineTo(Clamped(piece.P[0]));
-        EmitLineTo(Clamped(piece.P[last]));
+        EmitLineTo(Clamped(piece.p[0]));
+        EmitLineTo(Clamped(piece.p[last]));
         return;
     }
-    Piece first{piece.Degree, {}};
-    Piece second{piece.Degree, {}};
-    const FixPoint* p = piece.P;
-    switch (piece.Degree) {
+    Piece first{piece.degree, {}};
+    Piece second{piece.degree, {}};
+    const FixPoint* p = piece.p;
+    switch (piece.degree) {
     case 1: {
         const FixPoint m = Mid(p[0], p[1]);
-        first.P[0] = p[0];
-        first.P[1] = m;
-        second.P[0] = m;
-        second.P[1] = p[1];
+        first.p[0] = p[0];
+        first.p[1] = m;
+        second.p[0] = m;
+        second.p[1] = p[1];
         break;
     }
     case 2: {
         const FixPoint a = Mid(p[0], p[1]);
         const FixPoint b = Mid(p[1], p[2]);
         const FixPoint m = Mid(a, b);
-        first.P[0] = p[0];
-        first.P[1] = a;
-        first.P[2] = m;
-        second.P[0] = m;
-        second.P[1] = b;
-        second.P[2] = p[2];
+        first.p[0] = p[0];
+        first.p[1] = a;
+        first.p[2] = m;
+        second.p[0] = m;
+        second.p[1] = b;
+        second.p[2] = p[2];
         break;
     }
     default: {
@@ -132,14 +132,14 @@ void OutlineClipper::Process(const Piece& piece, int depth) {
         const FixPoint ab = Mid(a, b);
         const FixPoint bc = Mid(b, c);
         const FixPoint m = Mid(ab, bc);
-        first.P[0] = p[0];
-        first.P[1] = a;
-        first.P[2] = ab;
-        first.P[3] = m;
-        second.P[0] = m;
-        second.P[1] = bc;
-        second.P[2] = c;
-        second.P[3] = p[3];
+        first.p[0] = p[0];
+        first.p[1] = a;
+        first.p[2] = ab;
+        first.p[3] = m;
+        second.p[0] = m;
+        second.p[1] = bc;
+        second.p[2] = c;
+        second.p[3] = p[3];
         break;
     }
     }
@@ -148,19 +148,19 @@ void OutlineClipper::Process(const Piece& piece, int depth) {
 }
 
 void OutlineClipper::EmitPiece(const Piece& piece) {
-    EmitLineTo(ToVector(piece.P[0]));
-    switch (piece.Degree) {
+    EmitLineTo(ToVector(piece.p[0]));
+    switch (piece.degree) {
     case 1:
-        EmitLineTo(ToVector(piece.P[1]));
+        EmitLineTo(ToVector(piece.p[1]));
         return;
     case 2:
-        EmitPoint(ToVector(piece.P[1]), FT_CURVE_TAG_CONIC);
-        EmitPoint(ToVector(piece.P[2]), FT_CURVE_TAG_ON);
+        EmitPoint(ToVector(piece.p[1]), FT_CURVE_TAG_CONIC);
+        EmitPoint(ToVector(piece.p[2]), FT_CURVE_TAG_ON);
         return;
     default:
-        EmitPoint(ToVector(piece.P[1]), FT_CURVE_TAG_CUBIC);
-        EmitPoint(ToVector(piece.P[2]), FT_CURVE_TAG_CUBIC);
-        EmitPoint(ToVector(piece.P[3]), FT_CURVE_TAG_ON);
+        EmitPoint(ToVector(piece.p[1]), FT_CURVE_TAG_CUBIC);
+        EmitPoint(ToVector(piece.p[2]), FT_CURVE_TAG_CUBIC);
+        EmitPoint(ToVector(piece.p[3]), FT_CURVE_TAG_ON);
         return;
     }
 }
@@ -222,14 +222,14 @@ void OutlineClipper::CloseContour() {
 }
 
 FT_Vector OutlineClipper::Clamped(FixPoint p) const {
-    return ToVector({Clamp(p.X, m_inner.Left, m_inner.Right), Clamp(p.Y, m_inner.Bottom, m_inner.Top)});
+    return ToVector({Clamp(p.x, m_inner.left, m_inner.right), Clamp(p.y, m_inner.bottom, m_inner.top)});
 }
 
 bool OutlineClipper::OnInnerBorder(FT_Pos x, FT_Pos y, bool vertical) const {
     if (vertical) {
-        return x == ToPos(m_inner.Left) || x == ToPos(m_inner.Right);
+        return x == ToPos(m_inner.left) || x == ToPos(m_inner.right);
     }
-    return y == ToPos(m_inner.Bottom) || y == ToPos(m_inner.Top);
+    return y == ToPos(m_inner.bottom) || y == ToPos(m_inner.top);
 }
 
 } // namespace fonts::detail

@@ -21,8 +21,8 @@ inline constexpr int kFixBits = 24;
 inline constexpr Wide kFixOne = Wide{1} << kFixBits;
 
 struct FixPoint {
-    Wide X = 0;
-    Wide Y = 0;
+    Wide x = 0;
+    Wide y = 0;
 };
 
 // Takes closed contours of lines and quadratic and cubic Bézier pieces and keeps the winding number of
@@ -59,14 +59,14 @@ public:
 
 private:
     struct Piece {
-        int Degree;
-        FixPoint P[4];
+        int degree;
+        FixPoint p[4];
     };
     struct Box {
-        Wide Left;
-        Wide Bottom;
-        Wide Right;
-        Wide Top;
+        Wide left;
+        Wide bottom;
+        Wide right;
+        Wide top;
     };
 
     void Process(const Piece& piece, int depth);

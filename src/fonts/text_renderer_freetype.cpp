@@ -50,7 +50,7 @@ namespace {
 // The em in pixels for a height: a negative height is the em, a positive one the character cell.
 Wide EmForHeight(const FaceFile& file, std::int64_t height) {
     const Wide em =
-        height < 0 ? -Wide{height} : RoundDiv(Wide{height} * file.UnitsPerEm, file.Ascent + file.Descent);
+        height < 0 ? -Wide{height} : RoundDiv(Wide{height} * file.unitsPerEm, file.ascent + file.descent);
     return detail::Clamp(em, 1, TextRenderer::kMaxEm);
 }
 
@@ -82,37 +82,37 @@ private:
 
 } // namespace
 
-// A glyph of a bitmap strike as its pixels: Width × Height, one byte each (non-zero for ink), row by row;
-// its top-left pixel lies Left columns right of the pen and Top rows below the baseline (negative:
+// A glyph of a bitmap strike as its pixels: width × height, one byte each (non-zero for ink), row by row;
+// its top-left pixel lies left columns right of the pen and top rows below the baseline (negative:
 // above it).
 struct StrikeGlyph {
-    std::vector<unsigned char> Ink;
-    int Width = 0;
-    int Height = 0;
-    Wide Left = 0;
-    Wide Top = 0;
-    Wide Advance = 0;
+    std::vector<unsigned char> ink;
+    int width = 0;
+    int height = 0;
+    Wide left = 0;
+    Wide top = 0;
+    Wide advance = 0;
 
     bool At(int column, int row) const {
-        return Ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(Width) +
+        return ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                    static_cast<std::size_t>(column)] != 0;
     }
 };
 
 struct TextRenderer::Impl {
     // First, so that it goes last: the faces and the kept outlines belong to it.
-    FreeTypeLibrary Owner;
-    FT_Library Library = Owner.Get();
-    std::unique_ptr<detail::FaceCache> Faces = std::make_unique<detail::FaceCache>(Library);
-    detail::OutlineClipper Clipper;
-    std::vector<unsigned char> Mono;
-    detail::LostInkCounter Lost{Library};
-    detail::HintedGlyphCache Hinted{Library};
+    FreeTypeLibrary owner;
+    FT_Library library = owner.Get();
+    std::unique_ptr<detail::FaceCache> faces = std::make_unique<detail::FaceCache>(library);
+    detail::OutlineClipper clipper;
+    std::vector<unsigned char> mono;
+    detail::LostInkCounter lost{library};
+    detail::HintedGlyphCache hinted{library};
 
     // The last lookup, by the canvas font's own name: a row of cells asks for the same face ten times.
-    std::string LastName;
-    image::TFontStyles LastStyle = 0;
-    const FaceChoice* Last = nullptr;
+    std::string lastName;
+    image::TFontStyles lastStyle = 0;
+    const FaceChoice* last = nullptr;
 
     Impl() { FcInit(); }
 
@@ -131,8 +131,8 @@ struct TextRenderer::Impl {
     GlyphBox MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi, char32_t ch);
     // The em and the ascent in pixels at which file draws a height (TextRenderer::HeightFor's).
     struct Scale {
-        Wide Em;
-        Wide Ascent;
+        Wide em;
+        Wide ascent;
     };
     static Scale ScaleOf(const FaceFile& file, std::int64_t height);
     // The underline's pixels under a glyph of that advance, the pen at column x and the baseline under
@@ -148,23 +148,23 @@ struct TextRenderer::Impl {
 
 const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
     const image::TFontStyles style = font.Style & (image::fsBold | image::fsItalic);
-    if (Last == nullptr || style != LastStyle || font.Name != LastName) {
-        Last = &Faces->Find(TrimFaceName(font.Name), (style & image::fsBold) != 0,
+    if (last == nullptr || style != lastStyle || font.Name != lastName) {
+        last = &faces->Find(TrimFaceName(font.Name), (style & image::fsBold) != 0,
                             (style & image::fsItalic) != 0);
-        LastName = font.Name;
-        LastStyle = style;
+        lastName = font.Name;
+        lastStyle = style;
     }
-    return *Last;
+    return *last;
 }
 
 const Strike& TextRenderer::Impl::StrikeFor(const FaceChoice& choice, std::int32_t size, int dpi) {
     const Wide pixels = StrikePixelsForSize(size, dpi);
-    const Strike* nearest = &choice.Strikes.front();
+    const Strike* nearest = &choice.strikes.front();
     const auto distance = [pixels](const Strike& strike) {
-        const Wide d = Wide{strike.Pixels} - pixels;
+        const Wide d = Wide{strike.pixels} - pixels;
         return d < 0 ? -d : d;
     };
-    for (const Strike& strike : choice.Strikes) {
+    for (const Strike& strike : choice.strikes) {
         if (distance(strike) < distance(*nearest)) {
             nearest = &strike;
         }
@@ -173,18 +173,18 @@ const Strike& TextRenderer::Impl::StrikeFor(const FaceChoice& choice, std::int32
 }
 
 bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, StrikeGlyph& glyph) {
-    FaceFile& file = *strike.File;
-    FT_Face face = file.Face;
+    FaceFile& file = *strike.file;
+    FT_Face face = file.face;
     const FT_UInt index = GlyphIndex(face, ch);
     if (index == 0) {
         return false;
     }
-    if (file.SelectedStrike != strike.Index) {
-        file.SelectedStrike = -1;
-        if (FT_Select_Size(face, strike.Index) != 0) {
+    if (file.selectedStrike != strike.index) {
+        file.selectedStrike = -1;
+        if (FT_Select_Size(face, strike.index) != 0) {
             return false;
         }
-        file.SelectedStrike = strike.Index;
+        file.selectedStrike = strike.index;
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
         return false;
@@ -196,17 +196,17 @@ bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, Stri
     FT_Bitmap_Init(&converted);
     const FT_Bitmap* source = &slot->bitmap;
     if (source->pixel_mode == FT_PIXEL_MODE_GRAY2 || source->pixel_mode == FT_PIXEL_MODE_GRAY4) {
-        if (FT_Bitmap_Convert(Library, source, &converted, 1) != 0) {
-            FT_Bitmap_Done(Library, &converted);
+        if (FT_Bitmap_Convert(library, source, &converted, 1) != 0) {
+            FT_Bitmap_Done(library, &converted);
             return false;
         }
         source = &converted;
     }
     const int width = static_cast<int>(source->width);
     const int height = static_cast<int>(source->rows);
-    glyph.Width = width;
-    glyph.Height = height;
-    glyph.Ink.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    glyph.width = width;
+    glyph.height = height;
+    glyph.ink.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     const int grays = std::max<int>(source->num_grays, 2);
     for (int row = 0; row < height && source->buffer != nullptr; ++row) {
         // A negative pitch stores the rows bottom-up.
@@ -225,20 +225,20 @@ bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, Stri
                 ink = 2 * bits[column] >= grays - 1 && bits[column] != 0;
                 break;
             }
-            glyph.Ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+            glyph.ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                       static_cast<std::size_t>(column)] = ink ? 1 : 0;
         }
     }
-    FT_Bitmap_Done(Library, &converted);
-    glyph.Left = slot->bitmap_left;
-    glyph.Top = -Wide{slot->bitmap_top};
-    glyph.Advance = RoundDiv(Wide{slot->advance.x}, 64);
+    FT_Bitmap_Done(library, &converted);
+    glyph.left = slot->bitmap_left;
+    glyph.top = -Wide{slot->bitmap_top};
+    glyph.advance = RoundDiv(Wide{slot->advance.x}, 64);
     return true;
 }
 
 PixelBox TextRenderer::Impl::StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance) {
-    const Wide top = baseline + strike.UnderlineTop;
-    return {x, top, x + advance, top + strike.UnderlineThickness};
+    const Wide top = baseline + strike.underlineTop;
+    return {x, top, x + advance, top + strike.underlineThickness};
 }
 
 LostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFont& font,
@@ -248,42 +248,42 @@ LostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFon
     if (!LoadStrikeGlyph(strike, ch, glyph)) {
         return {};
     }
-    const Wide baseline = Wide{y} + strike.Ascent;
+    const Wide baseline = Wide{y} + strike.ascent;
     const Wide width = bitmap.Width();
     const Wide height = bitmap.Height();
-    const PixelBox stroke = (font.Style & image::fsUnderline) != 0 && glyph.Advance > 0
-                                ? StrikeUnderline(strike, x, baseline, glyph.Advance)
+    const PixelBox stroke = (font.Style & image::fsUnderline) != 0 && glyph.advance > 0
+                                ? StrikeUnderline(strike, x, baseline, glyph.advance)
                                 : PixelBox{};
     const auto onCanvas = [&](Wide column, Wide row) {
         return column >= 0 && column < width && row >= 0 && row < height;
     };
     // The underline's pixels, and the glyph's that it does not cover already.
-    LostSums lost = RectangleLost(stroke, width, height);
-    for (int row = 0; row < glyph.Height; ++row) {
-        for (int column = 0; column < glyph.Width; ++column) {
+    LostSums sums = RectangleLost(stroke, width, height);
+    for (int row = 0; row < glyph.height; ++row) {
+        for (int column = 0; column < glyph.width; ++column) {
             if (!glyph.At(column, row)) {
                 continue;
             }
-            const Wide px = Wide{x} + glyph.Left + column;
-            const Wide py = baseline + glyph.Top + row;
+            const Wide px = Wide{x} + glyph.left + column;
+            const Wide py = baseline + glyph.top + row;
             if (onCanvas(px, py)) {
                 bitmap.SetPixel(static_cast<int>(px), static_cast<int>(py), font.Color);
-            } else if (px < stroke.Left || px >= stroke.Right || py < stroke.Top || py >= stroke.Bottom) {
+            } else if (px < stroke.left || px >= stroke.right || py < stroke.top || py >= stroke.bottom) {
                 const LostSums one = RectangleLost({px, py, px + 1, py + 1}, width, height);
-                lost.Left += one.Left;
-                lost.Top += one.Top;
-                lost.Right += one.Right;
-                lost.Bottom += one.Bottom;
+                sums.left += one.left;
+                sums.top += one.top;
+                sums.right += one.right;
+                sums.bottom += one.bottom;
             }
         }
     }
     const PixelBox shown = stroke.Intersection({0, 0, width, height});
-    for (Wide row = shown.Top; row < shown.Bottom; ++row) {
-        for (Wide column = shown.Left; column < shown.Right; ++column) {
+    for (Wide row = shown.top; row < shown.bottom; ++row) {
+        for (Wide column = shown.left; column < shown.right; ++column) {
             bitmap.SetPixel(static_cast<int>(column), static_cast<int>(row), font.Color);
         }
     }
-    return lost.Saturated(false);
+    return sums.Saturated(false);
 }
 
 GlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi,
@@ -291,51 +291,51 @@ GlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceC
     const Strike& strike = StrikeFor(choice, font.Size, dpi);
     StrikeGlyph glyph;
     if (!LoadStrikeGlyph(strike, ch, glyph)) {
-        return {0, 0, 0, 0, strike.Ascent, 0};
+        return {0, 0, 0, 0, strike.ascent, 0};
     }
-    const Wide baseline = strike.Ascent;
+    const Wide baseline = strike.ascent;
     PixelBox box{0, 0, 0, 0};
-    for (int row = 0; row < glyph.Height; ++row) {
-        for (int column = 0; column < glyph.Width; ++column) {
+    for (int row = 0; row < glyph.height; ++row) {
+        for (int column = 0; column < glyph.width; ++column) {
             if (!glyph.At(column, row)) {
                 continue;
             }
-            const PixelBox pixel{glyph.Left + column, baseline + glyph.Top + row, glyph.Left + column + 1,
-                                 baseline + glyph.Top + row + 1};
+            const PixelBox pixel{glyph.left + column, baseline + glyph.top + row, glyph.left + column + 1,
+                                 baseline + glyph.top + row + 1};
             box = box.Empty()
                       ? pixel
-                      : PixelBox{std::min(box.Left, pixel.Left), std::min(box.Top, pixel.Top),
-                                 std::max(box.Right, pixel.Right), std::max(box.Bottom, pixel.Bottom)};
+                      : PixelBox{std::min(box.left, pixel.left), std::min(box.top, pixel.top),
+                                 std::max(box.right, pixel.right), std::max(box.bottom, pixel.bottom)};
         }
     }
-    if ((font.Style & image::fsUnderline) != 0 && glyph.Advance > 0) {
-        const PixelBox stroke = StrikeUnderline(strike, 0, baseline, glyph.Advance);
+    if ((font.Style & image::fsUnderline) != 0 && glyph.advance > 0) {
+        const PixelBox stroke = StrikeUnderline(strike, 0, baseline, glyph.advance);
         box = box.Empty() ? stroke
-                          : PixelBox{std::min(box.Left, stroke.Left), std::min(box.Top, stroke.Top),
-                                     std::max(box.Right, stroke.Right), std::max(box.Bottom, stroke.Bottom)};
+                          : PixelBox{std::min(box.left, stroke.left), std::min(box.top, stroke.top),
+                                     std::max(box.right, stroke.right), std::max(box.bottom, stroke.bottom)};
     }
     if (box.Empty()) {
         box = {};
     }
-    return {detail::Saturate64(box.Left),   detail::Saturate64(box.Top),  detail::Saturate64(box.Right),
-            detail::Saturate64(box.Bottom), detail::Saturate64(baseline), detail::Saturate64(glyph.Advance)};
+    return {detail::Saturate64(box.left),   detail::Saturate64(box.top),  detail::Saturate64(box.right),
+            detail::Saturate64(box.bottom), detail::Saturate64(baseline), detail::Saturate64(glyph.advance)};
 }
 
 TextRenderer::Impl::Scale TextRenderer::Impl::ScaleOf(const FaceFile& file, std::int64_t height) {
     const Wide em = EmForHeight(file, height);
-    return {em, RoundDiv(Wide{file.Ascent} * em, file.UnitsPerEm)};
+    return {em, RoundDiv(Wide{file.ascent} * em, file.unitsPerEm)};
 }
 
 PixelBox TextRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline,
                                              Wide advance) {
-    const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.UnderlineThickness} * em, file.UnitsPerEm), 1);
-    const Wide top = baseline + RoundDiv(-Wide{file.UnderlineTop} * em, file.UnitsPerEm);
+    const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.underlineThickness} * em, file.unitsPerEm), 1);
+    const Wide top = baseline + RoundDiv(-Wide{file.underlineTop} * em, file.unitsPerEm);
     return {x, top, x + advance, top + thickness};
 }
 
 Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent,
                                    int x, int y, char32_t ch, image::TColor color, GlyphInk& ink) {
-    FT_Face face = choice.File->Face;
+    FT_Face face = choice.file->face;
     const FT_UInt index = GlyphIndex(face, ch);
     if (index == 0) {
         return 0; // the missing-glyph box is not the character: the cell stays blank and says so
@@ -343,13 +343,13 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     Mapping map;
     Wide advance = 0;
     if (em <= kMaxHintedEm) {
-        const HintedGlyph* glyph = Hinted.Find(choice, em, index, Faces->Generation());
+        const HintedGlyph* glyph = hinted.Find(choice, em, index, faces->Generation());
         if (glyph == nullptr) {
             return 0;
         }
-        map.Num = kFixOne >> 6;
-        Rasterize(bitmap, glyph->Outline, map, x, y, ascent, color, ink);
-        return glyph->Advance;
+        map.num = kFixOne >> 6;
+        Rasterize(bitmap, glyph->outline, map, x, y, ascent, color, ink);
+        return glyph->advance;
     }
     if (!LoadUnhinted(choice, index, em, map, advance)) {
         return 0;
@@ -373,18 +373,18 @@ void TextRenderer::Impl::Rasterize(image::TBitmap& bitmap, const FT_Outline& sou
     FixPoint high = low;
     for (const FT_Vector& corner : corners) {
         const FixPoint p = glyphMap.Map(corner);
-        low = {std::min(low.X, p.X), std::min(low.Y, p.Y)};
-        high = {std::max(high.X, p.X), std::max(high.Y, p.Y)};
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
     }
-    ink.Outline = &source;
-    ink.Map = glyphMap;
-    ink.Low = low;
-    ink.High = high;
+    ink.outline = &source;
+    ink.map = glyphMap;
+    ink.low = low;
+    ink.high = high;
     const Wide baseline = Wide{y} + ascent;
-    const Wide left = std::max<Wide>(Wide{x} + FloorDiv(low.X, kFixOne) - kDrawMargin, 0);
-    const Wide right = std::min<Wide>(Wide{x} + CeilDiv(high.X, kFixOne) + kDrawMargin, bitmap.Width());
-    const Wide top = std::max<Wide>(baseline - CeilDiv(high.Y, kFixOne) - kDrawMargin, 0);
-    const Wide bottom = std::min<Wide>(baseline - FloorDiv(low.Y, kFixOne) + kDrawMargin, bitmap.Height());
+    const Wide left = std::max<Wide>(Wide{x} + FloorDiv(low.x, kFixOne) - kDrawMargin, 0);
+    const Wide right = std::min<Wide>(Wide{x} + CeilDiv(high.x, kFixOne) + kDrawMargin, bitmap.Width());
+    const Wide top = std::max<Wide>(baseline - CeilDiv(high.y, kFixOne) - kDrawMargin, 0);
+    const Wide bottom = std::min<Wide>(baseline - FloorDiv(low.y, kFixOne) + kDrawMargin, bitmap.Height());
     if (left >= right || top >= bottom) {
         return;
     }
@@ -392,33 +392,33 @@ void TextRenderer::Impl::Rasterize(image::TBitmap& bitmap, const FT_Outline& sou
     const int height = static_cast<int>(bottom - top);
 
     Mapping map = glyphMap;
-    map.Dx = (Wide{x} - left) * kFixOne;
-    map.Dy = (top + height - baseline) * kFixOne;
-    Clipper.Begin(width, height);
+    map.dx = (Wide{x} - left) * kFixOne;
+    map.dy = (top + height - baseline) * kFixOne;
+    clipper.Begin(width, height);
     FT_Outline outline{};
-    if (!detail::DecomposeInto(Clipper, source, map) ||
-        !Clipper.Finish(outline, source.flags & ~FT_OUTLINE_OWNER) || outline.n_points == 0) {
+    if (!detail::DecomposeInto(clipper, source, map) ||
+        !clipper.Finish(outline, source.flags & ~FT_OUTLINE_OWNER) || outline.n_points == 0) {
         return;
     }
-    ink.Clipped = outline;
-    ink.ClipBox = {left, top, right, bottom};
+    ink.clipped = outline;
+    ink.clipBox = {left, top, right, bottom};
 
     const int pitch = (width + 7) / 8;
-    Mono.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0);
-    FT_Bitmap mono{};
-    mono.rows = static_cast<unsigned>(height);
-    mono.width = static_cast<unsigned>(width);
-    mono.pitch = pitch;
-    mono.buffer = Mono.data();
-    mono.num_grays = 2;
-    mono.pixel_mode = FT_PIXEL_MODE_MONO;
-    if (FT_Outline_Get_Bitmap(Library, &outline, &mono) != 0) {
+    mono.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0);
+    FT_Bitmap target{};
+    target.rows = static_cast<unsigned>(height);
+    target.width = static_cast<unsigned>(width);
+    target.pitch = pitch;
+    target.buffer = mono.data();
+    target.num_grays = 2;
+    target.pixel_mode = FT_PIXEL_MODE_MONO;
+    if (FT_Outline_Get_Bitmap(library, &outline, &target) != 0) {
         return;
     }
     const int x0 = static_cast<int>(left);
     const int y0 = static_cast<int>(top);
     for (int row = 0; row < height; ++row) {
-        const unsigned char* bits = Mono.data() + static_cast<std::ptrdiff_t>(row) * pitch;
+        const unsigned char* bits = mono.data() + static_cast<std::ptrdiff_t>(row) * pitch;
         for (int column = 0; column < width; ++column) {
             if (bits[column >> 3] & (0x80u >> (column & 7))) {
                 bitmap.SetPixel(x0 + column, y0 + row, color);
@@ -440,57 +440,57 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
     }
     const image::TFont& font = canvas.Font();
     const FaceChoice& choice = m_impl->Choose(font);
-    if (choice.File == nullptr) {
+    if (choice.file == nullptr) {
         return {};
     }
-    if (!choice.Strikes.empty()) {
+    if (!choice.strikes.empty()) {
         return m_impl->DrawStrike(bitmap, font, choice, m_dpi, x, y, ch);
     }
-    const FaceFile& file = *choice.File;
+    const FaceFile& file = *choice.file;
     const auto [em, ascent] = Impl::ScaleOf(file, HeightFor(font.Size));
     GlyphInk ink;
     const Wide advance = m_impl->DrawGlyph(bitmap, choice, em, ascent, x, y, ch, font.Color, ink);
     const Wide baseline = Wide{y} + ascent;
 
     if ((font.Style & image::fsUnderline) == 0 || advance <= 0) {
-        return m_impl->Lost.Count(ink, PixelBox{}, x, baseline, bitmap.Width(), bitmap.Height());
+        return m_impl->lost.Count(ink, PixelBox{}, x, baseline, bitmap.Width(), bitmap.Height());
     }
     const PixelBox stroke = Impl::UnderlineStroke(file, em, x, baseline, advance);
-    const Wide top = std::max<Wide>(stroke.Top, 0);
-    const Wide bottom = std::min<Wide>(stroke.Bottom, bitmap.Height());
+    const Wide top = std::max<Wide>(stroke.top, 0);
+    const Wide bottom = std::min<Wide>(stroke.bottom, bitmap.Height());
     const Wide left = std::max<Wide>(x, 0);
-    const Wide right = std::min<Wide>(stroke.Right, bitmap.Width());
+    const Wide right = std::min<Wide>(stroke.right, bitmap.Width());
     for (Wide row = top; row < bottom; ++row) {
         for (Wide column = left; column < right; ++column) {
             bitmap.SetPixel(static_cast<int>(column), static_cast<int>(row), font.Color);
         }
     }
-    return m_impl->Lost.Count(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
+    return m_impl->lost.Count(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
 }
 
 GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     const FaceChoice& choice = m_impl->Choose(font);
-    if (choice.File == nullptr) {
+    if (choice.file == nullptr) {
         return {};
     }
-    if (!choice.Strikes.empty()) {
+    if (!choice.strikes.empty()) {
         return m_impl->MeasureStrike(font, choice, m_dpi, ch);
     }
-    const FaceFile& file = *choice.File;
+    const FaceFile& file = *choice.file;
     const auto [em, ascent] = Impl::ScaleOf(file, HeightFor(font.Size));
     // An empty bitmap: the glyph is loaded and placed, and nothing is drawn.
     image::TBitmap nowhere;
     GlyphInk ink;
     const Wide advance = m_impl->DrawGlyph(nowhere, choice, em, ascent, 0, 0, ch, font.Color, ink);
     PixelBox box{0, 0, 0, 0};
-    if (ink.Outline != nullptr) {
-        box = m_impl->Lost.InkBox(ink, ascent);
+    if (ink.outline != nullptr) {
+        box = m_impl->lost.InkBox(ink, ascent);
     }
     if ((font.Style & image::fsUnderline) != 0 && advance > 0) {
         const PixelBox stroke = Impl::UnderlineStroke(file, em, 0, ascent, advance);
         box = box.Empty() ? stroke
-                          : PixelBox{std::min(box.Left, stroke.Left), std::min(box.Top, stroke.Top),
-                                     std::max(box.Right, stroke.Right), std::max(box.Bottom, stroke.Bottom)};
+                          : PixelBox{std::min(box.left, stroke.left), std::min(box.top, stroke.top),
+                                     std::max(box.right, stroke.right), std::max(box.bottom, stroke.bottom)};
     }
     if (box.Empty()) {
         box = {};
@@ -498,24 +498,24 @@ GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     const auto narrow = [](Wide v) {
         return detail::Saturate64(v);
     };
-    return {narrow(box.Left),   narrow(box.Top), narrow(box.Right),
-            narrow(box.Bottom), narrow(ascent),  narrow(advance)};
+    return {narrow(box.left),   narrow(box.top), narrow(box.right),
+            narrow(box.bottom), narrow(ascent),  narrow(advance)};
 }
 
 bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
     const FaceChoice& choice = m_impl->Choose(font);
-    if (choice.File == nullptr) {
+    if (choice.file == nullptr) {
         return false;
     }
     const FaceFile& file =
-        choice.Strikes.empty() ? *choice.File : *Impl::StrikeFor(choice, font.Size, m_dpi).File;
-    return GlyphIndex(file.Face, ch) != 0;
+        choice.strikes.empty() ? *choice.file : *Impl::StrikeFor(choice, font.Size, m_dpi).file;
+    return GlyphIndex(file.face, ch) != 0;
 }
 
 std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
     std::vector<std::int64_t> sizes;
-    for (const Strike& strike : m_impl->Choose(font).Strikes) {
-        sizes.push_back(strike.Pixels);
+    for (const Strike& strike : m_impl->Choose(font).strikes) {
+        sizes.push_back(strike.pixels);
     }
     return sizes;
 }
@@ -525,14 +525,14 @@ bool TextRenderer::Supports(Feature feature) {
 }
 
 void TextRenderer::DropCachedFaces() {
-    m_impl->Last = nullptr;
-    m_impl->Hinted.Clear();
-    m_impl->Faces->Clear();
+    m_impl->last = nullptr;
+    m_impl->hinted.Clear();
+    m_impl->faces->Clear();
 }
 
 std::string TextRenderer::MatchedFile(const image::TFont& font) {
     const FaceChoice& choice = m_impl->Choose(font);
-    return choice.File != nullptr ? choice.File->Path : std::string();
+    return choice.file != nullptr ? choice.file->path : std::string();
 }
 
 } // namespace fonts

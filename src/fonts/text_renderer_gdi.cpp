@@ -91,56 +91,56 @@ struct BitmapDeleter {
 };
 using BitmapHandle = std::unique_ptr<HBITMAP, BitmapDeleter>;
 
-// A glyph as GDI drew it, with the cell's top-left corner at (0, 0): Width × Height pixels from
-// (Left, Top), one bit each, 1 for ink, rows Stride bytes apart from the top one.
+// A glyph as GDI drew it, with the cell's top-left corner at (0, 0): width × height pixels from
+// (left, top), one bit each, 1 for ink, rows stride bytes apart from the top one.
 struct GlyphRaster {
-    BitmapHandle Dib;
-    const std::uint8_t* Bits = nullptr;
-    std::int64_t Stride = 0;
-    std::int64_t Left = 0;
-    std::int64_t Top = 0;
-    std::int64_t Width = 0;
-    std::int64_t Height = 0;
-    std::int64_t Advance = 0;
+    BitmapHandle dib;
+    const std::uint8_t* bits = nullptr;
+    std::int64_t stride = 0;
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t advance = 0;
 
     bool Ink(std::int64_t column, std::int64_t row) const {
-        return (Bits[row * Stride + (column >> 3)] & (0x80 >> (column & 7))) != 0;
+        return (bits[row * stride + (column >> 3)] & (0x80 >> (column & 7))) != 0;
     }
 };
 
 } // namespace
 
 struct TextRenderer::Impl {
-    detail::MemoryDc Dc;
+    detail::MemoryDc dc;
 
-    // The font last asked for, selected into Dc, and its metrics in pixels.
-    HFONT Font = nullptr;
-    std::string Name;
-    image::TFontStyles Style = 0;
-    std::int64_t Height = 0;
-    std::int64_t Ascent = 0;
-    std::int64_t CellHeight = 0;
-    std::int64_t MaxWidth = 0;
-    std::int64_t UnderlineTop = 0; // below the cell's top
-    std::int64_t UnderlineThickness = 1;
-    std::int64_t GlyphCount = 0;
+    // The font last chosen, selected into dc, and its metrics in pixels.
+    HFONT chosenFont = nullptr;
+    std::string chosenName;
+    image::TFontStyles chosenStyle = 0;
+    std::int64_t chosenHeight = 0;
+    std::int64_t ascent = 0;
+    std::int64_t cellHeight = 0;
+    std::int64_t maxWidth = 0;
+    std::int64_t underlineTop = 0; // below the cell's top
+    std::int64_t underlineThickness = 1;
+    std::int64_t glyphCount = 0;
     // The face's character map table, read when a character beyond U+FFFF is first asked for.
-    std::vector<std::uint8_t> Cmap;
-    bool CmapRead = false;
+    std::vector<std::uint8_t> cmap;
+    bool cmapRead = false;
 
     ~Impl() { Forget(); }
 
     void Forget() {
-        if (Font != nullptr) {
-            SelectObject(Dc.Get(), GetStockObject(SYSTEM_FONT));
-            DeleteObject(Font);
-            Font = nullptr;
+        if (chosenFont != nullptr) {
+            SelectObject(dc.Get(), GetStockObject(SYSTEM_FONT));
+            DeleteObject(chosenFont);
+            chosenFont = nullptr;
         }
-        Cmap.clear();
-        CmapRead = false;
+        cmap.clear();
+        cmapRead = false;
     }
 
-    // Selects the font of that height (TextRenderer::HeightFor's) into Dc.
+    // Selects the font of that height (TextRenderer::HeightFor's) into dc.
     bool Choose(const image::TFont& font, std::int64_t height);
     bool Glyph(char32_t ch, WORD& glyph);
     bool Rasterize(WORD glyph, bool underline, GlyphRaster& raster);
@@ -149,7 +149,7 @@ struct TextRenderer::Impl {
 bool TextRenderer::Impl::Choose(const image::TFont& font, std::int64_t height) {
     height = std::clamp(height, -kMaxGdiHeight, kMaxGdiHeight);
     const image::TFontStyles style = font.Style & (image::fsBold | image::fsItalic);
-    if (Font != nullptr && font.Name == Name && style == Style && height == Height) {
+    if (chosenFont != nullptr && font.Name == chosenName && style == chosenStyle && height == chosenHeight) {
         return true;
     }
     Forget();
@@ -159,35 +159,35 @@ bool TextRenderer::Impl::Choose(const image::TFont& font, std::int64_t height) {
     request.lfItalic = (style & image::fsItalic) != 0 ? TRUE : FALSE;
     request.lfOutPrecision = OUT_OUTLINE_PRECIS;
     request.lfQuality = NONANTIALIASED_QUALITY;
-    Font = CreateFontIndirectW(&request);
-    if (Font == nullptr) {
+    chosenFont = CreateFontIndirectW(&request);
+    if (chosenFont == nullptr) {
         return false;
     }
-    Name = font.Name;
-    Style = style;
-    Height = height;
-    SelectObject(Dc.Get(), Font);
+    chosenName = font.Name;
+    chosenStyle = style;
+    chosenHeight = height;
+    SelectObject(dc.Get(), chosenFont);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(Dc.Get(), &metrics);
-    Ascent = metrics.tmAscent;
-    CellHeight = metrics.tmAscent + metrics.tmDescent;
-    MaxWidth = metrics.tmMaxCharWidth + metrics.tmOverhang;
+    GetTextMetricsW(dc.Get(), &metrics);
+    ascent = metrics.tmAscent;
+    cellHeight = metrics.tmAscent + metrics.tmDescent;
+    maxWidth = metrics.tmMaxCharWidth + metrics.tmOverhang;
     // The face's underline where it has one (the top of the stroke, above the baseline), else one pixel
     // halfway down the descent.
-    UnderlineTop = Ascent + std::max<std::int64_t>(metrics.tmDescent / 2, 1);
-    UnderlineThickness = 1;
+    underlineTop = ascent + std::max<std::int64_t>(metrics.tmDescent / 2, 1);
+    underlineThickness = 1;
     // The number of glyphs where the face tells it (its maximum profile), so that a broken character map
     // cannot name a glyph beyond them.
-    GlyphCount = 0xFFFF;
-    if (std::uint8_t maxp[6]; GetFontData(Dc.Get(), kMaxpTag, 0, maxp, sizeof maxp) == sizeof maxp) {
-        GlyphCount = (maxp[4] << 8) | maxp[5];
+    glyphCount = 0xFFFF;
+    if (std::uint8_t maxp[6]; GetFontData(dc.Get(), kMaxpTag, 0, maxp, sizeof maxp) == sizeof maxp) {
+        glyphCount = (maxp[4] << 8) | maxp[5];
     }
-    if (const UINT size = GetOutlineTextMetricsW(Dc.Get(), 0, nullptr); size >= sizeof(OUTLINETEXTMETRICW)) {
+    if (const UINT size = GetOutlineTextMetricsW(dc.Get(), 0, nullptr); size >= sizeof(OUTLINETEXTMETRICW)) {
         std::vector<std::uint8_t> buffer(size);
         auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
-        if (GetOutlineTextMetricsW(Dc.Get(), size, outline) != 0) {
-            UnderlineTop = Ascent - outline->otmsUnderscorePosition;
-            UnderlineThickness = std::max<std::int64_t>(outline->otmsUnderscoreSize, 1);
+        if (GetOutlineTextMetricsW(dc.Get(), size, outline) != 0) {
+            underlineTop = ascent - outline->otmsUnderscorePosition;
+            underlineThickness = std::max<std::int64_t>(outline->otmsUnderscoreSize, 1);
         }
     }
     return true;
@@ -203,21 +203,21 @@ bool TextRenderer::Impl::Glyph(char32_t ch, WORD& glyph) {
     base::AppendUtf16(units, ch);
     if (units.size() == 1) {
         const auto unit = static_cast<wchar_t>(units.front());
-        return GetGlyphIndicesW(Dc.Get(), &unit, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
+        return GetGlyphIndicesW(dc.Get(), &unit, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
                glyph != 0xFFFF && glyph != 0;
     }
-    if (!CmapRead) {
-        CmapRead = true;
-        if (const DWORD size = GetFontData(Dc.Get(), kCmapTag, 0, nullptr, 0);
+    if (!cmapRead) {
+        cmapRead = true;
+        if (const DWORD size = GetFontData(dc.Get(), kCmapTag, 0, nullptr, 0);
             size != GDI_ERROR && size > 0) {
-            Cmap.resize(size);
-            if (GetFontData(Dc.Get(), kCmapTag, 0, Cmap.data(), size) != size) {
-                Cmap.clear();
+            cmap.resize(size);
+            if (GetFontData(dc.Get(), kCmapTag, 0, cmap.data(), size) != size) {
+                cmap.clear();
             }
         }
     }
-    const std::uint32_t index = FullRepertoireGlyph(Cmap, ch);
-    if (index == 0 || index >= static_cast<std::uint32_t>(GlyphCount)) {
+    const std::uint32_t index = FullRepertoireGlyph(cmap, ch);
+    if (index == 0 || index >= static_cast<std::uint32_t>(glyphCount)) {
         return false;
     }
     glyph = static_cast<WORD>(index);
@@ -225,42 +225,42 @@ bool TextRenderer::Impl::Glyph(char32_t ch, WORD& glyph) {
 }
 
 bool TextRenderer::Impl::Rasterize(WORD glyphIndex, bool underline, GlyphRaster& raster) {
-    const HDC dc = Dc.Get();
+    const HDC hdc = dc.Get();
     // Where the ink may lie: the glyph's black box where GDI gives it, else a box any glyph of the font
     // fits in; a margin around it takes synthetic bold and slant and a dropout pixel.
-    std::int64_t left = -MaxWidth;
-    std::int64_t top = -CellHeight / 2;
-    std::int64_t right = 2 * MaxWidth;
-    std::int64_t bottom = CellHeight + CellHeight / 2;
+    std::int64_t left = -maxWidth;
+    std::int64_t top = -cellHeight / 2;
+    std::int64_t right = 2 * maxWidth;
+    std::int64_t bottom = cellHeight + cellHeight / 2;
     GLYPHMETRICS glyph{};
-    if (GetGlyphOutlineW(dc, glyphIndex, GGO_METRICS | GGO_GLYPH_INDEX, &glyph, 0, nullptr, &kIdentity) !=
+    if (GetGlyphOutlineW(hdc, glyphIndex, GGO_METRICS | GGO_GLYPH_INDEX, &glyph, 0, nullptr, &kIdentity) !=
         GDI_ERROR) {
         left = glyph.gmptGlyphOrigin.x;
-        top = Ascent - glyph.gmptGlyphOrigin.y;
+        top = ascent - glyph.gmptGlyphOrigin.y;
         right = left + glyph.gmBlackBoxX;
         bottom = top + glyph.gmBlackBoxY;
-        raster.Advance = glyph.gmCellIncX;
+        raster.advance = glyph.gmCellIncX;
     } else {
         SIZE extent{};
-        GetTextExtentPointI(dc, &glyphIndex, 1, &extent);
-        raster.Advance = extent.cx;
+        GetTextExtentPointI(hdc, &glyphIndex, 1, &extent);
+        raster.advance = extent.cx;
     }
-    const std::int64_t margin = 2 + CellHeight / 8;
+    const std::int64_t margin = 2 + cellHeight / 8;
     left = std::min<std::int64_t>(left, 0) - margin;
     top = std::min<std::int64_t>(top, 0) - margin;
     right = std::max<std::int64_t>(right, 0) + margin;
     bottom = std::max<std::int64_t>(bottom, 0) + margin;
-    const bool stroke = underline && raster.Advance > 0;
+    const bool stroke = underline && raster.advance > 0;
     if (stroke) {
-        right = std::max(right, raster.Advance);
-        top = std::min(top, UnderlineTop);
-        bottom = std::max(bottom, UnderlineTop + UnderlineThickness);
+        right = std::max(right, raster.advance);
+        top = std::min(top, underlineTop);
+        bottom = std::max(bottom, underlineTop + underlineThickness);
     }
-    raster.Left = left;
-    raster.Top = top;
-    raster.Width = right - left;
-    raster.Height = bottom - top;
-    if (raster.Width * raster.Height > kMaxRasterPixels) {
+    raster.left = left;
+    raster.top = top;
+    raster.width = right - left;
+    raster.height = bottom - top;
+    if (raster.width * raster.height > kMaxRasterPixels) {
         return false;
     }
 
@@ -269,38 +269,38 @@ bool TextRenderer::Impl::Rasterize(WORD glyphIndex, bool underline, GlyphRaster&
         RGBQUAD colors[2];
     } info{};
     info.header.biSize = sizeof info.header;
-    info.header.biWidth = static_cast<LONG>(raster.Width);
-    info.header.biHeight = -static_cast<LONG>(raster.Height); // top-down
+    info.header.biWidth = static_cast<LONG>(raster.width);
+    info.header.biHeight = -static_cast<LONG>(raster.height); // top-down
     info.header.biPlanes = 1;
     info.header.biBitCount = 1;
     info.header.biCompression = BI_RGB;
     info.colors[1] = {255, 255, 255, 0}; // ink is drawn in white: bit 1
     void* bits = nullptr;
-    raster.Dib.reset(
-        CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!raster.Dib || bits == nullptr) {
+    raster.dib.reset(
+        CreateDIBSection(hdc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!raster.dib || bits == nullptr) {
         throw std::bad_alloc();
     }
-    raster.Stride = (raster.Width + 31) / 32 * 4;
-    std::memset(bits, 0, static_cast<std::size_t>(raster.Stride * raster.Height));
-    const HGDIOBJ old = SelectObject(dc, raster.Dib.get());
-    SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP); // (x, y) is the cell's top-left corner
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 255, 255));
-    ExtTextOutW(dc, static_cast<int>(-left), static_cast<int>(-top), ETO_GLYPH_INDEX, nullptr,
+    raster.stride = (raster.width + 31) / 32 * 4;
+    std::memset(bits, 0, static_cast<std::size_t>(raster.stride * raster.height));
+    const HGDIOBJ old = SelectObject(hdc, raster.dib.get());
+    SetTextAlign(hdc, TA_TOP | TA_LEFT | TA_NOUPDATECP); // (x, y) is the cell's top-left corner
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, RGB(255, 255, 255));
+    ExtTextOutW(hdc, static_cast<int>(-left), static_cast<int>(-top), ETO_GLYPH_INDEX, nullptr,
                 reinterpret_cast<LPCWSTR>(&glyphIndex), 1, nullptr);
     if (stroke) {
-        PatBlt(dc, static_cast<int>(-left), static_cast<int>(UnderlineTop - top),
-               static_cast<int>(raster.Advance), static_cast<int>(UnderlineThickness), WHITENESS);
+        PatBlt(hdc, static_cast<int>(-left), static_cast<int>(underlineTop - top),
+               static_cast<int>(raster.advance), static_cast<int>(underlineThickness), WHITENESS);
     }
     GdiFlush();
-    SelectObject(dc, old);
-    raster.Bits = static_cast<const std::uint8_t*>(bits);
+    SelectObject(hdc, old);
+    raster.bits = static_cast<const std::uint8_t*>(bits);
     return true;
 }
 
 TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
-    if (m_impl->Dc.Get() == nullptr) {
+    if (m_impl->dc.Get() == nullptr) {
         throw std::bad_alloc();
     }
     SetDpi(dpi);
@@ -320,17 +320,17 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
     const std::int64_t width = bitmap.Width();
     const std::int64_t height = bitmap.Height();
     LostInk lost;
-    for (std::int64_t row = 0; row < raster.Height; ++row) {
-        const std::int64_t canvasRow = y + raster.Top + row;
-        for (std::int64_t column = 0; column < raster.Width; ++column) {
-            if ((column & 7) == 0 && raster.Bits[row * raster.Stride + (column >> 3)] == 0) {
+    for (std::int64_t row = 0; row < raster.height; ++row) {
+        const std::int64_t canvasRow = y + raster.top + row;
+        for (std::int64_t column = 0; column < raster.width; ++column) {
+            if ((column & 7) == 0 && raster.bits[row * raster.stride + (column >> 3)] == 0) {
                 column += 7;
                 continue;
             }
             if (!raster.Ink(column, row)) {
                 continue;
             }
-            const std::int64_t canvasColumn = x + raster.Left + column;
+            const std::int64_t canvasColumn = x + raster.left + column;
             if (canvasColumn < 0) {
                 ++lost.left;
             } else if (canvasColumn >= width) {
@@ -355,14 +355,14 @@ GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     GlyphRaster raster;
     WORD glyph = 0;
     if (!m_impl->Glyph(ch, glyph)) {
-        return {0, 0, 0, 0, m_impl->Ascent, 0};
+        return {0, 0, 0, 0, m_impl->ascent, 0};
     }
     if (!m_impl->Rasterize(glyph, (font.Style & image::fsUnderline) != 0, raster)) {
         return {};
     }
-    GlyphBox box{raster.Width, raster.Height, 0, 0, m_impl->Ascent, raster.Advance};
-    for (std::int64_t row = 0; row < raster.Height; ++row) {
-        for (std::int64_t column = 0; column < raster.Width; ++column) {
+    GlyphBox box{raster.width, raster.height, 0, 0, m_impl->ascent, raster.advance};
+    for (std::int64_t row = 0; row < raster.height; ++row) {
+        for (std::int64_t column = 0; column < raster.width; ++column) {
             if (raster.Ink(column, row)) {
                 box.left = std::min(box.left, column);
                 box.top = std::min(box.top, row);
@@ -374,10 +374,10 @@ GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     if (box.Empty()) {
         return {0, 0, 0, 0, box.baseline, box.advance};
     }
-    box.left += raster.Left;
-    box.right += raster.Left;
-    box.top += raster.Top;
-    box.bottom += raster.Top;
+    box.left += raster.left;
+    box.right += raster.left;
+    box.top += raster.top;
+    box.bottom += raster.top;
     return box;
 }
 
@@ -404,7 +404,7 @@ std::string TextRenderer::MatchedFile(const image::TFont& font) {
         return {};
     }
     wchar_t face[LF_FACESIZE] = {};
-    return GetTextFaceW(m_impl->Dc.Get(), LF_FACESIZE, face) > 0
+    return GetTextFaceW(m_impl->dc.Get(), LF_FACESIZE, face) > 0
                ? base::Utf8FromWide(detail::OwnFamilyName(face))
                : std::string();
 }

@@ -12,8 +12,8 @@ namespace {
 // destination pixels: [First, Last). Growing repeats each source pixel in order; shrinking gives each
 // destination pixel a run of neighbours, the runs together covering every source pixel once.
 struct SourceSpan {
-    std::int64_t First;
-    std::int64_t Last;
+    std::int64_t first;
+    std::int64_t last;
 };
 
 // Rectangle sides reach 2^32, so their products need more than 64 bits.
@@ -89,18 +89,18 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
 
     for (std::int64_t y = y0; y < y1; ++y) {
         SourceSpan rows = SpanOf(y - dest.Top, srcHeight, destHeight);
-        rows.First = std::max<std::int64_t>(rows.First + src.Top, 0);
-        rows.Last = std::min<std::int64_t>(rows.Last + src.Top, source->Height());
+        rows.first = std::max<std::int64_t>(rows.first + src.Top, 0);
+        rows.last = std::min<std::int64_t>(rows.last + src.Top, source->Height());
         std::uint8_t* destRow = m_bitmap->ScanLine(static_cast<int>(y));
         for (std::int64_t x = x0; x < x1; ++x) {
             SourceSpan cols = SpanOf(x - dest.Left, srcWidth, destWidth);
-            cols.First = std::max<std::int64_t>(cols.First + src.Left, 0);
-            cols.Last = std::min<std::int64_t>(cols.Last + src.Left, source->Width());
+            cols.first = std::max<std::int64_t>(cols.first + src.Left, 0);
+            cols.last = std::min<std::int64_t>(cols.last + src.Left, source->Width());
             // Outside the source reads as white, which the AND leaves alone.
             TColor colour = kWhite;
-            for (std::int64_t sy = rows.First; sy < rows.Last; ++sy) {
+            for (std::int64_t sy = rows.first; sy < rows.last; ++sy) {
                 const std::uint8_t* srcRow = source->ScanLine(static_cast<int>(sy));
-                for (std::int64_t sx = cols.First; sx < cols.Last; ++sx) {
+                for (std::int64_t sx = cols.first; sx < cols.last; ++sx) {
                     colour &= detail::ReadPixel(srcFormat, srcRow, static_cast<int>(sx));
                 }
             }

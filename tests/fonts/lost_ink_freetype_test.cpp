@@ -46,8 +46,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TestFon
 
 TEST(LostInk, ARectangleLosesItsPixelsBesideTheCanvasLeftAndRightAndTheRestAboveAndBelow) {
     struct Case {
-        PixelBox Rect;
-        Wide Left, Top, Right, Bottom;
+        PixelBox rect;
+        Wide left, top, right, bottom;
     };
     const Case cases[] = {
         {{2, 3, 10, 20}, 0, 0, 0, 0},                       // inside
@@ -57,10 +57,10 @@ TEST(LostInk, ARectangleLosesItsPixelsBesideTheCanvasLeftAndRightAndTheRestAbove
         {{4, -7, 6, -1}, 0, 12, 0, 0},
     };
     for (const Case& c : cases) {
-        const LostSums lost = RectangleLost(c.Rect, 18, 32);
-        EXPECT_TRUE(lost.Left == c.Left && lost.Top == c.Top && lost.Right == c.Right &&
-                    lost.Bottom == c.Bottom)
-            << static_cast<long long>(c.Rect.Left) << "," << static_cast<long long>(c.Rect.Top);
+        const LostSums lost = RectangleLost(c.rect, 18, 32);
+        EXPECT_TRUE(lost.left == c.left && lost.top == c.top && lost.right == c.right &&
+                    lost.bottom == c.bottom)
+            << static_cast<long long>(c.rect.left) << "," << static_cast<long long>(c.rect.top);
     }
 }
 
@@ -115,10 +115,10 @@ protected:
         }
         m_outline.contours[0] = 3;
         GlyphInk ink;
-        ink.Outline = &m_outline;
-        ink.Map.Num = kFixOne >> 6;
-        ink.Low = {0, 0};
-        ink.High = {Wide{side} * kFixOne, Wide{side} * kFixOne};
+        ink.outline = &m_outline;
+        ink.map.num = kFixOne >> 6;
+        ink.low = {0, 0};
+        ink.high = {Wide{side} * kFixOne, Wide{side} * kFixOne};
         return ink;
     }
 
@@ -135,7 +135,7 @@ TEST_F(SquareGlyph, ItsPixelsOutsideTheCanvasAreCountedPerSide) {
     EXPECT_EQ(counter.Count(square, {-3, 6, 7, 8}, -3, 5, 4, 4), (LostInk{36, 20, 36, 12}));
     EXPECT_EQ(counter.Count(square, {}, 0, 10, 10, 10), LostInk{});
     const PixelBox box = counter.InkBox(square, 10);
-    EXPECT_TRUE(box.Left == 0 && box.Top == 0 && box.Right == 10 && box.Bottom == 10);
+    EXPECT_TRUE(box.left == 0 && box.top == 0 && box.right == 10 && box.bottom == 10);
 }
 
 TEST_F(SquareGlyph, BeyondTheBudgetTheCountIsEstimatedAndExactOnTheCoarseGrid) {
@@ -152,20 +152,20 @@ TEST(LostInk, BeyondTheBudgetCountsAreScaledFromACoarserRaster) {
     // estimate is exact. The stem covers columns 2000 … 5999 and rows 4000 … 17 999 of the character cell.
     TextRenderer renderer;
     const Drawing inside = DrawnReporting(renderer, kTestFamily, 15'000, 0, -3072, -8192, U'1');
-    EXPECT_EQ(inside.Lost, (LostInk{1072 * 14'000, 18 * 4192, (2928 - 18) * 14'000, 18 * (9808 - 32), true}));
-    EXPECT_EQ(InkCount(inside.Cell), 18 * 32);
-    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15'000, 0, 0, 0, U'1').Lost,
+    EXPECT_EQ(inside.lost, (LostInk{1072 * 14'000, 18 * 4192, (2928 - 18) * 14'000, 18 * (9808 - 32), true}));
+    EXPECT_EQ(InkCount(inside.cell), 18 * 32);
+    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15'000, 0, 0, 0, U'1').lost,
               (LostInk{0, 0, 56'000'000, 0, true}));
     // 120 000 points, drawn from the unhinted outline: an em of 160 000 pixels, 160 a unit; the canvas,
     // inside the stem, covers only part of the coarse pixel at its top-left corner.
     const Drawing unhinted = DrawnReporting(renderer, kTestFamily, 120'000, 0, -22'400, -38'400, U'1');
-    EXPECT_EQ(unhinted.Lost,
+    EXPECT_EQ(unhinted.lost,
               (LostInk{6400LL * 112'000, 18 * 6400, (25'600LL - 18) * 112'000, 18 * (105'600 - 32), true}));
-    EXPECT_EQ(InkCount(unhinted.Cell), 18 * 32);
+    EXPECT_EQ(InkCount(unhinted.cell), 18 * 32);
     // The underline: columns −3072 … 6927, rows 12 808 … 14 807, all below the cell. Its rows do not
     // lie on the coarse grid, so here the estimate is close (within 2 %) rather than exact.
     const LostInk underlined =
-        DrawnReporting(renderer, kTestFamily, 15'000, image::fsUnderline, -3072, -8192, U'1').Lost;
+        DrawnReporting(renderer, kTestFamily, 15'000, image::fsUnderline, -3072, -8192, U'1').lost;
     EXPECT_TRUE(underlined.estimated);
     const std::pair<std::uint64_t, double> sides[] = {
         {underlined.left, (1072.0 * 14'000) + (3072.0 * 2000)},
@@ -184,8 +184,8 @@ TEST(LostInk, AtTheSizeFieldsLimitEachSideIsEstimatedClosely) {
     TextRenderer renderer;
     const Drawing drawing =
         DrawnReporting(renderer, kTestFamily, 2'000'000'000, 0, -500'000'000, -600'000'000, U'1');
-    EXPECT_EQ(InkCount(drawing.Cell), 18 * 32);
-    const LostInk& lost = drawing.Lost;
+    EXPECT_EQ(InkCount(drawing.cell), 18 * 32);
+    const LostInk& lost = drawing.lost;
     EXPECT_TRUE(lost.estimated);
     const double height = 1'866'666'667.0;
     const std::pair<std::uint64_t, double> sides[] = {{lost.left, 233'333'333.0 * height},
@@ -203,7 +203,7 @@ TEST(LostInk, CountsSaturate) {
     // At the highest resolution the largest size makes the "1" some 10^22 pixels, beyond 64 bits.
     TextRenderer renderer(TextRenderer::kMaxDpi);
     const LostInk lost =
-        DrawnReporting(renderer, kTestFamily, std::numeric_limits<std::int32_t>::max(), 0, 0, 0, U'1').Lost;
+        DrawnReporting(renderer, kTestFamily, std::numeric_limits<std::int32_t>::max(), 0, 0, 0, U'1').lost;
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(lost, (LostInk{0, 0, kMax, 0, true, LostInk::kRight}));
     EXPECT_EQ(lost.Total(), kMax);

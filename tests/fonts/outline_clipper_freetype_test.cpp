@@ -10,16 +10,16 @@ constexpr Wide Px(Wide pixels) {
 }
 
 struct Bounds {
-    FT_Pos Left, Bottom, Right, Top;
+    FT_Pos left, bottom, right, top;
 };
 
 Bounds PointBounds(const FT_Outline& outline) {
     Bounds b{outline.points[0].x, outline.points[0].y, outline.points[0].x, outline.points[0].y};
     for (int i = 0; i < outline.n_points; ++i) {
-        b.Left = std::min(b.Left, outline.points[i].x);
-        b.Right = std::max(b.Right, outline.points[i].x);
-        b.Bottom = std::min(b.Bottom, outline.points[i].y);
-        b.Top = std::max(b.Top, outline.points[i].y);
+        b.left = std::min(b.left, outline.points[i].x);
+        b.right = std::max(b.right, outline.points[i].x);
+        b.bottom = std::min(b.bottom, outline.points[i].y);
+        b.top = std::max(b.top, outline.points[i].y);
     }
     return b;
 }
@@ -63,10 +63,10 @@ TEST(OutlineClipper, AHugeContourBecomesAFewPointsOnTheMargin) {
     EXPECT_LE(outline.n_points, 12);
     const Bounds b = PointBounds(outline);
     constexpr FT_Pos kMargin = OutlineClipper::kInnerMargin * 64;
-    EXPECT_EQ(b.Left, -kMargin);
-    EXPECT_EQ(b.Bottom, -kMargin);
-    EXPECT_EQ(b.Right, 18 * 64 + kMargin);
-    EXPECT_EQ(b.Top, 32 * 64 + kMargin);
+    EXPECT_EQ(b.left, -kMargin);
+    EXPECT_EQ(b.bottom, -kMargin);
+    EXPECT_EQ(b.right, 18 * 64 + kMargin);
+    EXPECT_EQ(b.top, 32 * 64 + kMargin);
 }
 
 TEST(OutlineClipper, AnEdgeAcrossTheTargetIsCutNearIt) {
@@ -85,10 +85,10 @@ TEST(OutlineClipper, AnEdgeAcrossTheTargetIsCutNearIt) {
     EXPECT_LE(outline.n_points, 16);
     const Bounds b = PointBounds(outline);
     constexpr FT_Pos kOuter = OutlineClipper::kOuterMargin * 64;
-    EXPECT_GE(b.Left, -kOuter);
-    EXPECT_LE(b.Right, 18 * 64 + kOuter);
-    EXPECT_GE(b.Bottom, 10 * 64);
-    EXPECT_LE(b.Top, 21 * 64);
+    EXPECT_GE(b.left, -kOuter);
+    EXPECT_LE(b.right, 18 * 64 + kOuter);
+    EXPECT_GE(b.bottom, 10 * 64);
+    EXPECT_LE(b.top, 21 * 64);
 }
 
 } // namespace

@@ -123,9 +123,9 @@ TEST_F(RendererContract, TheTestFacesOneHangingOffEachSide) {
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr TFontStyles kU = image::fsUnderline;
     struct Case {
-        int X, Y;
-        TFontStyles Style;
-        LostInk Lost;
+        int x, y;
+        TFontStyles style;
+        LostInk lost;
     };
     const Case cases[] = {
         {0, 0, 0, {}},
@@ -150,20 +150,20 @@ TEST_F(RendererContract, TheTestFacesOneHangingOffEachSide) {
     };
     TextRenderer renderer;
     for (const Case& c : cases) {
-        const Drawing drawing = DrawnReporting(renderer, kTestFamily, 15, c.Style, c.X, c.Y, U'1');
-        EXPECT_EQ(drawing.Lost, c.Lost) << c.X << ", " << c.Y << " style " << int{c.Style};
-        const long long x = c.X;
-        const long long y = c.Y;
-        const Block underline = c.Style == kU ? clipped(x, y + 21, x + 10, y + 23) : Block{0, 0, 0, 0};
-        EXPECT_EQ(Picture(drawing.Cell), PictureOf({clipped(x + 2, y + 4, x + 6, y + 18), underline}))
-            << c.X << ", " << c.Y << " style " << int{c.Style};
+        const Drawing drawing = DrawnReporting(renderer, kTestFamily, 15, c.style, c.x, c.y, U'1');
+        EXPECT_EQ(drawing.lost, c.lost) << c.x << ", " << c.y << " style " << int{c.style};
+        const long long x = c.x;
+        const long long y = c.y;
+        const Block underline = c.style == kU ? clipped(x, y + 21, x + 10, y + 23) : Block{0, 0, 0, 0};
+        EXPECT_EQ(Picture(drawing.cell), PictureOf({clipped(x + 2, y + 4, x + 6, y + 18), underline}))
+            << c.x << ", " << c.y << " style " << int{c.style};
     }
 }
 
 TEST_F(RendererContract, NothingIsLostWhenNothingIsDrawn) {
     TextRenderer renderer;
     // The test face has no "7": its .notdef has no outline.
-    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15, 0, -100, -100, U'7').Lost, LostInk{});
+    EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15, 0, -100, -100, U'7').lost, LostInk{});
     TBitmap empty;
     empty.Canvas().Font() = {kTestFamily, 15, image::fsUnderline, image::kBlack};
     EXPECT_EQ(renderer.DrawCharacter(empty.Canvas(), -10, -10, U'1'), LostInk{});
@@ -175,10 +175,10 @@ TEST_F(RendererContract, LostInkIsTheInkOfTheWholeGlyphOutsideTheCell) {
     // ink outside the outline; bold and italic are synthetic; "g" crosses the underline (its pixels count
     // once); at 500 points the glyphs are hundreds of pixels tall.
     struct Case {
-        std::int32_t Size;
-        int Canvas, X, Y;
-        std::u32string Characters;
-        std::vector<std::pair<int, int>> Offsets;
+        std::int32_t size;
+        int canvas, x, y;
+        std::u32string characters;
+        std::vector<std::pair<int, int>> offsets;
     };
     const Case cases[] = {
         {2, 48, 16, 16, U"0123456789%&@", {}},
@@ -190,27 +190,27 @@ TEST_F(RendererContract, LostInkIsTheInkOfTheWholeGlyphOutsideTheCell) {
     };
     TextRenderer renderer;
     for (const Case& c : cases) {
-        for (const char32_t ch : c.Characters) {
+        for (const char32_t ch : c.characters) {
             for (const TFontStyles style : {0, 2, 7}) {
                 const Drawing whole =
-                    DrawnReporting(renderer, kPinnedFamily, c.Size, style, c.X, c.Y, ch, c.Canvas, c.Canvas);
-                ASSERT_EQ(whole.Lost, LostInk{}) << "size " << c.Size << " " << static_cast<char>(ch);
+                    DrawnReporting(renderer, kPinnedFamily, c.size, style, c.x, c.y, ch, c.canvas, c.canvas);
+                ASSERT_EQ(whole.lost, LostInk{}) << "size " << c.size << " " << static_cast<char>(ch);
                 // The first and last row and column of its ink.
-                const std::vector<int> bounds = InkBounds(whole.Cell);
-                std::vector<std::pair<int, int>> offsets = c.Offsets;
-                const int middleX = 9 - (bounds[2] + bounds[3]) / 2 + c.X;
-                const int middleY = 16 - (bounds[0] + bounds[1]) / 2 + c.Y;
+                const std::vector<int> bounds = InkBounds(whole.cell);
+                std::vector<std::pair<int, int>> offsets = c.offsets;
+                const int middleX = 9 - (bounds[2] + bounds[3]) / 2 + c.x;
+                const int middleY = 16 - (bounds[0] + bounds[1]) / 2 + c.y;
                 for (const int d : {-1, 0, 1}) {
-                    offsets.push_back({d - bounds[2] + c.X, middleY});
-                    offsets.push_back({17 + d - bounds[3] + c.X, middleY});
-                    offsets.push_back({middleX, d - bounds[0] + c.Y});
-                    offsets.push_back({middleX, 31 + d - bounds[1] + c.Y});
+                    offsets.push_back({d - bounds[2] + c.x, middleY});
+                    offsets.push_back({17 + d - bounds[3] + c.x, middleY});
+                    offsets.push_back({middleX, d - bounds[0] + c.y});
+                    offsets.push_back({middleX, 31 + d - bounds[1] + c.y});
                 }
-                const std::vector<std::string> picture = Picture(whole.Cell);
+                const std::vector<std::string> picture = Picture(whole.cell);
                 for (const auto& [x, y] : offsets) {
-                    EXPECT_EQ(DrawnReporting(renderer, kPinnedFamily, c.Size, style, x, y, ch).Lost,
-                              LostOf(picture, c.X, c.Y, x, y))
-                        << "size " << c.Size << " " << static_cast<char>(ch) << " style " << int{style}
+                    EXPECT_EQ(DrawnReporting(renderer, kPinnedFamily, c.size, style, x, y, ch).lost,
+                              LostOf(picture, c.x, c.y, x, y))
+                        << "size " << c.size << " " << static_cast<char>(ch) << " style " << int{style}
                         << " at " << x << ", " << y;
                 }
             }
@@ -256,12 +256,12 @@ TEST_F(RendererContract, MeasureIsWhereTheDrawingPutsTheInk) {
                 }
                 const Drawing drawing =
                     DrawnReporting(renderer, kPinnedFamily, size, style, kMargin, kMargin + 1, ch, 240, 240);
-                ASSERT_EQ(drawing.Lost.Total(), 0u);
-                const GlyphBox box = renderer.Measure(drawing.Cell.Canvas().Font(), ch);
+                ASSERT_EQ(drawing.lost.Total(), 0u);
+                const GlyphBox box = renderer.Measure(drawing.cell.Canvas().Font(), ch);
                 const std::vector<int> expected = {
                     static_cast<int>(box.top) + kMargin + 1, static_cast<int>(box.bottom) + kMargin,
                     static_cast<int>(box.left) + kMargin, static_cast<int>(box.right) + kMargin - 1};
-                EXPECT_EQ(InkBounds(drawing.Cell), expected)
+                EXPECT_EQ(InkBounds(drawing.cell), expected)
                     << "size " << size << " style " << int{style} << " " << static_cast<char>(ch);
                 EXPECT_GT(box.advance, 0);
             }
@@ -304,8 +304,8 @@ TEST_F(RendererContract, ACharacterWithoutAGlyphDrawsNothing) {
     TextRenderer renderer;
     for (const char32_t ch : {U'\u30A2', U'\uFFFF'}) {
         const Drawing drawing = DrawnReporting(renderer, kPinnedFamily, 16, image::fsUnderline, 2, 2, ch);
-        EXPECT_EQ(InkCount(drawing.Cell), 0);
-        EXPECT_EQ(drawing.Lost, LostInk{});
+        EXPECT_EQ(InkCount(drawing.cell), 0);
+        EXPECT_EQ(drawing.lost, LostInk{});
         const image::TFont font{kPinnedFamily, 16, image::fsUnderline, image::kBlack};
         EXPECT_TRUE(renderer.Measure(font, ch).Empty());
         EXPECT_EQ(renderer.Measure(font, ch).advance, 0);
@@ -571,14 +571,14 @@ TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
     TextRenderer renderer;
     for (const TFontStyles style : {TFontStyles{0}, image::fsUnderline}) {
         const Drawing whole = DrawnReporting(renderer, kFamily, 10, style, 10, 10, U'8', 40, 40);
-        ASSERT_EQ(whole.Lost, LostInk{});
-        const std::vector<int> bounds = InkBounds(whole.Cell);
+        ASSERT_EQ(whole.lost, LostInk{});
+        const std::vector<int> bounds = InkBounds(whole.cell);
         const GlyphBox box = renderer.Measure({kFamily, 10, style, image::kBlack}, U'8');
         EXPECT_EQ(box, (GlyphBox{bounds[2] - 10, bounds[0] - 10, bounds[3] - 9, bounds[1] - 9, 11, 6}));
-        const std::vector<std::string> picture = Picture(whole.Cell);
+        const std::vector<std::string> picture = Picture(whole.cell);
         for (const auto& [x, y] : std::vector<std::pair<int, int>>{
                  {-3, 0}, {15, 0}, {0, -8}, {0, 25}, {-4, -9}, {16, 28}, {1, 19}, {-100, -100}}) {
-            EXPECT_EQ(DrawnReporting(renderer, kFamily, 10, style, x, y, U'8').Lost,
+            EXPECT_EQ(DrawnReporting(renderer, kFamily, 10, style, x, y, U'8').lost,
                       LostOf(picture, 10, 10, x, y))
                 << "at " << x << "," << y << " style " << int{style};
         }

@@ -12,9 +12,9 @@ namespace {
 
 TEST(HeightForSize, RoundsHalvesAwayFromZeroOverTheWholeRange) {
     struct Case {
-        std::int64_t Points;
-        int Dpi;
-        std::int64_t Height;
+        std::int64_t points;
+        int dpi;
+        std::int64_t height;
     };
     const Case cases[] = {
         {16, 96, -21},
@@ -40,7 +40,7 @@ TEST(HeightForSize, RoundsHalvesAwayFromZeroOverTheWholeRange) {
         {std::numeric_limits<std::int64_t>::min(), 96, std::numeric_limits<std::int64_t>::max()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HeightForSize(c.Points, c.Dpi), c.Height) << c.Points << " points at " << c.Dpi << " dpi";
+        EXPECT_EQ(HeightForSize(c.points, c.dpi), c.height) << c.points << " points at " << c.dpi << " dpi";
     }
 }
 
@@ -53,8 +53,8 @@ TEST(TrimFaceName, KeepsThirtyOneCharactersUpToTheFirstNul) {
         return s;
     }();
     struct Case {
-        std::string Name;
-        std::string Trimmed;
+        std::string name;
+        std::string trimmed;
     };
     const Case cases[] = {
         {"", ""},
@@ -70,7 +70,7 @@ TEST(TrimFaceName, KeepsThirtyOneCharactersUpToTheFirstNul) {
         {std::string(30, 'a') + "\xE2\x82", std::string(30, 'a') + "\xEF\xBF\xBD"}, // cut sequence
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TrimFaceName(c.Name), c.Trimmed) << c.Name;
+        EXPECT_EQ(TrimFaceName(c.name), c.trimmed) << c.name;
     }
 }
 

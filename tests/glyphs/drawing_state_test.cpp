@@ -12,8 +12,8 @@ TEST(StyleFromBoxes, EveryRowOfTheTable) {
     using image::fsItalic;
     using image::fsUnderline;
     struct Row {
-        bool Bold, Italic, Underline;
-        image::TFontStyles Style;
+        bool bold, italic, underline;
+        image::TFontStyles style;
     };
     const Row rows[] = {
         {true, true, true, fsBold | fsItalic | fsUnderline},
@@ -26,9 +26,9 @@ TEST(StyleFromBoxes, EveryRowOfTheTable) {
         {false, false, false, 0},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.Bold ? "bold " : "") + (r.Italic ? "italic " : "") +
-                     (r.Underline ? "underline" : "") + (r.Bold || r.Italic || r.Underline ? "" : "no box"));
-        EXPECT_EQ(StyleFromBoxes(r.Bold, r.Italic, r.Underline), r.Style);
+        SCOPED_TRACE(std::string(r.bold ? "bold " : "") + (r.italic ? "italic " : "") +
+                     (r.underline ? "underline" : "") + (r.bold || r.italic || r.underline ? "" : "no box"));
+        EXPECT_EQ(StyleFromBoxes(r.bold, r.italic, r.underline), r.style);
     }
 }
 

@@ -145,7 +145,7 @@ TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
     ASSERT_EQ(::mkdir(Path("dir").c_str(), 0755), 0);
     Write(Path("file"), "x");
     struct Row {
-        std::string Destination, Face, Plain, Strip;
+        std::string destination, face, plain, strip;
     };
     const Row rows[] = {
         // A text that names no directory is a prefix of the file names.
@@ -165,9 +165,9 @@ TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
         {Path("dir"), "Шрифт \\ ..", Path("dir/Шрифт \\ .._7.bmp"), Path("dir/Шрифт \\ ..7.bmp")},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.Destination + " | " + r.Face);
-        EXPECT_EQ(PlainFileName(r.Destination, r.Face, U'7'), r.Plain);
-        EXPECT_EQ(StripFileName(r.Destination, r.Face, U'7'), r.Strip);
+        SCOPED_TRACE(r.destination + " | " + r.face);
+        EXPECT_EQ(PlainFileName(r.destination, r.face, U'7'), r.plain);
+        EXPECT_EQ(StripFileName(r.destination, r.face, U'7'), r.strip);
     }
     EXPECT_EQ(StripFileName(Path("dir"), "F", U'0'), Path("dir/F0.bmp"));
 }
@@ -176,15 +176,15 @@ TEST_F(Export, FileNamesJoinDestinationFaceAndDigit) {
 // no character can put a separator, a control character or a space into a file name.
 TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
     struct Row {
-        char32_t Character;
-        const char* Tag;
+        char32_t character;
+        const char* tag;
     };
     const Row rows[] = {
         {U'0', "0"},          {U'9', "9"},          {U':', "u003A"},           {U'A', "u0041"},
         {U'/', "u002F"},      {U' ', "u0020"},      {U'\n', "u000A"},          {U'\u00E9', "u00E9"},
         {U'\u20AC', "u20AC"}, {U'\uFFFD', "uFFFD"}, {U'\U0001F600', "u1F600"}, {U'\U0010FFFF', "u10FFFF"}};
     for (const Row& r : rows) {
-        EXPECT_EQ(CharacterTag(r.Character), r.Tag) << static_cast<unsigned>(r.Character);
+        EXPECT_EQ(CharacterTag(r.character), r.tag) << static_cast<unsigned>(r.character);
     }
     ASSERT_EQ(::mkdir(Path("out").c_str(), 0755), 0);
     EXPECT_EQ(StripFileName(Path("out"), "DejaVu Sans", U':'), Path("out/DejaVu Sansu003A.bmp"));
@@ -268,25 +268,25 @@ TEST_F(Export, BothFormsWriteOneBitFilesWithTheFixedHeader) {
     ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));
     ExportPlain(m_cellPointers, m_folder.Path(), Face("F"));
     struct Form {
-        std::string Name;
-        std::size_t FileSize;
-        std::uint32_t Width, Height, DataSize;
+        std::string name;
+        std::size_t fileSize;
+        std::uint32_t width, height, dataSize;
     };
     const Form forms[] = {{"F4.bmp", kStripFileSize, 8, 72, 288}, {"F_4.bmp", kPlainFileSize, 18, 32, 128}};
     for (const Form& f : forms) {
-        SCOPED_TRACE(f.Name);
-        const std::string bytes = Content(Path(f.Name));
-        ASSERT_EQ(bytes.size(), f.FileSize);
+        SCOPED_TRACE(f.name);
+        const std::string bytes = Content(Path(f.name));
+        ASSERT_EQ(bytes.size(), f.fileSize);
         EXPECT_EQ(bytes.substr(0, 2), "BM");
-        const std::uint32_t expected[] = {static_cast<std::uint32_t>(f.FileSize),
+        const std::uint32_t expected[] = {static_cast<std::uint32_t>(f.fileSize),
                                           0,
                                           62,
                                           40,
-                                          f.Width,
-                                          f.Height,
+                                          f.width,
+                                          f.height,
                                           0x00010001,
                                           0,
-                                          f.DataSize,
+                                          f.dataSize,
                                           0,
                                           0,
                                           2,
@@ -303,8 +303,8 @@ TEST_F(Export, BothFormsWriteOneBitFilesWithTheFixedHeader) {
 // strip that kept anything of the previous digit shows a second bit.
 TEST_F(Export, EachCellPixelLandsOnItsStripBit) {
     struct Row {
-        int CellX, CellY; // -1: an all-white cell
-        int StripRow, Bit;
+        int cellX, cellY; // -1: an all-white cell
+        int stripRow, bit;
     };
     const Row rows[] = {
         {5, 0, 5, 0}, {5, 6, 5, 6},   {5, 7, 5, 7},   {0, 31, 54, 7}, {17, 24, 71, 0},
@@ -312,19 +312,19 @@ TEST_F(Export, EachCellPixelLandsOnItsStripBit) {
     };
     WhiteCells();
     for (std::size_t n = 0; n < 10; ++n) {
-        if (rows[n].CellX >= 0) {
-            m_cells[n].SetPixel(rows[n].CellX, rows[n].CellY, kBlack);
+        if (rows[n].cellX >= 0) {
+            m_cells[n].SetPixel(rows[n].cellX, rows[n].cellY, kBlack);
         }
     }
     ExportStrips(m_cellPointers, m_folder.Path(), Face("F"));
     for (int n = 0; n < 10; ++n) {
         const Row& r = rows[n];
-        SCOPED_TRACE("digit " + std::to_string(n) + ", cell (" + std::to_string(r.CellX) + ", " +
-                     std::to_string(r.CellY) + ")");
+        SCOPED_TRACE("digit " + std::to_string(n) + ", cell (" + std::to_string(r.cellX) + ", " +
+                     std::to_string(r.cellY) + ")");
         const std::string file = Content(Path("F" + std::to_string(n) + ".bmp"));
         ASSERT_EQ(file.size(), kStripFileSize);
         for (int row = 0; row < kStripHeight; ++row) {
-            const unsigned expected = row == r.StripRow ? 0xFFu & ~(1u << r.Bit) : 0xFFu;
+            const unsigned expected = row == r.stripRow ? 0xFFu & ~(1u << r.bit) : 0xFFu;
             EXPECT_EQ(StripRowByte(file, row), expected) << "strip row " << row;
         }
         for (std::size_t i = kPixelData; i < kStripFileSize; i += 4) {
@@ -340,23 +340,23 @@ TEST_F(Export, EachCellPixelLandsOnItsStripBit) {
 
 TEST_F(Export, EachStripPixelLandsOnItsDigitPixel) {
     struct Row {
-        int StripColumn, StripRow, X, Y;
+        int stripColumn, stripRow, x, y;
     };
     const Row rows[] = {
         {0, 54, 0, 31}, {7, 5, 5, 0},    {0, 5, 5, 7},   {7, 71, 17, 24},
         {7, 18, 0, 8},  {0, 35, 17, 15}, {3, 40, 4, 20},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE("strip (" + std::to_string(r.StripColumn) + ", " + std::to_string(r.StripRow) + ")");
+        SCOPED_TRACE("strip (" + std::to_string(r.stripColumn) + ", " + std::to_string(r.stripRow) + ")");
         TBitmap strip = WhiteImage(TPixelFormat::pf1bit, kStripWidth, kStripHeight);
-        strip.SetPixel(r.StripColumn, r.StripRow, kBlack);
+        strip.SetPixel(r.stripColumn, r.stripRow, kBlack);
         TBitmap digit;
         ReassembleStrip(strip, digit);
         ASSERT_EQ(digit.Width(), kCellWidth);
         ASSERT_EQ(digit.Height(), kCellHeight);
         EXPECT_EQ(digit.PixelFormat(), TPixelFormat::pfDevice);
         TBitmap expected = WhiteImage(TPixelFormat::pfDevice, kCellWidth, kCellHeight);
-        expected.SetPixel(r.X, r.Y, kBlack);
+        expected.SetPixel(r.x, r.y, kBlack);
         EXPECT_EQ(FirstDifference(expected, digit), "");
     }
     // An all-black strip covers all of the digit.
@@ -524,7 +524,7 @@ TEST_F(Export, StripFilesThatCannotBeLoadedFailWithTheLoadersText) {
     std::string huge = strip;
     huge.replace(18, 4, std::string("\x70\x11\x01\0", 4)); // 70000 columns
     struct Row {
-        std::string Name, Bytes, Text;
+        std::string name, bytes, text;
     };
     const Row rows[] = {
         {"not.bmp", notBmp, base::kInvalidBitmap},
@@ -534,10 +534,10 @@ TEST_F(Export, StripFilesThatCannotBeLoadedFailWithTheLoadersText) {
         {"table.bmp", strip.substr(0, 58), base::kStreamReadError},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.Name);
-        Write(Path(r.Name), r.Bytes);
+        SCOPED_TRACE(r.name);
+        Write(Path(r.name), r.bytes);
         TBitmap loaded;
-        EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(Path(r.Name)); }), r.Text);
+        EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(Path(r.name)); }), r.text);
     }
     TBitmap loaded;
     EXPECT_EQ(FailureText([&] { loaded.LoadFromFile(m_folder.Path()); }),
@@ -600,10 +600,10 @@ TEST_F(Export, ImagesOfOtherSizesGiveADefinedDigit) {
 TEST_F(Export, AFailureStopsAtTheFailingDigit) {
     constexpr int kFailing = 3;
     struct Form {
-        const char* Name;
+        const char* name;
         std::function<void(const Cells&, const std::string&, const std::function<std::string()>&)> Run;
         std::function<std::string(const std::string&, const std::string&, int)> FileName;
-        std::size_t FileSize;
+        std::size_t fileSize;
     };
     const Form forms[] = {
         {"strips", [](const Cells& c, const std::string& d, const auto& f) { ExportStrips(c, d, f); },
@@ -617,12 +617,12 @@ TEST_F(Export, AFailureStopsAtTheFailingDigit) {
          },
          kPlainFileSize}};
     for (const Form& f : forms) {
-        SCOPED_TRACE(f.Name);
+        SCOPED_TRACE(f.name);
         DrawCells(16, 0);
-        const std::string dest = Path(f.Name);
+        const std::string dest = Path(f.name);
         ASSERT_EQ(::mkdir(dest.c_str(), 0755), 0);
         const std::string blocked = f.FileName(dest, "F", kFailing);
-        ASSERT_EQ(blocked, dest + "/" + (f.FileSize == kStripFileSize ? "F3.bmp" : "F_3.bmp"));
+        ASSERT_EQ(blocked, dest + "/" + (f.fileSize == kStripFileSize ? "F3.bmp" : "F_3.bmp"));
         ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
 
         EXPECT_EQ(FailureText([&] { f.Run(m_cellPointers, dest, Face("F")); }),
@@ -630,14 +630,14 @@ TEST_F(Export, AFailureStopsAtTheFailingDigit) {
         std::vector<std::string> expected;
         for (int n = 0; n < kFailing; ++n) {
             const std::string name = f.FileName(dest, "F", n);
-            EXPECT_EQ(Content(name).size(), f.FileSize) << name;
+            EXPECT_EQ(Content(name).size(), f.fileSize) << name;
         }
         for (int n = 0; n <= kFailing; ++n) {
             expected.push_back(f.FileName(dest, "F", n).substr(dest.size() + 1));
         }
         EXPECT_EQ(Entries(dest), expected) << "later digits are not written, no temporary file stays";
         for (int n = 0; n < 10; ++n) {
-            const bool converted = f.FileSize == kPlainFileSize && n <= kFailing;
+            const bool converted = f.fileSize == kPlainFileSize && n <= kFailing;
             EXPECT_EQ(m_cells[static_cast<std::size_t>(n)].PixelFormat(),
                       converted ? TPixelFormat::pf1bit : TPixelFormat::pfDevice)
                 << n;

@@ -39,26 +39,26 @@ inline image::TBitmap Canvas(int width = 18, int height = 32,
 }
 
 struct Drawing {
-    image::TBitmap Cell;
-    fonts::LostInk Lost;
+    image::TBitmap cell;
+    fonts::LostInk lost;
 };
 
 inline Drawing DrawnReporting(fonts::TextRenderer& renderer, const std::string& face, std::int32_t size,
                               image::TFontStyles style, int x, int y, char32_t ch, int width = 18,
                               int height = 32) {
     Drawing drawing{Canvas(width, height), {}};
-    image::TFont& font = drawing.Cell.Canvas().Font();
+    image::TFont& font = drawing.cell.Canvas().Font();
     font.Name = face;
     font.Size = size;
     font.Style = style;
-    drawing.Lost = renderer.DrawCharacter(drawing.Cell.Canvas(), x, y, ch);
+    drawing.lost = renderer.DrawCharacter(drawing.cell.Canvas(), x, y, ch);
     return drawing;
 }
 
 inline image::TBitmap Drawn(fonts::TextRenderer& renderer, const std::string& face, std::int32_t size,
                             image::TFontStyles style, int x, int y, char32_t ch, int width = 18,
                             int height = 32) {
-    return DrawnReporting(renderer, face, size, style, x, y, ch, width, height).Cell;
+    return DrawnReporting(renderer, face, size, style, x, y, ch, width, height).cell;
 }
 
 // One line per row: '#' black, '.' white, '?' anything else.
@@ -76,15 +76,15 @@ inline std::vector<std::string> Picture(const image::TBitmap& bitmap) {
 }
 
 struct Block {
-    int Left, Top, Right, Bottom; // columns Left … Right − 1, rows Top … Bottom − 1
+    int left, top, right, bottom; // columns left … right − 1, rows top … bottom − 1
 };
 
 // An 18 × 32 picture whose ink is the given blocks.
 inline std::vector<std::string> PictureOf(std::initializer_list<Block> blocks) {
     std::vector<std::string> rows(32, std::string(18, '.'));
     for (const Block& b : blocks) {
-        for (int y = b.Top; y < b.Bottom; ++y) {
-            for (int x = b.Left; x < b.Right; ++x) {
+        for (int y = b.top; y < b.bottom; ++y) {
+            for (int x = b.left; x < b.right; ++x) {
                 rows[y][x] = '#';
             }
         }
