@@ -257,7 +257,7 @@ constexpr VerbSet kFaces = {Verb::Faces};
 constexpr VerbSet kEveryVerb = {Verb::Export, Verb::Preview, Verb::Assemble, Verb::Strip, Verb::Faces};
 
 // In the order the helps list them; each verb's help shows the rows it takes.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {.name = "face",
      .value = "NAME",
      .verbs = kDrawing,
@@ -501,7 +501,7 @@ constexpr OptionSpec kOptions[] = {
 
 // ---- The verbs ----
 
-constexpr VerbSpec kVerbs[] = {
+constexpr VerbEntry kVerbs[] = {
     {.name = "export",
      .verb = Verb::Export,
      .summary = "draw the ten digits and write them as strips or plain cells\n"
@@ -601,7 +601,7 @@ pixel data ends early fails too; neither writes anything.
          }},
 };
 
-constexpr ToolSpec kToolSpec = {
+constexpr ToolEntry kToolEntry = {
     .usage = "COMMAND [OPTION]... [ARGUMENT]...",
     .about = R"(Turns the digits 0-9 of a font into 18 x 32 one-bit BMP cells or 8 x 72 page strips for
 page-addressed monochrome displays, the same files the digitstrip window writes.
@@ -618,20 +618,20 @@ with export --strict when ink was lost; 2 when the command line is not valid.
 
 } // namespace
 
-const ToolSpec& Tool() {
-    return kToolSpec;
+const ToolEntry& Tool() {
+    return kToolEntry;
 }
 
-std::span<const VerbSpec> Verbs() {
+std::span<const VerbEntry> Verbs() {
     return kVerbs;
 }
 
-std::span<const OptionSpec> Options() {
+std::span<const OptionEntry> Options() {
     return kOptions;
 }
 
-const VerbSpec* FindVerb(std::string_view name) {
-    for (const VerbSpec& verb : kVerbs) {
+const VerbEntry* FindVerb(std::string_view name) {
+    for (const VerbEntry& verb : kVerbs) {
         if (verb.name == name) {
             return &verb;
         }
@@ -639,8 +639,8 @@ const VerbSpec* FindVerb(std::string_view name) {
     return nullptr;
 }
 
-const VerbSpec* FindVerb(Verb value) {
-    for (const VerbSpec& verb : kVerbs) {
+const VerbEntry* FindVerb(Verb value) {
+    for (const VerbEntry& verb : kVerbs) {
         if (verb.verb == value) {
             return &verb;
         }

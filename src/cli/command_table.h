@@ -49,7 +49,7 @@ struct Conflict {
 
 // One option as a set of verbs takes it. An option whose help differs between verbs (--cell, --strict)
 // has a row for each meaning.
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name{};  // the long spelling, without "--"
     char letter = 0;          // the short spelling, 0 for none
     std::string_view value{}; // the value's name in the help ("N", "FILE"); empty when it takes none
@@ -65,7 +65,7 @@ struct OptionSpec {
 };
 
 // One verb: what the tool's help says of it, its own help and how it runs.
-struct VerbSpec {
+struct VerbEntry {
     std::string_view name{};
     Verb verb = Verb::None;
     std::string_view operand{};  // the one argument it takes ("STRIP.bmp"); empty when it takes none
@@ -83,7 +83,7 @@ struct VerbSpec {
 };
 
 // The tool's own help, around its list of commands and its options.
-struct ToolSpec {
+struct ToolEntry {
     std::string_view usage{}; // after the program's name
     std::string_view about{};
     std::string_view notes{};
@@ -93,14 +93,14 @@ struct ToolSpec {
 
 inline constexpr const char* kProgramName = "digitstrip-cli";
 
-const ToolSpec& Tool();
+const ToolEntry& Tool();
 // In the order the tool's help lists them.
-std::span<const VerbSpec> Verbs();
+std::span<const VerbEntry> Verbs();
 // In the order each verb's help lists them.
-std::span<const OptionSpec> Options();
+std::span<const OptionEntry> Options();
 
 // The verb of that name, or of that value; nullptr for none.
-const VerbSpec* FindVerb(std::string_view name);
-const VerbSpec* FindVerb(Verb value);
+const VerbEntry* FindVerb(std::string_view name);
+const VerbEntry* FindVerb(Verb value);
 
 } // namespace cli

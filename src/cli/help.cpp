@@ -12,7 +12,7 @@ namespace {
 // The widest line a list of options wrapped onto several lines may take.
 constexpr std::size_t kHelpWidth = 80;
 
-std::string OptionTerm(const OptionSpec& option) {
+std::string OptionTerm(const OptionEntry& option) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string at -O3.
     std::string term;
     if (option.letter != 0) {
@@ -99,7 +99,7 @@ std::string ExamplesText(std::string_view examples) {
 // Where the descriptions of a verb's options start: three columns past the longest term of one option.
 std::size_t OptionColumn(Verb verb) {
     std::size_t column = 0;
-    for (const OptionSpec& option : Options()) {
+    for (const OptionEntry& option : Options()) {
         if (option.verbs.Has(verb)) {
             column = std::max(column, IndentedTerm(OptionTerm(option)).size() + 3);
         }
@@ -120,13 +120,13 @@ std::string GroupsText(const std::vector<HelpGroup>& groups, std::size_t column)
 }
 
 std::string ToolHelp() {
-    const ToolSpec& tool = Tool();
+    const ToolEntry& tool = Tool();
     std::string text = "Usage: ";
     text += UsageLine(Verb::None);
     text += '\n';
     text += tool.about;
     std::size_t commandColumn = 0;
-    for (const VerbSpec& verb : Verbs()) {
+    for (const VerbEntry& verb : Verbs()) {
         commandColumn = std::max(commandColumn, verb.name.size() + 5);
     }
     text += "\nCommands:\n";
@@ -143,27 +143,27 @@ std::string ToolHelp() {
 } // namespace
 
 std::string UsageLine(Verb verb) {
-    const VerbSpec* spec = FindVerb(verb);
+    const VerbEntry* entry = FindVerb(verb);
     std::string line = kProgramName;
     line += ' ';
-    if (spec == nullptr) {
+    if (entry == nullptr) {
         return line += Tool().usage;
     }
-    line += spec->name;
+    line += entry->name;
     line += " [OPTION]...";
-    if (!spec->operand.empty()) {
+    if (!entry->operand.empty()) {
         line += ' ';
-        line += spec->operand;
+        line += entry->operand;
     }
     return line;
 }
 
 std::vector<HelpGroup> OptionGroups(Verb verb) {
-    const VerbSpec* spec = FindVerb(verb);
-    const Verb shared = spec == nullptr ? Verb::None : spec->sharesOptionsOf;
+    const VerbEntry* entry = FindVerb(verb);
+    const Verb shared = entry == nullptr ? Verb::None : entry->sharesOptionsOf;
     std::vector<HelpGroup> groups(1);
     std::vector<std::string> sharedTerms;
-    for (const OptionSpec& option : Options()) {
+    for (const OptionEntry& option : Options()) {
         if (!option.verbs.Has(verb)) {
             continue;
         }
@@ -201,27 +201,27 @@ std::vector<HelpGroup> OptionGroups(Verb verb) {
 
 std::vector<HelpItem> CommandItems() {
     std::vector<HelpItem> items;
-    for (const VerbSpec& verb : Verbs()) {
+    for (const VerbEntry& verb : Verbs()) {
         items.push_back({{std::string(verb.name)}, std::string(verb.summary)});
     }
     return items;
 }
 
 std::string HelpText(Verb verb) {
-    const VerbSpec* spec = FindVerb(verb);
-    if (spec == nullptr) {
+    const VerbEntry* entry = FindVerb(verb);
+    if (entry == nullptr) {
         return ToolHelp();
     }
     std::string text = "Usage: ";
     text += UsageLine(verb);
     text += '\n';
-    text += spec->about;
+    text += entry->about;
     text += GroupsText(OptionGroups(verb), OptionColumn(verb));
-    if (!spec->notes.empty()) {
+    if (!entry->notes.empty()) {
         text += '\n';
-        text += spec->notes;
+        text += entry->notes;
     }
-    return text + ExamplesText(spec->examples);
+    return text + ExamplesText(entry->examples);
 }
 
 std::string VersionText() {

@@ -178,7 +178,7 @@ std::string ExamplesToRoff(std::string_view examples) {
     return Verbatim(LinesOf(examples));
 }
 
-std::string VerbToRoff(const VerbSpec& verb) {
+std::string VerbToRoff(const VerbEntry& verb) {
     std::string out = ".SS " + Escaped(verb.name, true) + "\n" + TextLine(Styled(UsageLine(verb.verb)));
     out += ProseToRoff(verb.about);
     for (const HelpGroup& group : OptionGroups(verb.verb)) {
@@ -234,7 +234,7 @@ std::string HelpListToRoff(const std::vector<HelpItem>& items) {
 }
 
 std::string ManPage() {
-    const ToolSpec& tool = Tool();
+    const ToolEntry& tool = Tool();
     // What the tool does, from its help's first sentence.
     std::string summary;
     for (const std::string_view line : LinesOf(tool.about)) {
@@ -264,7 +264,7 @@ std::string ManPage() {
 
     std::string synopsis = TextLine(Styled(UsageLine(Verb::None)));
     std::string commands;
-    for (const VerbSpec& verb : Verbs()) {
+    for (const VerbEntry& verb : Verbs()) {
         synopsis += ".br\n" + TextLine(Styled(UsageLine(verb.verb)));
         commands += VerbToRoff(verb);
     }

@@ -107,7 +107,7 @@ private:
 
     // "export, preview, assemble, strip or faces"
     static std::string VerbList() {
-        const std::span<const VerbSpec> verbs = Verbs();
+        const std::span<const VerbEntry> verbs = Verbs();
         std::string list;
         for (std::size_t n = 0; n < verbs.size(); ++n) {
             list += (n == 0 ? "" : n + 1 == verbs.size() ? " or " : ", ") + std::string(verbs[n].name);
@@ -124,10 +124,10 @@ private:
     }
 
     // Whether the option is one the command line takes where it stands: the tool's before the verb.
-    bool Takes(const OptionSpec& option) const { return option.verbs.Has(m_command.verb); }
+    bool Takes(const OptionEntry& option) const { return option.verbs.Has(m_command.verb); }
 
-    const OptionSpec* FindLong(std::string_view name) const {
-        for (const OptionSpec& option : Options()) {
+    const OptionEntry* FindLong(std::string_view name) const {
+        for (const OptionEntry& option : Options()) {
             if (option.name == name && Takes(option)) {
                 return &option;
             }
@@ -135,8 +135,8 @@ private:
         return nullptr;
     }
 
-    const OptionSpec* FindShort(char letter) const {
-        for (const OptionSpec& option : Options()) {
+    const OptionEntry* FindShort(char letter) const {
+        for (const OptionEntry& option : Options()) {
             if (option.letter != 0 && option.letter == letter && Takes(option)) {
                 return &option;
             }
@@ -150,7 +150,7 @@ private:
             const std::string_view body = std::string_view(arg).substr(2);
             const std::size_t equals = body.find('=');
             const std::string_view name = body.substr(0, equals);
-            const OptionSpec* option = FindLong(name);
+            const OptionEntry* option = FindLong(name);
             if (option == nullptr) {
                 Fail("unrecognized option '--" + std::string(name) + "'");
             }
@@ -168,7 +168,7 @@ private:
             return;
         }
         for (std::size_t i = 1; i < arg.size(); ++i) {
-            const OptionSpec* option = FindShort(arg[i]);
+            const OptionEntry* option = FindShort(arg[i]);
             if (option == nullptr) {
                 Fail(std::string("invalid option -- '") + arg[i] + "'");
             }
@@ -189,7 +189,7 @@ private:
         return m_args[m_next++];
     }
 
-    void Apply(const OptionSpec& option, const std::string& value) {
+    void Apply(const OptionEntry& option, const std::string& value) {
         try {
             option.apply(m_command, value);
         } catch (const InvalidValue& invalid) {
@@ -206,7 +206,7 @@ private:
     // the verb's own checks.
     void Finish() {
         ExpectOperands();
-        for (const OptionSpec& option : Options()) {
+        for (const OptionEntry& option : Options()) {
             if (!Takes(option) || !Given(option.name)) {
                 continue;
             }
@@ -218,7 +218,7 @@ private:
                 }
             }
         }
-        for (const OptionSpec& option : Options()) {
+        for (const OptionEntry& option : Options()) {
             if (Takes(option) && !option.needs.empty() && Given(option.name) && !Given(option.needs)) {
                 Fail("option '--" + std::string(option.name) + "' needs '--" + std::string(option.needs) +
                      "'");
@@ -248,7 +248,7 @@ private:
 
     const std::vector<std::string>& m_args;
     std::size_t m_next = 0;
-    const VerbSpec* m_verb = nullptr;
+    const VerbEntry* m_verb = nullptr;
     Command m_command;
     std::vector<std::string> m_operands;
     std::vector<std::string_view> m_given; // the long names of the options given, for the checks at the end

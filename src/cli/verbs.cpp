@@ -331,7 +331,7 @@ RunResult Run(const Command& command, fonts::FontTable& fontTable, const Termina
         result.out = VersionText();
         return result;
     }
-    const VerbSpec* verb = FindVerb(command.verb);
+    const VerbEntry* verb = FindVerb(command.verb);
     if (verb == nullptr) {
         result.out = HelpText(Verb::None);
         return result;
