@@ -5,6 +5,7 @@
 #include "cli/command_table.h"
 #include "cli/help.h"
 #include "fonts/face_list.h"
+#include "fonts/font_file_faces.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -186,11 +188,37 @@ struct DrawnSet {
     std::vector<image::TBitmap> bitmaps;
 };
 
+// The face of a run whose face comes from its font files, found in the files alone; nothing when the
+// files do not settle it (a face named that they do not have, a style they have no face of, a file they
+// cannot be read as), and the system's font configuration is to be asked instead. The renderer is then
+// set to draw from the files alone.
+std::optional<std::string> FaceFromFilesAlone(const ExportOptions& options, fonts::TextRenderer& renderer) {
+    if (options.fontFiles.empty()) {
+        return std::nullopt;
+    }
+    std::optional<fonts::FontFileFaces> faces = fonts::FontFileFaces::Read(options.fontFiles);
+    if (!faces) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> family =
+        options.face ? faces->Family(fonts::TrimFaceName(*options.face)) : faces->FirstFamily();
+    if (!family || faces->Find(fonts::TrimFaceName(*family), (options.state.style & image::fsBold) != 0,
+                               (options.state.style & image::fsItalic) != 0) == nullptr) {
+        return std::nullopt;
+    }
+    renderer.UseOnly(std::move(*faces));
+    return family;
+}
+
 DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
                  RunResult& result) {
     DrawnSet set;
     set.state = options.state;
-    set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
+    if (std::optional<std::string> face = FaceFromFilesAlone(options, renderer)) {
+        set.state.face = std::move(*face);
+    } else {
+        set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
+    }
     renderer.SetDpi(set.state.dpi);
     if (options.placement == Placement::Fit) {
         set.state.size = glyphs::FittingSize(set.state, renderer);

@@ -229,10 +229,21 @@ bool FaceCache::MatchBitmap(std::string_view family, bool bold, bool italic, Fac
     return true;
 }
 
+void FaceCache::UseOnly(FontFileFaces faces) {
+    Clear();
+    m_only = std::move(faces);
+}
+
 FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
-    if (FaceChoice bitmap; !family.empty() && MatchBitmap(family, bold, italic, bitmap)) {
-        return bitmap;
+    if (m_only) {
+        FaceChoice choice;
+        if (const FontFileFaces::Face* face = m_only->Find(std::string(family), bold, italic);
+            face != nullptr) {
+            choice.file = Open(face->path, face->index);
+        }
+        return choice;
     }
+    FcInit();
     // Built field by field: fontconfig's name parser depends on the locale and on escapes.
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) {
@@ -252,6 +263,17 @@ FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    // A family with outlines is drawn from them; only when the outline match lands elsewhere may the
+    // family be one of bitmap faces alone. (Asking this first would cost a second match every time.)
+    FcBool scalable = FcFalse;
+    const bool outlineOfFamily =
+        match && FcPatternGetBool(match.get(), FC_SCALABLE, 0, &scalable) == FcResultMatch &&
+        scalable != FcFalse &&
+        FamilyNamed(match.get(), MatchKey(reinterpret_cast<const FcChar8*>(familyText.c_str()))) != nullptr;
+    if (FaceChoice bitmap;
+        !familyText.empty() && !outlineOfFamily && MatchBitmap(family, bold, italic, bitmap)) {
+        return bitmap;
+    }
     if (!match) {
         return {};
     }

@@ -5,8 +5,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "fonts/font_file_faces.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +67,8 @@ public:
 
     // family is a trimmed face name; empty asks fontconfig for its default family.
     const FaceChoice& Find(std::string_view family, bool bold, bool italic);
+    // From now on faces come from these alone and fontconfig is not asked (see FontFileFaces).
+    void UseOnly(FontFileFaces faces);
     void Clear();
     // Counts the times the cache started afresh: what was kept about its choices and files before
     // belongs to an earlier generation.
@@ -77,6 +82,7 @@ private:
     FaceFile* Open(const std::string& path, int index);
 
     FT_Library m_library;
+    std::optional<FontFileFaces> m_only;
     std::unordered_map<std::string, FaceChoice> m_choices;
     std::unordered_map<std::string, std::unique_ptr<FaceFile>> m_files;
     std::uint64_t m_generation = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fonts/font_file_faces.h"
 #include "image/bitmap.h"
 
 #include <cstdint>
@@ -147,6 +148,12 @@ public:
     // Whether the face DrawCharacter draws font with has a glyph of its own for ch (not the missing-glyph
     // box).
     bool HasGlyph(const image::TFont& font, char32_t ch);
+
+    // Draws from these faces alone from now on, without asking the system's font configuration: a
+    // family or style they have no face for draws nothing. For a run whose faces all come from its font
+    // files, as FontFileFaces::Find has found. (GDI's renderer is never given any: FontFileFaces::Read
+    // reads nothing on Windows.)
+    void UseOnly(FontFileFaces faces);
 
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();

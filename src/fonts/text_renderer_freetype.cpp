@@ -114,8 +114,6 @@ struct TextRenderer::Impl {
     image::TFontStyles lastStyle = 0;
     const FaceChoice* last = nullptr;
 
-    Impl() { FcInit(); }
-
     const FaceChoice& Choose(const image::TFont& font);
     // The strike of a bitmap face that draws a size in points: the one whose pixel height lies nearest
     // StrikePixelsForSize at dpi, the smaller of two as near.
@@ -522,6 +520,11 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
 
 bool TextRenderer::Supports(Feature feature) {
     return feature == Feature::BitmapStrikes;
+}
+
+void TextRenderer::UseOnly(FontFileFaces faces) {
+    m_impl->faces->UseOnly(std::move(faces));
+    m_impl->last = nullptr;
 }
 
 void TextRenderer::DropCachedFaces() {

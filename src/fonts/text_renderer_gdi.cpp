@@ -395,6 +395,10 @@ bool TextRenderer::Supports(Feature feature) {
     return feature != Feature::BitmapStrikes;
 }
 
+void TextRenderer::UseOnly(FontFileFaces /*faces*/) {
+    // Never given any here (FontFileFaces::Read reads nothing on Windows): GDI finds every face by name.
+}
+
 void TextRenderer::DropCachedFaces() {
     m_impl->Forget();
 }

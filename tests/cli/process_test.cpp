@@ -56,7 +56,7 @@ protected:
     std::string Line(const std::vector<std::string>& args) const {
         std::string line = "cd " + Quoted(m_work.string()) +
                            " && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
-                           Quoted(DIGITSTRIP_CLI);
+                           m_environment + Quoted(DIGITSTRIP_CLI);
         for (const std::string& arg : args) {
             line += " " + Quoted(arg);
         }
@@ -78,6 +78,8 @@ protected:
         return args;
     }
 
+    // Further variables for the tool, as "NAME=value " each.
+    std::string m_environment;
     test_support::TempFolder m_folder{"cli-test"};
     fs::path m_root{m_folder.Path()};
     fs::path m_work{m_root / "work"};
@@ -1095,6 +1097,31 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
         " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -x c -c -o /dev/null -";
     EXPECT_EQ(std::system(piped.c_str()), 0);
     EXPECT_EQ(ReadText(m_root / "status"), "0\n");
+}
+
+// A run whose face comes from its font file draws it without starting fontconfig (whose configuration
+// files are most of a small run's time), and makes the same font as a run that asks fontconfig for the
+// same face by name. A style the file has no face of is asked of fontconfig as before.
+TEST_F(CliProcess, AFaceFromItsFontFileLeavesFontconfigUnstarted) {
+    m_environment = "FC_DEBUG=1024 "; // fontconfig then names each configuration file it loads
+    constexpr const char* kLoading = "Loading config file";
+    const Outcome fromFile = Run({"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--gfx-font", "-",
+                                  "--form", "none", "--chars", "0123456789:"});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out.find(kLoading), std::string::npos);
+    EXPECT_NE(fromFile.out.find("GFXfont"), std::string::npos);
+
+    const Outcome byName = Run(
+        {"export", "--face", "dejavu sans", "--gfx-font", "-", "--form", "none", "--chars", "0123456789:"});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    const std::size_t font = byName.out.find("/* The characters");
+    ASSERT_NE(font, std::string::npos) << byName.out;
+    EXPECT_EQ(byName.out.substr(font), fromFile.out);
+
+    const Outcome italic = Run(
+        {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--italic", "--gfx-font", "-", "--form", "none"});
+    ASSERT_EQ(italic.status, 0) << italic.err;
+    EXPECT_NE(italic.out.find(kLoading), std::string::npos);
 }
 
 // A bitmap face is drawn from its own strike, pixel for pixel, at the size that asks for its height

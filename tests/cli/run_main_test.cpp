@@ -70,7 +70,9 @@ TEST(RunMain, AnythingThrownInAVerbIsAFixedTextAndStatus1) {
     };
     for (const auto& c : cases) {
         ThrowingFontTable fontTable(c.fail);
-        const Outcome outcome = RunWith({"export", "--font-file", DIGITSTRIP_PINNED_FONT}, fontTable);
+        // Bold, which the file has no face of: the system is asked, so the file is registered.
+        const Outcome outcome =
+            RunWith({"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--bold"}, fontTable);
         EXPECT_EQ(outcome.status, 1) << c.what;
         EXPECT_EQ(outcome.err, c.message) << c.what;
         EXPECT_EQ(outcome.out, "") << c.what;
