@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace fonts {
 
@@ -83,7 +85,43 @@ void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
     }
 }
 
+std::string Folded(const FcChar8* name) {
+    const detail::StringHandle folded(FcStrDowncase(name));
+    if (!folded) {
+        throw std::bad_alloc();
+    }
+    return reinterpret_cast<const char*>(folded.get());
+}
+
 } // namespace
+
+std::optional<std::string> detail::ListedSpelling(const FcChar8* name) {
+    // Only fonts with a family of this name in some case can add a spelling of it to the list, and
+    // fontconfig's listing compares names without regard to case: so these fonts alone are read.
+    const PatternHandle named(FcPatternCreate());
+    const ObjectSetHandle wanted(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, static_cast<char*>(nullptr)));
+    if (!named || !wanted || !FcPatternAddString(named.get(), FC_FAMILY, name)) {
+        throw std::bad_alloc();
+    }
+    const FontSetHandle fonts(FcFontList(nullptr, named.get(), wanted.get()));
+    const std::string key = Folded(name);
+    std::optional<std::string> spelling;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        const char* firstLanguage = LanguageOf(fonts->fonts[i], 0);
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            if (family == nullptr || family[0] == '\0' ||
+                std::strcmp(LanguageOf(fonts->fonts[i], n), firstLanguage) != 0 || Folded(family) != key) {
+                continue;
+            }
+            const std::string spelt = reinterpret_cast<const char*>(family);
+            if (!spelling || spelt < *spelling) {
+                spelling = spelt;
+            }
+        }
+    }
+    return spelling;
+}
 
 std::vector<FaceEntry> ListFaces() {
     detail::PatternHandle all(FcPatternCreate());

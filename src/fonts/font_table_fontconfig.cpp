@@ -45,33 +45,15 @@ const FcChar8* FcText(const std::string& text) {
     return reinterpret_cast<const FcChar8*>(text.c_str());
 }
 
-std::string Folded(const FcChar8* name) {
-    const detail::StringHandle folded(FcStrDowncase(name));
-    if (!folded) {
-        throw std::bad_alloc();
-    }
-    return reinterpret_cast<const char*>(folded.get());
-}
-
 // The name the face list shows for the family name of a matched font: the list's spelling of it, or,
 // for a name the list leaves out (a translation), of the font's first family.
 std::string ListedName(const FcPattern* font, const FcChar8* name) {
-    const std::vector<FaceEntry> faces = ListFaces();
-    const auto listed = [&faces](const FcChar8* wanted) -> std::optional<std::string> {
-        const std::string key = Folded(wanted);
-        for (const FaceEntry& face : faces) {
-            if (Folded(FcText(face.name)) == key) {
-                return face.name;
-            }
-        }
-        return std::nullopt;
-    };
-    if (std::optional<std::string> own = listed(name)) {
+    if (std::optional<std::string> own = detail::ListedSpelling(name)) {
         return *own;
     }
     FcChar8* first = nullptr;
     if (FcPatternGetString(font, FC_FAMILY, 0, &first) == FcResultMatch && first != nullptr) {
-        if (std::optional<std::string> main = listed(first)) {
+        if (std::optional<std::string> main = detail::ListedSpelling(first)) {
             return *main;
         }
     }

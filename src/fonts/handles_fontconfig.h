@@ -5,6 +5,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fonts::detail {
@@ -31,5 +32,8 @@ using StringHandle = std::unique_ptr<FcChar8, StringDeleter>;
 std::string MatchKey(const FcChar8* name);
 // The family name of font that is the one asked for (by its MatchKey), or null.
 const FcChar8* FamilyNamed(const FcPattern* font, const std::string& wantedKey);
+// The spelling ListFaces gives the family name in (the names compared as its entries are), or nothing
+// when the list leaves the name out (a translation of a font's first family name).
+std::optional<std::string> ListedSpelling(const FcChar8* name);
 
 } // namespace fonts::detail

@@ -109,6 +109,19 @@ TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
         font.Name = name;
         EXPECT_EQ(renderer.MatchedFile(font), file) << name;
     }
+
+    // A face name is looked up as the list spells it, whatever its case and blanks were; a translation
+    // gives the name the list shows for its face.
+    for (const auto& [asked, listed] :
+         {std::pair{"digitstrip listed sans", "Digitstrip Listed Sans"},
+          std::pair{"DIGITSTRIPLISTEDSANSNARROW", "Digitstrip Listed Sans Narrow"},
+          std::pair{"Digitstrip Gelistet", "Digitstrip Listed Sans"},
+          std::pair{"digitstrip STYLED sans", "Digitstrip Styled Sans"},
+          std::pair{"dejavusans", "DejaVu Sans"}}) {
+        const FaceLookup lookup = LookUpFace(asked);
+        EXPECT_TRUE(lookup.found) << asked;
+        EXPECT_EQ(lookup.family, listed) << asked;
+    }
 }
 
 } // namespace
