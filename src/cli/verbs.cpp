@@ -141,8 +141,15 @@ void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& ren
     }
 }
 
-std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace) {
+std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace,
+                       fonts::TextRenderer& renderer) {
     if (options.face) {
+        image::TFont font;
+        font.Name = fonts::TrimFaceName(*options.face);
+        font.Style = options.state.style;
+        if (std::optional<std::string> drawn = renderer.FamilyDrawn(font)) {
+            return *drawn;
+        }
         const fonts::FaceLookup lookup = fonts::LookUpFace(fonts::TrimFaceName(*options.face));
         if (!lookup.found) {
             throw base::Failure("No face named \"" + *options.face + "\"; the closest is \"" +
@@ -217,7 +224,7 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
     if (std::optional<std::string> face = FaceFromFilesAlone(options, renderer)) {
         set.state.face = std::move(*face);
     } else {
-        set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable));
+        set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable), renderer);
     }
     renderer.SetDpi(set.state.dpi);
     if (options.placement == Placement::Fit) {

@@ -39,7 +39,10 @@ void RunPreview(const ExportOptions& options, const PreviewOptions& preview, con
 // "dejavusans"), refused when no face has that family ("No face named ...");
 // else the first face of the first font file; else the first face of the list, as the window's picker
 // starts (none at all gives the empty name, as the window's empty picker does).
-std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace);
+// The renderer's own match answers for --face where it can (see TextRenderer::FamilyDrawn), so that the
+// face is looked up once.
+std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace,
+                       fonts::TextRenderer& renderer);
 
 // The cells as the window draws them, each a fresh bitmap, drawn at the state's dpi (each at its own origin
 // when origins are given); the warnings of lost ink go to warnings if given.

@@ -226,6 +226,7 @@ bool FaceCache::MatchBitmap(std::string_view family, bool bold, bool italic, Fac
                   strikes.end());
     choice.file = strikes.front().file;
     choice.strikes = std::move(strikes);
+    choice.family = ListedName(match.get(), name);
     return true;
 }
 
@@ -266,12 +267,13 @@ FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
     // A family with outlines is drawn from them; only when the outline match lands elsewhere may the
     // family be one of bitmap faces alone. (Asking this first would cost a second match every time.)
     FcBool scalable = FcFalse;
-    const bool outlineOfFamily =
+    const FcChar8* named =
         match && FcPatternGetBool(match.get(), FC_SCALABLE, 0, &scalable) == FcResultMatch &&
-        scalable != FcFalse &&
-        FamilyNamed(match.get(), MatchKey(reinterpret_cast<const FcChar8*>(familyText.c_str()))) != nullptr;
+                scalable != FcFalse
+            ? FamilyNamed(match.get(), MatchKey(reinterpret_cast<const FcChar8*>(familyText.c_str())))
+            : nullptr;
     if (FaceChoice bitmap;
-        !familyText.empty() && !outlineOfFamily && MatchBitmap(family, bold, italic, bitmap)) {
+        !familyText.empty() && named == nullptr && MatchBitmap(family, bold, italic, bitmap)) {
         return bitmap;
     }
     if (!match) {
@@ -286,6 +288,9 @@ FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
 
     FaceChoice choice;
     choice.file = Open(reinterpret_cast<const char*>(path), index);
+    if (named != nullptr && !familyText.empty()) {
+        choice.family = ListedName(match.get(), named);
+    }
     if (choice.file != nullptr && choice.file->bitmap) {
         choice.file = nullptr; // no outline face at all; a bitmap face stands only for its own family
     }

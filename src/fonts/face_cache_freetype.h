@@ -49,6 +49,9 @@ struct FaceChoice {
     // A bitmap face (the family asked for has fixed sizes only): its strikes, ascending by pixel
     // height, drawn as they are; file is the first one's. Empty for an outline face.
     std::vector<Strike> strikes;
+    // The family asked for as the face list names it, when the face found has that family; "" when
+    // another face stands in (or fontconfig was not asked).
+    std::string family;
     bool embolden = false;
     bool slanted = false; // whether matrix is to be applied
     FT_Matrix matrix{0x10000, 0, 0, 0x10000};

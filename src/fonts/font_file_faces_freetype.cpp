@@ -39,9 +39,9 @@ constexpr std::array<unsigned, 4> kPlatformOrder = {TT_PLATFORM_MICROSOFT, TT_PL
                                                     TT_PLATFORM_MACINTOSH, TT_PLATFORM_ISO};
 // Within a platform, names are taken in this order: the WWS family, the typographic family and the family
 // (the face's family names), then the same for the style names.
-constexpr std::array<unsigned, 6> kNameOrder = {TT_NAME_ID_WWS_FAMILY,    TT_NAME_ID_TYPOGRAPHIC_FAMILY,
-                                                TT_NAME_ID_FONT_FAMILY,   TT_NAME_ID_WWS_SUBFAMILY,
-                                                TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY, TT_NAME_ID_FONT_SUBFAMILY};
+constexpr std::array<unsigned, 6> kNameOrder = {
+    TT_NAME_ID_WWS_FAMILY,    TT_NAME_ID_TYPOGRAPHIC_FAMILY,    TT_NAME_ID_FONT_FAMILY,
+    TT_NAME_ID_WWS_SUBFAMILY, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY, TT_NAME_ID_FONT_SUBFAMILY};
 constexpr std::array<unsigned, 3> kStyleIds = {TT_NAME_ID_WWS_SUBFAMILY, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY,
                                                TT_NAME_ID_FONT_SUBFAMILY};
 
@@ -284,39 +284,40 @@ bool ReadFace(FT_Face face, FontFileFaces::Face& out) {
     int slant = -1;
     for (const unsigned platform : kPlatformOrder) {
         for (const unsigned nameId : kNameOrder) {
-        for (const NameRecord& record : records) {
-            if (record.platform != platform || record.nameId != nameId) {
-                continue;
-            }
-            const bool style = std::find(kStyleIds.begin(), kStyleIds.end(), nameId) != kStyleIds.end();
-            FT_SfntName name;
-            if (FT_Get_Sfnt_Name(face, record.index, &name) != 0) {
-                return false;
-            }
-            std::string text;
-            const Text read = DecodeName(name, text);
-            if (read == Text::Unknown) {
-                return false;
-            }
-            if (read == Text::Skipped) {
-                continue;
-            }
-            text = Trimmed(std::move(text));
-            if (style) {
-                if (slant < 0) {
-                    slant = SlantOfStyle(text);
+            for (const NameRecord& record : records) {
+                if (record.platform != platform || record.nameId != nameId) {
+                    continue;
                 }
-                continue;
+                const bool style = std::find(kStyleIds.begin(), kStyleIds.end(), nameId) != kStyleIds.end();
+                FT_SfntName name;
+                if (FT_Get_Sfnt_Name(face, record.index, &name) != 0) {
+                    return false;
+                }
+                std::string text;
+                const Text read = DecodeName(name, text);
+                if (read == Text::Unknown) {
+                    return false;
+                }
+                if (read == Text::Skipped) {
+                    continue;
+                }
+                text = Trimmed(std::move(text));
+                if (style) {
+                    if (slant < 0) {
+                        slant = SlantOfStyle(text);
+                    }
+                    continue;
+                }
+                // A name already there (case and blanks aside) is not added again.
+                std::string squeezed = Squeezed(text);
+                if (std::find(squeezedFamilies.begin(), squeezedFamilies.end(), squeezed) !=
+                    squeezedFamilies.end()) {
+                    continue;
+                }
+                squeezedFamilies.push_back(std::move(squeezed));
+                out.families.push_back(std::move(text));
+                out.english.push_back(IsAnyEnglish(name.platform_id, name.language_id));
             }
-            // A name already there (case and blanks aside) is not added again.
-            std::string squeezed = Squeezed(text);
-            if (std::find(squeezedFamilies.begin(), squeezedFamilies.end(), squeezed) != squeezedFamilies.end()) {
-                continue;
-            }
-            squeezedFamilies.push_back(std::move(squeezed));
-            out.families.push_back(std::move(text));
-            out.english.push_back(IsAnyEnglish(name.platform_id, name.language_id));
-        }
         }
     }
     if (out.families.empty() || out.families.front().empty()) {
@@ -408,15 +409,15 @@ const FontFileFaces::Face* FontFileFaces::Find(const std::string& family, bool b
     const Face* best = nullptr;
     const auto distances = [&](const Face& face) {
         return std::array<double, 4>{static_cast<double>(std::abs(face.slant - wantedSlant)),
-                                     std::abs(face.weight - wantedWeight),
-                                     std::abs(face.width - 100.0),
+                                     std::abs(face.weight - wantedWeight), std::abs(face.width - 100.0),
                                      -static_cast<double>(face.revision)};
     };
     for (const Face& face : m_faces) {
-        const bool named = std::any_of(face.families.begin(), face.families.end(), [&key](const std::string& f) {
-            const std::optional<std::string> own = AsciiMatchKey(f);
-            return own && *own == *key;
-        });
+        const bool named =
+            std::any_of(face.families.begin(), face.families.end(), [&key](const std::string& f) {
+                const std::optional<std::string> own = AsciiMatchKey(f);
+                return own && *own == *key;
+            });
         if (named && (best == nullptr || distances(face) < distances(*best))) {
             best = &face;
         }

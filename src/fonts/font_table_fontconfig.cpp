@@ -37,17 +37,9 @@ const FcChar8* detail::FamilyNamed(const FcPattern* font, const std::string& wan
     return nullptr;
 }
 
-namespace {
-
-using detail::MatchKey;
-
-const FcChar8* FcText(const std::string& text) {
-    return reinterpret_cast<const FcChar8*>(text.c_str());
-}
-
 // The name the face list shows for the family name of a matched font: the list's spelling of it, or,
 // for a name the list leaves out (a translation), of the font's first family.
-std::string ListedName(const FcPattern* font, const FcChar8* name) {
+std::string detail::ListedName(const FcPattern* font, const FcChar8* name) {
     if (std::optional<std::string> own = detail::ListedSpelling(name)) {
         return *own;
     }
@@ -58,6 +50,14 @@ std::string ListedName(const FcPattern* font, const FcChar8* name) {
         }
     }
     return reinterpret_cast<const char*>(name);
+}
+
+namespace {
+
+using detail::MatchKey;
+
+const FcChar8* FcText(const std::string& text) {
+    return reinterpret_cast<const FcChar8*>(text.c_str());
 }
 
 } // namespace
@@ -124,7 +124,7 @@ FaceLookup LookUpFace(const std::string& family) {
         return {false, {}, {}};
     }
     if (const FcChar8* name = detail::FamilyNamed(match.get(), MatchKey(FcText(family))); name != nullptr) {
-        return {true, {}, ListedName(match.get(), name)};
+        return {true, {}, detail::ListedName(match.get(), name)};
     }
     FcChar8* closest = nullptr;
     FcPatternGetString(match.get(), FC_FAMILY, 0, &closest);

@@ -35,5 +35,8 @@ const FcChar8* FamilyNamed(const FcPattern* font, const std::string& wantedKey);
 // The spelling ListFaces gives the family name in (the names compared as its entries are), or nothing
 // when the list leaves the name out (a translation of a font's first family name).
 std::optional<std::string> ListedSpelling(const FcChar8* name);
+// The name the face list shows for name, a family name of font: the list's spelling of it, or, for a name
+// the list leaves out (a translation), of the font's first family.
+std::string ListedName(const FcPattern* font, const FcChar8* name);
 
 } // namespace fonts::detail

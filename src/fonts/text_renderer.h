@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,6 +162,12 @@ public:
     // The font file DrawCharacter would draw font with ("" when fontconfig offers no scalable face). On
     // Windows, where GDI does not tell the file, the name of the face GDI draws with.
     std::string MatchedFile(const image::TFont& font);
+
+    // The family font.Name names, as the face list names it ("DejaVu Sans" for "dejavusans"), when the face
+    // drawn for font (its name, bold and italic) has that family: what LookUpFace would find, answered
+    // by the match the drawing makes anyway. Nothing when another face stands in for the name, and
+    // wherever this renderer cannot tell (always on Windows): LookUpFace then answers.
+    std::optional<std::string> FamilyDrawn(const image::TFont& font);
 
     // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.
     std::vector<std::int64_t> BitmapSizes(const image::TFont& font);

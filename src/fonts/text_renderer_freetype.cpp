@@ -522,6 +522,11 @@ bool TextRenderer::Supports(Feature feature) {
     return feature == Feature::BitmapStrikes;
 }
 
+std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& font) {
+    const FaceChoice& choice = m_impl->Choose(font);
+    return choice.family.empty() ? std::nullopt : std::optional<std::string>(choice.family);
+}
+
 void TextRenderer::UseOnly(FontFileFaces faces) {
     m_impl->faces->UseOnly(std::move(faces));
     m_impl->last = nullptr;

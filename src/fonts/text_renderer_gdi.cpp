@@ -395,6 +395,10 @@ bool TextRenderer::Supports(Feature feature) {
     return feature != Feature::BitmapStrikes;
 }
 
+std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& /*font*/) {
+    return std::nullopt; // LookUpFace asks GDI's list, which the match does not tell
+}
+
 void TextRenderer::UseOnly(FontFileFaces /*faces*/) {
     // Never given any here (FontFileFaces::Read reads nothing on Windows): GDI finds every face by name.
 }

@@ -97,6 +97,24 @@ void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip, const CellGeo
     }
 }
 
+TBitmap StripOf(const TBitmap& cell, const CellGeometry& geometry) {
+    TBitmap strip;
+    strip.Canvas().Brush().Color = image::kWhite;
+    strip.SetPixelFormat(image::TPixelFormat::pf1bit);
+    strip.SetSize(kStripWidth, StripHeight(geometry));
+    // Only ink is written: the strip starts white.
+    for (int y = 0; y < geometry.height; ++y) {
+        const int page = y / kBandRows;
+        const int column = kBandRows - 1 - y % kBandRows;
+        for (int x = 0; x < geometry.width; ++x) {
+            if (!image::IsWhiteBit(cell.Pixel(x, y))) {
+                strip.SetPixel(column, geometry.width * page + x, image::kBlack);
+            }
+        }
+    }
+    return strip;
+}
+
 void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const CellGeometry& geometry) {
     RotateBitmap(loaded, image::kWhite, 270);
     digit.SetWidth(geometry.width);
@@ -182,11 +200,9 @@ std::vector<base::FileContent> StripFiles(const Cells& cells, const std::string&
                                           const CellGeometry& geometry) {
     assert(cells.size() <= characters.size());
     std::vector<base::FileContent> files;
-    TBitmap work;
-    TBitmap strip;
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        MakeStrip(*cells[n], work, strip, geometry);
-        files.push_back({StripFileName(destination, faceName, characters[n]), image::EncodeBmp(strip)});
+        files.push_back({StripFileName(destination, faceName, characters[n]),
+                         image::EncodeBmp(StripOf(*cells[n], geometry))});
     }
     return files;
 }

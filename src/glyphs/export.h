@@ -49,6 +49,11 @@ std::string StripFileName(const std::string& destination, const std::string& fac
 void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip,
                const CellGeometry& geometry = kWindowCell);
 
+// The same strip as MakeStrip makes, one bit per pixel, read straight from the cell: strip pixel
+// (x, W·p + c) is cell pixel (c, 8p + 7 − x), white below the cell (and where the cell bitmap is smaller
+// than its geometry). For making many strips at once, as the command line does.
+image::TBitmap StripOf(const image::TBitmap& cell, const CellGeometry& geometry);
+
 // Turns a loaded strip (which becomes the turned strip, 24 bits) back into the cell of the given
 // geometry (by default the 18 × 32 digit) in digit, which keeps its pixel format (a new one comes into
 // being white in the device format). Parts of the bands that lie outside a smaller image come out white.

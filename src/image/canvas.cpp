@@ -25,6 +25,48 @@ SourceSpan SpanOf(std::int64_t i, std::int64_t count, std::int64_t size) {
     return {first, std::max(first + 1, next)};
 }
 
+// One row of an unscaled copy, the two formats fixed so that reading and writing a pixel come to a few
+// instructions: destination columns [x0, x1), source column = destination column + shift, white where
+// that lies outside [0, srcWidth) or there is no source row.
+template <TPixelFormat Source, TPixelFormat Dest>
+void CopyRow(const std::uint8_t* srcRow, std::uint8_t* destRow, std::int64_t x0, std::int64_t x1,
+             std::int64_t shift, std::int64_t srcWidth) {
+    for (std::int64_t x = x0; x < x1; ++x) {
+        const std::int64_t sx = x + shift;
+        const bool inside = srcRow != nullptr && sx >= 0 && sx < srcWidth;
+        detail::WritePixel(Dest, destRow, static_cast<int>(x),
+                           inside ? detail::ReadPixel(Source, srcRow, static_cast<int>(sx)) : kWhite);
+    }
+}
+
+using RowCopier = void (*)(const std::uint8_t*, std::uint8_t*, std::int64_t, std::int64_t, std::int64_t,
+                           std::int64_t);
+
+template <TPixelFormat Source>
+RowCopier CopierTo(TPixelFormat dest) {
+    switch (dest) {
+    case TPixelFormat::pf1bit:
+        return &CopyRow<Source, TPixelFormat::pf1bit>;
+    case TPixelFormat::pf24bit:
+        return &CopyRow<Source, TPixelFormat::pf24bit>;
+    case TPixelFormat::pfDevice:
+        break;
+    }
+    return &CopyRow<Source, TPixelFormat::pfDevice>;
+}
+
+RowCopier CopierFor(TPixelFormat source, TPixelFormat dest) {
+    switch (source) {
+    case TPixelFormat::pf1bit:
+        return CopierTo<TPixelFormat::pf1bit>(dest);
+    case TPixelFormat::pf24bit:
+        return CopierTo<TPixelFormat::pf24bit>(dest);
+    case TPixelFormat::pfDevice:
+        break;
+    }
+    return CopierTo<TPixelFormat::pfDevice>(dest);
+}
+
 } // namespace
 
 TRect TCanvas::ClipRect() const {
@@ -71,18 +113,13 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& from, const TRect& src)
     if (srcWidth == destWidth && srcHeight == destHeight) {
         // Unscaled, as every copy the program makes: each destination pixel takes the source pixel under
         // it, white where that lies outside the source.
+        const RowCopier copyRow = CopierFor(srcFormat, destFormat);
         for (std::int64_t y = y0; y < y1; ++y) {
             const std::int64_t sy = y - dest.Top + src.Top;
             const std::uint8_t* srcRow =
                 sy >= 0 && sy < source->Height() ? source->ScanLine(static_cast<int>(sy)) : nullptr;
-            std::uint8_t* destRow = m_bitmap->ScanLine(static_cast<int>(y));
-            for (std::int64_t x = x0; x < x1; ++x) {
-                const std::int64_t sx = x - dest.Left + src.Left;
-                const bool inside = srcRow != nullptr && sx >= 0 && sx < source->Width();
-                detail::WritePixel(destFormat, destRow, static_cast<int>(x),
-                                   inside ? detail::ReadPixel(srcFormat, srcRow, static_cast<int>(sx))
-                                          : kWhite);
-            }
+            copyRow(srcRow, m_bitmap->ScanLine(static_cast<int>(y)), x0, x1,
+                    src.Left - std::int64_t{dest.Left}, source->Width());
         }
         return;
     }

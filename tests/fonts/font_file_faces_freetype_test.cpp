@@ -31,7 +31,7 @@ struct PatternDeleter {
 // Every outline font file the system has, and the tests' own.
 std::vector<std::string> FontFiles() {
     std::vector<std::string> files = {kListedFile, kListedCaseFile, kStyledRegularFile, kStyledBoldFile,
-                                      kSymbolFile,  kTestFile,       kOddNameFile};
+                                      kSymbolFile, kTestFile,       kOddNameFile};
     for (const char* folder : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);

@@ -2,6 +2,7 @@
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
+#include "image/bmp_writer.h"
 #include "support/digits.h"
 #include "support/temp_folder.h"
 
@@ -219,6 +220,11 @@ TEST_F(Export, StripsOfAnyCellTurnBackIntoTheCell) {
         TBitmap work;
         TBitmap strip;
         MakeStrip(cell, work, strip, g);
+        // Read straight from the cell, in the format cells are drawn in too, byte for byte the same file.
+        ASSERT_EQ(image::EncodeBmp(StripOf(cell, g)), image::EncodeBmp(strip));
+        TBitmap drawnCell = cell;
+        drawnCell.SetPixelFormat(TPixelFormat::pfDevice);
+        ASSERT_EQ(image::EncodeBmp(StripOf(drawnCell, g)), image::EncodeBmp(strip));
         ASSERT_EQ(strip.Width(), kStripWidth);
         ASSERT_EQ(strip.Height(), StripHeight(g));
         ASSERT_EQ(StripHeight(g), g.width * ((g.height + 7) / 8));

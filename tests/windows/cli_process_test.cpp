@@ -329,7 +329,8 @@ TEST(CliWindows, TheDefaultFaceIsNoVerticalWritingFamily) {
     fonts::SystemFontTable table;
     table.Register(DIGITSTRIP_VERTICAL_FONT);
     EXPECT_TRUE(fonts::LookUpFace("@Digitstrip Vertical Sans").found);
-    const std::string chosen = cli::ChosenFace(cli::ExportOptions{}, "");
+    fonts::TextRenderer renderer;
+    const std::string chosen = cli::ChosenFace(cli::ExportOptions{}, "", renderer);
     EXPECT_FALSE(chosen.empty());
     EXPECT_NE(chosen.front(), '@') << chosen;
     EXPECT_EQ(chosen, fonts::ListFaces().front().name);
