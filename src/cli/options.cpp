@@ -14,29 +14,74 @@
 
 namespace cli {
 
-bool SameOutput(const std::string& a, const std::string& b) {
-    if (a == b) {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The name with the links at its end followed (even when what the last leads to does not exist yet:
+// writing through it makes that); whether any was.
+fs::path FollowLinks(const std::string& name, bool& followed) {
+    std::error_code ec;
+    fs::path path = base::PathOf(name);
+    followed = false;
+    for (int link = 0; link < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++link) {
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            break;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+        followed = true;
+    }
+    return path;
+}
+
+fs::path ResolvedPath(const fs::path& path) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? path : canonical.lexically_normal();
+}
+
+} // namespace
+
+OutputResolver::Resolved OutputResolver::Resolve(const std::string& name) {
+    Resolved resolved;
+    resolved.name = name;
+    if (name == kStandardOutput) {
+        return resolved;
+    }
+    bool followed = false;
+    const fs::path path = FollowLinks(name, followed);
+    std::error_code ec;
+    const fs::path filename = path.filename();
+    const fs::path absolute = fs::absolute(path, ec);
+    if (!followed && !ec && !filename.empty() && filename != "." && filename != "..") {
+        // Not a link itself: resolving its folder resolves it.
+        auto folder = m_folders.find(absolute.parent_path());
+        if (folder == m_folders.end()) {
+            folder = m_folders.emplace(absolute.parent_path(), ResolvedPath(absolute.parent_path())).first;
+        }
+        resolved.path = (folder->second / filename).lexically_normal();
+    } else {
+        resolved.path = ResolvedPath(path);
+    }
+    resolved.exists = fs::exists(base::PathOf(name), ec) && !ec;
+    return resolved;
+}
+
+bool OutputResolver::Same(const Resolved& a, const Resolved& b) {
+    if (a.name == b.name) {
         return true;
     }
-    if (a == kStandardOutput || b == kStandardOutput) {
+    if (a.name == kStandardOutput || b.name == kStandardOutput) {
         return false;
     }
-    namespace fs = std::filesystem;
-    const auto resolved = [](const std::string& name) {
-        std::error_code ec;
-        // A link is followed even when what it leads to does not exist yet: writing through it makes that.
-        fs::path path = base::PathOf(name);
-        for (int link = 0; link < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++link) {
-            const fs::path next = fs::read_symlink(path, ec);
-            if (ec) {
-                break;
-            }
-            path = next.is_absolute() ? next : path.parent_path() / next;
-        }
-        const fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
-        return ec ? path : canonical.lexically_normal();
-    };
-    return base::SameFileName(resolved(a), resolved(b)) || base::SameExistingFile(a, b);
+    return base::SameFileName(a.path, b.path) ||
+           (a.exists && b.exists && base::SameExistingFile(a.name, b.name));
+}
+
+bool SameOutput(const std::string& a, const std::string& b) {
+    OutputResolver resolver;
+    return OutputResolver::Same(resolver.Resolve(a), resolver.Resolve(b));
 }
 
 std::optional<std::string> HeaderIncludeName(const std::string& path) {

@@ -4,6 +4,8 @@
 #include "glyphs/drawing_state.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -90,6 +92,22 @@ std::optional<std::string> HeaderIncludeName(const std::string& path);
 // made absolute with what exists of it resolved (links included; on Windows ignoring case), or the same
 // existing file (device and inode, so also a hard link).
 bool SameOutput(const std::string& a, const std::string& b);
+
+// The same comparison for one name against many: each name is resolved once, and the folder of names
+// that are not links once for all of them (the cells of a set share one).
+class OutputResolver {
+public:
+    struct Resolved {
+        std::string name;
+        std::filesystem::path path; // links followed, made absolute, what exists resolved
+        bool exists = false;
+    };
+    Resolved Resolve(const std::string& name);
+    static bool Same(const Resolved& a, const Resolved& b);
+
+private:
+    std::map<std::filesystem::path, std::filesystem::path> m_folders;
+};
 
 // Whether text is a C identifier: a letter or "_", then letters, digits and "_".
 bool IsCIdentifier(std::string_view text);

@@ -47,12 +47,20 @@ struct Output {
 // face is chosen, so found here rather than by the parser, and told as a usage error all the same.
 void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<base::FileContent>& cellFiles,
                        Form form, std::u32string_view characters) {
+    OutputResolver resolver;
+    std::vector<OutputResolver::Resolved> cells;
     for (const Output& output : outputs) {
         if (output.file.path == kStandardOutput) {
             continue;
         }
+        if (cells.empty()) {
+            for (const base::FileContent& cell : cellFiles) {
+                cells.push_back(resolver.Resolve(cell.path));
+            }
+        }
+        const OutputResolver::Resolved resolved = resolver.Resolve(output.file.path);
         for (std::size_t n = 0; n < cellFiles.size(); ++n) {
-            if (SameOutput(output.file.path, cellFiles[n].path)) {
+            if (OutputResolver::Same(resolved, cells[n])) {
                 throw UsageError(std::string("'") + output.option + "' and the " +
                                      (form == Form::Plain ? "cell" : "strip") + " of " +
                                      glyphs::CharacterDescription(characters[n]) + " name the same file '" +

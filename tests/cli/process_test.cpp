@@ -210,6 +210,9 @@ TEST_F(CliProcess, OutputsThatAreOneFileAreAUsageError) {
     fs::create_symlink("new.c", m_work / "dangling.c");
     fs::create_hard_link(m_work / "x.c", m_work / "hard.c");
     fs::create_symlink("../x.c", m_work / "out" / "DejaVu Sans5.bmp");
+    fs::create_directory_symlink("out", m_work / "via");
+    fs::create_directory(m_work / "linked");
+    fs::create_hard_link(m_work / "x.c", m_work / "linked" / "DejaVu Sans2.bmp");
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -222,6 +225,11 @@ TEST_F(CliProcess, OutputsThatAreOneFileAreAUsageError) {
          "'--c-source' and '--gfx-font' name the same file 'hard.c'"},
         {{"--dest", "out", "--bin", "x.c"},
          "'--bin' and the strip of digit 5 name the same file 'out/DejaVu Sans5.bmp'"},
+        // A cell reached through a linked folder, and one that is a hard link.
+        {{"--dest", "via", "--bin", "out/DejaVu Sans0.bmp"},
+         "'--bin' and the strip of digit 0 name the same file 'via/DejaVu Sans0.bmp'"},
+        {{"--dest", "linked", "--c-source", "x.c"},
+         "'--c-source' and the strip of digit 2 name the same file 'linked/DejaVu Sans2.bmp'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -233,7 +241,8 @@ TEST_F(CliProcess, OutputsThatAreOneFileAreAUsageError) {
                   std::string("digitstrip-cli: ") + c.message + "\nTry 'digitstrip-cli export --help'.\n");
     }
     EXPECT_EQ(ReadText(m_work / "x.c"), "old");
-    EXPECT_EQ(Names(m_work), (std::set<std::string>{"dangling.c", "hard.c", "l.c", "out", "x.c"}));
+    EXPECT_EQ(Names(m_work),
+              (std::set<std::string>{"dangling.c", "hard.c", "l.c", "linked", "out", "via", "x.c"}));
     EXPECT_EQ(Names(m_work / "out"), std::set<std::string>{"DejaVu Sans5.bmp"});
 }
 
