@@ -125,7 +125,7 @@ bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes) 
     if (file < 0) {
         return false;
     }
-    // Read to the end, one byte more than expected in the first call: a file that grew meanwhile differs.
+    // Read to the end, so that a file that grew since its size was asked differs.
     constexpr std::size_t kChunk = 1 << 16;
     std::vector<std::uint8_t> buffer(std::min(bytes.size() + 1, kChunk));
     std::size_t done = 0;
