@@ -6,16 +6,20 @@
 #include "base/pending_file.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace base {
 
 void WriteFilesReplacing(std::span<const FileContent> files) {
     // Made one after the other; a failure destroys those made so far, and with them their temporaries.
+    // A file that holds its new bytes already has nothing to make and is neither replaced nor touched.
     std::vector<std::unique_ptr<detail::PendingFile>> pending;
     pending.reserve(files.size());
     for (const FileContent& file : files) {
-        pending.push_back(detail::PrepareFile(file.path, file.bytes));
+        if (auto prepared = detail::PrepareFile(file.path, file.bytes)) {
+            pending.push_back(std::move(prepared));
+        }
     }
     // Replacements first, quick and all but certain; what is written in place (a FIFO or a pipe may
     // wait for its reader) comes after every file is there.
@@ -32,7 +36,9 @@ void WriteFilesReplacing(std::span<const FileContent> files) {
 }
 
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    detail::PrepareFile(path, bytes)->MoveIntoPlace();
+    if (const auto prepared = detail::PrepareFile(path, bytes)) {
+        prepared->MoveIntoPlace();
+    }
 }
 
 } // namespace base

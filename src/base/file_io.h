@@ -24,10 +24,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 // Creates or replaces path with bytes. A regular file (or a new one) is written to a new temporary file
 // beside it, which is then renamed over it, so a failed write leaves neither a truncated file nor a
 // damaged old one; a replaced file keeps its permissions, and a symbolic link is written through to
-// where it leads. Anything else that exists (a FIFO, a device, a name such as /dev/stdout) is opened
-// and written in place, never replaced. Throws "Cannot create file %s" (the full name) when the file
-// cannot be created or the user may not write it (it is then left as it was), and "Stream write error"
-// (naming the file) when writing fails.
+// where it leads. A regular file that holds exactly these bytes already is left untouched: its time
+// stamp stays, so build systems do not remake what depends on it (one the user may not write is refused
+// all the same). Anything else that exists (a FIFO, a device, a name such as /dev/stdout) is opened and
+// written in place, never replaced. Throws "Cannot create file %s" (the full name) when the file cannot
+// be created or the user may not write it (it is then left as it was), and "Stream write error" (naming
+// the file) when writing fails.
 //
 // On Windows the same rules hold with the system's means: the temporary file replaces the target with
 // ReplaceFileW (which keeps its attributes and security) or MoveFileExW, a read-only file is refused,
@@ -41,8 +43,9 @@ struct FileContent {
 };
 
 // Writes files as one set, each by the rules of WriteFileReplacing: every file is made beside its
-// target first, then all are moved into place (what is written in place last). When any cannot be made
-// (refused, its folder missing, a short write), none is replaced or created and no temporary file stays.
+// target first, then all are moved into place (what is written in place last); one that holds its new
+// bytes already is neither made nor moved. When any cannot be made (refused, its folder missing, a
+// short write), none is replaced or created and no temporary file stays.
 // Only a move itself failing (the folder gone meanwhile) can leave the files moved before it in place.
 void WriteFilesReplacing(std::span<const FileContent> files);
 

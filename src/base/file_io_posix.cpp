@@ -5,11 +5,14 @@
 #include "base/pending_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -109,6 +112,43 @@ FileHandle CreateTemporary(const fs::path& directory, fs::path& name, std::error
     return nullptr;
 }
 
+// Whether the regular file path (links followed) holds exactly bytes: its size asked first, so that most
+// files that changed are told apart without being read. False when it cannot be read: it is then written
+// as any other.
+bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) != bytes.size()) {
+        return false;
+    }
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    // Read to the end, so that a file that grew since its size was asked differs.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::vector<std::uint8_t> buffer(std::min(bytes.size() + 1, kChunk));
+    std::size_t done = 0;
+    bool same = false;
+    for (;;) {
+        const ssize_t got = ::read(file, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            same = got == 0 && done == bytes.size();
+            break;
+        }
+        const auto count = static_cast<std::size_t>(got);
+        if (count > bytes.size() - done || std::memcmp(buffer.data(), bytes.data() + done, count) != 0) {
+            break;
+        }
+        done += count;
+    }
+    ::close(file);
+    return same;
+}
+
 // A temporary file's name that removes the file with it, unless it was moved into place.
 struct TemporaryName {
     fs::path name;
@@ -152,6 +192,13 @@ public:
         if (fs::is_regular_file(existing) && !FileHandle(std::fopen(path.c_str(), "ab"))) {
             ThrowCannotCreateFile(path, LastSystemError());
         }
+        // A file that holds the new bytes already is left as it is: no temporary, no rename, and its time
+        // stamp stays, so what a build makes from it is not made again. Asked only once the user may
+        // write it, so that whether a write is refused never depends on what the file holds.
+        if (fs::is_regular_file(existing) && AlreadyHolds(path, bytes)) {
+            m_unchanged = true;
+            return;
+        }
         m_target = target.path;
         const fs::path directory = m_target.has_parent_path() ? m_target.parent_path() : fs::path(".");
         std::error_code reason;
@@ -167,6 +214,7 @@ public:
         }
     }
 
+    bool Unchanged() const { return m_unchanged; }
     bool InPlace() const override { return m_inPlace; }
 
     void MoveIntoPlace() override {
@@ -186,6 +234,7 @@ private:
     std::string m_path;
     std::span<const std::uint8_t> m_bytes;
     bool m_inPlace = false;
+    bool m_unchanged = false; // the file holds the bytes already
     fs::path m_target;
     TemporaryName m_temporary; // empty once moved into place, or when there is none
 };
@@ -194,7 +243,11 @@ private:
 
 std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
                                                          std::span<const std::uint8_t> bytes) {
-    return std::make_unique<SystemPendingFile>(path, bytes);
+    auto file = std::make_unique<SystemPendingFile>(path, bytes);
+    if (file->Unchanged()) {
+        return nullptr;
+    }
+    return file;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {

@@ -5,7 +5,9 @@
 #include "base/pending_file.h"
 #include "base/windows_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <io.h>
 #include <memory>
 #include <optional>
@@ -98,6 +100,37 @@ SystemHandle CreateTemporary(const std::wstring& folder, std::wstring& name, std
     return nullptr;
 }
 
+// Whether the file on disk name leads to holds exactly bytes: its size asked first, so that most files
+// that changed are told apart without being read. False when it cannot be read: it is then written as
+// any other.
+bool AlreadyHolds(const std::wstring& name, std::span<const std::uint8_t> bytes) {
+    const SystemHandle file =
+        Owned(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size) ||
+        static_cast<std::uint64_t>(size.QuadPart) != bytes.size()) {
+        return false;
+    }
+    // Read to the end, so that a file that grew since its size was asked differs.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::vector<std::uint8_t> buffer(std::min(bytes.size() + 1, kChunk));
+    std::size_t done = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            return false;
+        }
+        if (got == 0) {
+            return done == bytes.size();
+        }
+        if (got > bytes.size() - done || std::memcmp(buffer.data(), bytes.data() + done, got) != 0) {
+            return false;
+        }
+        done += got;
+    }
+}
+
 // A temporary file's name that deletes the file with it, unless it was moved into place.
 struct TemporaryName {
     std::wstring name;
@@ -143,6 +176,13 @@ public:
         } else if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND) {
             ThrowCannotCreateFile(path, WindowsError(error));
         }
+        // A file that holds the new bytes already is left as it is: no temporary, no replace, and its
+        // time stamp stays, so what a build makes from it is not made again. Asked only once the user may
+        // write it, so that whether a write is refused never depends on what the file holds.
+        if (m_exists && AlreadyHolds(m_target, bytes)) {
+            m_unchanged = true;
+            return;
+        }
         std::error_code reason;
         SystemHandle file = CreateTemporary(FolderOf(m_target), m_temporary.name, reason);
         if (!file) {
@@ -152,6 +192,7 @@ public:
         WriteAll(file.get(), bytes, path);
     }
 
+    bool Unchanged() const { return m_unchanged; }
     bool InPlace() const override { return m_inPlace != nullptr; }
 
     void MoveIntoPlace() override {
@@ -178,6 +219,7 @@ private:
     std::span<const std::uint8_t> m_bytes;
     SystemHandle m_inPlace; // a device or a pipe, open for writing
     bool m_exists = false;
+    bool m_unchanged = false; // the file holds the bytes already
     std::wstring m_target;
     TemporaryName m_temporary; // empty once moved into place, or when there is none
 };
@@ -200,7 +242,11 @@ std::optional<std::tuple<DWORD, DWORD, DWORD>> IdentityOf(const std::string& pat
 
 std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
                                                          std::span<const std::uint8_t> bytes) {
-    return std::make_unique<SystemPendingFile>(path, bytes);
+    auto file = std::make_unique<SystemPendingFile>(path, bytes);
+    if (file->Unchanged()) {
+        return nullptr;
+    }
+    return file;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {

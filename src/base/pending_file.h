@@ -22,7 +22,8 @@ public:
 };
 
 // Makes path's new content ready beside it; throws what WriteFileReplacing throws when it cannot.
-// bytes must outlive the pending file.
+// bytes must outlive the pending file. Null when path is a regular file that holds bytes already: it
+// stays as it is (the checks that refuse a file the user may not write come first all the same).
 std::unique_ptr<PendingFile> PrepareFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace base::detail

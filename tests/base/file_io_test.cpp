@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -243,6 +244,123 @@ TEST_F(FileIo, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
     // Nothing but the targets themselves: no temporary file is left behind by any case.
     EXPECT_EQ(Entries(), (std::vector<std::string>{"dir", "fifo", "fifo-link", "fifo2", "link.bmp", "new.bmp",
                                                    "old.bmp", "real.bmp", "ro-root.bmp", "ro.bmp"}));
+}
+
+// What tells whether a file was left alone: a replaced one is a new inode with a new time stamp.
+struct Stamp {
+    ino_t inode;
+    std::int64_t seconds;
+    long nanoseconds;
+    mode_t mode;
+    bool operator==(const Stamp&) const = default;
+    friend void PrintTo(const Stamp& stamp, std::ostream* out) {
+        *out << "inode " << stamp.inode << ", modified " << stamp.seconds << "." << stamp.nanoseconds
+             << ", mode " << std::oct << stamp.mode << std::dec;
+    }
+};
+
+Stamp StampOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_mode};
+}
+
+// Sets the time stamp far back, so that any write would show.
+void MakeOld(const std::string& path) {
+    const timespec old[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01
+    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+}
+
+// A regular file that holds the new bytes already keeps its inode, time stamp and mode: it is not
+// written at all. Any difference, however small, replaces it; one that cannot be read is written as any
+// other, and one the user may not write is refused whatever it holds.
+TEST_F(FileIo, AFileThatHoldsTheBytesAlreadyIsLeftUntouched) {
+    ::chmod(m_folder.Path().c_str(), 0777); // the unprivileged user must reach the files
+    const struct Case {
+        const char* what;
+        std::string old;
+        std::string bytes;
+        mode_t mode;
+        bool throughLink; // written through a symbolic link to the file
+        bool unprivileged;
+        bool untouched;
+        bool refused;
+    } cases[] = {
+        {"same bytes", "new bytes", "new bytes", 0640, false, false, true, false},
+        {"same bytes through a link", "new bytes", "new bytes", 0644, true, false, true, false},
+        {"both empty", "", "", 0644, false, false, true, false},
+        {"same size, one byte differs", "new bytez", "new bytes", 0640, false, false, false, false},
+        {"the new bytes and more", "new bytes\n", "new bytes", 0644, false, false, false, false},
+        {"a prefix of the new bytes", "new", "new bytes", 0644, false, false, false, false},
+        {"same bytes, unreadable to the user", "new bytes", "new bytes", 0222, false, true, false, false},
+        {"same bytes, read-only to the user", "new bytes", "new bytes", 0444, false, true, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Path("f" + std::to_string(++n));
+        std::ofstream(file, std::ios::binary) << c.old;
+        ::chmod(file.c_str(), c.mode);
+        MakeOld(file);
+        std::string name = file;
+        if (c.throughLink) {
+            name = file + ".link";
+            ASSERT_EQ(::symlink(file.c_str(), name.c_str()), 0);
+        }
+        const Stamp before = StampOf(file);
+        const auto write = [&] {
+            WriteFileReplacing(name, std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()));
+        };
+        EXPECT_EQ(c.unprivileged ? FailureTextUnprivileged(write) : FailureText(write),
+                  c.refused ? "Cannot create file " + name : "(no failure)");
+        const Stamp after = StampOf(file);
+        if (c.untouched) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_NE(after.inode, before.inode);
+            EXPECT_NE(after.seconds, before.seconds);
+            EXPECT_EQ(after.mode & 07777, c.mode) << "a replaced file keeps its permissions";
+        }
+        ::chmod(file.c_str(), 0644); // readable, whoever runs the tests
+        EXPECT_EQ(Content(file), c.refused ? c.old : c.bytes);
+        if (c.throughLink) {
+            EXPECT_TRUE(S_ISLNK(Lstat(name).st_mode));
+        }
+    }
+    EXPECT_EQ(Entries().size(), std::size(cases) + 1) << "the targets and the link, no temporary file";
+}
+
+// In a set, a file that holds its bytes already is not made: it cannot fail, and it stays untouched
+// whether the rest of the set is written or, one file failing, none is.
+TEST_F(FileIo, ASetLeavesItsUnchangedFilesUntouched) {
+    std::ofstream(Path("same.c")) << "same";
+    std::ofstream(Path("other.h")) << "old!";
+    MakeOld(Path("same.c"));
+    MakeOld(Path("other.h"));
+    const Stamp same = StampOf(Path("same.c"));
+    const Stamp other = StampOf(Path("other.h"));
+    const std::vector<std::uint8_t> kSame = {'s', 'a', 'm', 'e'};
+    const std::vector<std::uint8_t> kOther = {'n', 'e', 'w', '!'};
+
+    EXPECT_EQ(FailureText([&] {
+                  WriteFilesReplacing(std::vector<FileContent>{{Path("same.c"), kSame},
+                                                               {Path("other.h"), kOther},
+                                                               {Path("new.bin"), kOther},
+                                                               {Path("no dir/q.h"), kOther}});
+              }),
+              "Cannot create file " + Path("no dir/q.h"));
+    EXPECT_EQ(StampOf(Path("same.c")), same);
+    EXPECT_EQ(StampOf(Path("other.h")), other);
+    EXPECT_EQ(Content(Path("other.h")), "old!");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"other.h", "same.c"})) << "no temporary file is left";
+
+    WriteFilesReplacing(std::vector<FileContent>{
+        {Path("same.c"), kSame}, {Path("other.h"), kOther}, {Path("new.bin"), kOther}, {"/dev/null", kSame}});
+    EXPECT_EQ(StampOf(Path("same.c")), same);
+    EXPECT_NE(StampOf(Path("other.h")).inode, other.inode);
+    EXPECT_EQ(Content(Path("other.h")), "new!");
+    EXPECT_EQ(Content(Path("new.bin")), "new!");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new.bin", "other.h", "same.c"}));
 }
 
 // /dev/stdout and its kin lead to what the process was given: a file that the shell opened may hold

@@ -12,6 +12,7 @@
 #include "support/temp_folder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,45 @@ TEST_F(CliProcess, UnwritableDestinationFailsWithoutPartialFiles) {
     EXPECT_EQ(ReadText(m_work / "out" / "DejaVu Sans3.bmp"), "old strip");
     EXPECT_EQ(Names(m_work), (std::set<std::string>{"out", "q2.c"}));
     EXPECT_EQ(Names(m_work / "out"), std::set<std::string>{"DejaVu Sans3.bmp"});
+}
+
+// A run again with the same options writes the same bytes and so leaves every file as it was, time stamp
+// and all, so a build that depends on them has nothing to remake; a run that changes them replaces them.
+TEST_F(CliProcess, ARepeatedRunLeavesFilesWithTheSameBytesUntouched) {
+    const std::vector<std::string> exportRun =
+        Pinned({"export", "--dest", "s-", "--c-source", "d.c", "--c-header", "d.h", "--bin", "d.bin"});
+    const std::string strip = glyphs::StripFileName("s-", "DejaVu Sans", test_support::Digit(7));
+    const std::vector<std::string> assembleRun = {"assemble", strip, "-o", "seven.bmp"};
+    ASSERT_EQ(Run(exportRun).status, 0);
+    ASSERT_EQ(Run(assembleRun).status, 0);
+    // Each file's inode and time stamp, the stamps first set far back so that any write shows.
+    const auto stamps = [&] {
+        std::map<std::string, std::pair<ino_t, fs::file_time_type>> result;
+        for (const std::string& name : Names(m_work)) {
+            struct stat info {};
+            ::stat((m_work / name).c_str(), &info);
+            result[name] = {info.st_ino, fs::last_write_time(m_work / name)};
+        }
+        return result;
+    };
+    for (const std::string& name : Names(m_work)) {
+        fs::last_write_time(m_work / name, fs::last_write_time(m_work / name) - std::chrono::hours(24 * 365));
+    }
+    const auto before = stamps();
+    ASSERT_EQ(before.size(), 14u); // ten strips, the three byte files and the cell
+
+    ASSERT_EQ(Run(exportRun).status, 0);
+    ASSERT_EQ(Run(assembleRun).status, 0);
+    EXPECT_EQ(stamps(), before);
+
+    std::vector<std::string> bold = exportRun;
+    bold.push_back("--bold");
+    ASSERT_EQ(Run(bold).status, 0);
+    const auto after = stamps();
+    for (const auto& [name, stamp] : before) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(after.at(name) != stamp, name != "seven.bmp") << "replaced when, and only when, it changed";
+    }
 }
 
 // A file cut short by the file-size limit (SIGXFSZ ignored, as a build might run it) fails the run,

@@ -6,7 +6,9 @@
 #include "base/windows_text.h"
 #include "support/temp_folder.h"
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -101,6 +103,43 @@ TEST_F(FileIoWindows, ASetWithAFileThatCannotBeMadeWritesNone) {
     EXPECT_EQ(ReadWholeFile(Path("old.c")), kNew);
     EXPECT_EQ(ReadWholeFile(Path("new.bin")), kNew);
     EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"new.bin", "old.c", "ro.h"}));
+}
+
+// A file that holds the new bytes already is not written: its time stamp stays, alone or in a set, and
+// whether the set is written or, one file failing, not. Different bytes of the same size replace it. A
+// read-only file is refused whatever it holds.
+TEST_F(FileIoWindows, AFileThatHoldsTheBytesAlreadyIsLeftUntouched) {
+    namespace fs = std::filesystem;
+    const std::string same = Path("same.c");
+    const std::string other = Path("other.h");
+    WriteFileReplacing(same, kNew);
+    WriteFileReplacing(other, kOld);
+    // A year back, as the file system stores it (more coarsely than the clock counts).
+    fs::last_write_time(PathOf(same), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+    const fs::file_time_type old = fs::last_write_time(PathOf(same));
+    fs::last_write_time(PathOf(other), old);
+
+    WriteFileReplacing(same, kNew);
+    EXPECT_EQ(fs::last_write_time(PathOf(same)), old);
+    EXPECT_EQ(FailureText([&] {
+                  WriteFilesReplacing(std::vector<FileContent>{
+                      {same, kNew}, {other, {'n', 'e', 'w'}}, {Path("no dir/q.h"), kNew}});
+              }).rfind("Cannot create file " + Path("no dir/q.h"), 0),
+              0u);
+    EXPECT_EQ(fs::last_write_time(PathOf(same)), old);
+    EXPECT_EQ(fs::last_write_time(PathOf(other)), old);
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"other.h", "same.c"}));
+
+    WriteFilesReplacing(std::vector<FileContent>{{same, kNew}, {other, {'n', 'e', 'w'}}, {"NUL", kNew}});
+    EXPECT_EQ(fs::last_write_time(PathOf(same)), old);
+    EXPECT_NE(fs::last_write_time(PathOf(other)), old);
+    EXPECT_EQ(ReadWholeFile(other), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::string>{"other.h", "same.c"}));
+
+    ASSERT_TRUE(SetFileAttributesW(WideFromUtf8(same).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(FailureText([&] { WriteFileReplacing(same, kNew); }),
+              "Cannot create file " + same + ": Permission denied");
+    SetFileAttributesW(WideFromUtf8(same).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // One file by its volume and index: another spelling of its name or a hard link is the same file.
