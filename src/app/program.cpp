@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "app/deferred_icon.h"
+#include "app/widgets/deferred_icon.h"
 #include "glyphs/drawing_state.h"
 
 #include <QGuiApplication>

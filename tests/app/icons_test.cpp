@@ -1,4 +1,4 @@
-#include "app/deferred_icon.h"
+#include "app/widgets/deferred_icon.h"
 #include "app/widgets/standard_icons.h"
 
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -60,16 +61,20 @@ void ExpectSamePictures(const QIcon& expected, const QIcon& actual) {
     EXPECT_TRUE(got == want);
 }
 
-// The browse buttons' pictures read with the format named are the style's own.
+// The browse buttons' pictures read with the format named, at once or when first drawn, are the
+// style's own.
 TEST(StandardIcons, BuiltInPicturesAreTheStylesPictures) {
-    const QStyle* style = QApplication::style();
+    const QWidget widget;
+    const QStyle* style = widget.style();
     for (const QStyle::StandardPixmap which : {QStyle::SP_DirOpenIcon, QStyle::SP_FileIcon}) {
         SCOPED_TRACE(static_cast<int>(which));
         const std::optional<QIcon> builtIn = app::BuiltInStandardIcon(which, *style);
         if (!builtIn) {
             GTEST_SKIP() << "this style or Qt does not take the pictures from Qt's resources";
         }
-        ExpectSamePictures(style->standardIcon(which), *builtIn);
+        const QIcon expected = style->standardIcon(which, nullptr, &widget);
+        ExpectSamePictures(expected, *builtIn);
+        ExpectSamePictures(expected, app::StandardIcon(which, &widget));
     }
     EXPECT_FALSE(app::BuiltInStandardIcon(QStyle::SP_TrashIcon, *style)) << "other pictures are the style's";
 }

@@ -1,5 +1,7 @@
 #include "app/widgets/standard_icons.h"
 
+#include "app/widgets/deferred_icon.h"
+
 #include <QImageReader>
 #include <QLatin1StringView>
 #include <QLibraryInfo>
@@ -21,39 +23,44 @@ bool StyleTakesBuiltInPictures(const QStyle& style) {
 }
 
 QPixmap ReadBuiltInPng(const char* name) {
-    QImageReader reader(QLatin1StringView(":/qt-project.org/styles/commonstyle/images/") + QLatin1StringView(name),
-                        "png");
+    QImageReader reader(
+        QLatin1StringView(":/qt-project.org/styles/commonstyle/images/") + QLatin1StringView(name), "png");
     reader.setAutoDetectImageFormat(false); // PNG is built in: no plugin need be asked
     return QPixmap::fromImageReader(&reader);
+}
+
+bool IsBuiltIn(QStyle::StandardPixmap which) {
+    return which == QStyle::SP_DirOpenIcon || which == QStyle::SP_FileIcon;
+}
+
+QIcon ReadBuiltInIcon(QStyle::StandardPixmap which) {
+    QIcon icon;
+    if (which == QStyle::SP_DirOpenIcon) {
+        // The style's standard pixmap, one size.
+        icon.addPixmap(ReadBuiltInPng("diropen-16.png"));
+    } else {
+        // Three sizes, in this order.
+        for (const char* name : {"file-16.png", "file-32.png", "file-128.png"}) {
+            icon.addPixmap(ReadBuiltInPng(name));
+        }
+    }
+    return icon;
 }
 
 } // namespace
 
 std::optional<QIcon> BuiltInStandardIcon(QStyle::StandardPixmap which, const QStyle& style) {
-    if (!StyleTakesBuiltInPictures(style)) {
+    if (!StyleTakesBuiltInPictures(style) || !IsBuiltIn(which)) {
         return std::nullopt;
     }
-    QIcon icon;
-    switch (which) {
-    case QStyle::SP_DirOpenIcon:
-        // The style's standard pixmap, one size.
-        icon.addPixmap(ReadBuiltInPng("diropen-16.png"));
-        return icon;
-    case QStyle::SP_FileIcon:
-        // Three sizes, in this order.
-        for (const char* name : {"file-16.png", "file-32.png", "file-128.png"}) {
-            icon.addPixmap(ReadBuiltInPng(name));
-        }
-        return icon;
-    default:
-        return std::nullopt;
-    }
+    return ReadBuiltInIcon(which);
 }
 
 QIcon StandardIcon(QStyle::StandardPixmap which, const QWidget* widget) {
     const QStyle* style = widget->style();
-    if (std::optional<QIcon> icon = BuiltInStandardIcon(which, *style)) {
-        return *icon;
+    if (StyleTakesBuiltInPictures(*style) && IsBuiltIn(which)) {
+        // Read when first drawn: a field on a page not shown reads nothing at start.
+        return DeferredIcon([which] { return ReadBuiltInIcon(which); });
     }
     return style->standardIcon(which, nullptr, widget);
 }

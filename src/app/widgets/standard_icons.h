@@ -8,7 +8,8 @@ class QWidget;
 
 namespace app {
 
-// The style's standard picture for a widget, as QStyle::standardIcon gives it.
+// The style's standard picture for a widget, as QStyle::standardIcon gives it; the built-in ones below
+// are read when first drawn.
 QIcon StandardIcon(QStyle::StandardPixmap which, const QWidget* widget);
 
 // The open folder and the file as Qt 6.4's own style makes them from the pictures built into Qt, read

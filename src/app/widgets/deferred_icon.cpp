@@ -1,4 +1,4 @@
-#include "app/deferred_icon.h"
+#include "app/widgets/deferred_icon.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -9,10 +9,10 @@ namespace app {
 
 namespace {
 
-// Hands every request to QIcon(fileName), made at the first request that needs the picture.
+// Hands every request to the icon, made at the first request that needs the picture.
 class DeferredIconEngine : public QIconEngine {
 public:
-    explicit DeferredIconEngine(QString fileName) : m_fileName(std::move(fileName)) {}
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         // The rectangle is already the icon's own size and place; centring it again moves nothing.
@@ -46,24 +46,28 @@ public:
 
 private:
     DeferredIconEngine(const DeferredIconEngine& other)
-        : QIconEngine(other), m_fileName(other.m_fileName),
+        : QIconEngine(other), m_make(other.m_make),
           m_icon(other.m_icon != nullptr ? std::make_unique<QIcon>(*other.m_icon) : nullptr) {}
 
     const QIcon& Icon() {
         if (m_icon == nullptr) {
-            m_icon = std::make_unique<QIcon>(m_fileName);
+            m_icon = std::make_unique<QIcon>(m_make());
         }
         return *m_icon;
     }
 
-    QString m_fileName;
+    std::function<QIcon()> m_make;
     std::unique_ptr<QIcon> m_icon;
 };
 
 } // namespace
 
+QIcon DeferredIcon(std::function<QIcon()> make) {
+    return QIcon(new DeferredIconEngine(std::move(make)));
+}
+
 QIcon DeferredIcon(const QString& fileName) {
-    return QIcon(new DeferredIconEngine(fileName));
+    return DeferredIcon([fileName] { return QIcon(fileName); });
 }
 
 } // namespace app
