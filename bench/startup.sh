@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start to first paint of the window beside a bare Qt window with the same number of widgets, both
-# offscreen, run alternately; prints the medians of wall time and peak memory and their ratios.
+# offscreen, run alternately; prints the medians of wall time and peak memory, then their ratios on the
+# last two lines, for scripts: "time window / bare  RATIO" and "peak memory window / bare  RATIO".
 #   bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=${1:?usage: bench/startup.sh BUILD_DIR [RUNS]}
@@ -8,7 +9,7 @@ runs=${2:-21}
 window="$build/bench/startup_window"
 bare="$build/bench/startup_bare"
 export QT_QPA_PLATFORM=offscreen
-widgets=$("$window" --count)
+widgets=$("$window" --count 2>/dev/null)
 
 measure() { # command... → "seconds kilobytes"
     local start end
@@ -31,4 +32,5 @@ bt=$(cut -d' ' -f1 /tmp/digitstrip-startup-b.$$ | median); bm=$(cut -d' ' -f2 /t
 rm -f /tmp/digitstrip-startup*.$$
 echo "widgets: $widgets, runs: $runs"
 echo "window: ${wt} s, ${wm} KiB peak; bare Qt window: ${bt} s, ${bm} KiB peak"
-awk -v a="$wt" -v b="$bt" -v c="$wm" -v d="$bm" 'BEGIN { printf "ratios: time %.2f, peak memory %.2f\n", a / b, c / d }'
+awk -v a="$wt" -v b="$bt" 'BEGIN { printf "time window / bare  %.2f\n", a / b }'
+awk -v a="$wm" -v b="$bm" 'BEGIN { printf "peak memory window / bare  %.2f\n", a / b }'

@@ -1,9 +1,9 @@
 #include "app/program.h"
 
+#include "app/widgets/deferred_icon.h"
 #include "glyphs/drawing_state.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QScreen>
 #include <cmath>
 
@@ -21,7 +21,7 @@ int ScreenDpi() {
 Program::Program() : m_renderer(ScreenDpi()), m_window(m_dialogs, m_renderer, m_fontTable) {
     // Every dialog belongs to the window: transient for it, blocking it, without a task bar entry.
     m_dialogs.SetParent(&m_window);
-    m_window.setWindowIcon(QIcon(QStringLiteral(":/digitstrip/digitstrip.svg")));
+    m_window.setWindowIcon(DeferredIcon(QStringLiteral(":/digitstrip/digitstrip.svg")));
     // Desktops that match windows to desktop files by name (Wayland's application id) find ours.
     QGuiApplication::setDesktopFileName(QStringLiteral(DIGITSTRIP_APP_ID));
     m_window.DoCreate();

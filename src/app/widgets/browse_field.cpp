@@ -1,5 +1,7 @@
 #include "app/widgets/browse_field.h"
 
+#include "app/widgets/standard_icons.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -17,7 +19,7 @@ BrowseField::BrowseField(QStyle::StandardPixmap buttonIcon, QWidget* parent)
 
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
-    m_button->setIcon(style()->standardIcon(buttonIcon, nullptr, m_button));
+    m_button->setIcon(StandardIcon(buttonIcon, m_button));
     m_button->raise();
 
     connect(m_edit, &QLineEdit::textChanged, this, &BrowseField::Changed);
