@@ -63,8 +63,8 @@ printf '%-28s %9s s %8s KiB peak\n' digitstrip-cli "$ct" "$cm" Pillow "$pt" "$pm
 awk -v c="$ct" -v p="$pt" -v m="$mt" -v f="$ft" -v cm="$cm" 'BEGIN {
     r1 = p / c; r2 = c / m
     r3 = c / f
-    printf "%-40s %6.2f      (target >= 7)    %s\n", "time Pillow / cli", r1, (r1 >= 7 ? "met" : "MISSED")
+    printf "%-40s %6.2f      (target >= 8)    %s\n", "time Pillow / cli", r1, (r1 >= 8 ? "met" : "MISSED")
     printf "%-40s %6.2f      (target <= 1.5)  %s\n", "time cli / minimal C, font by path", r2, (r2 <= 1.5 ? "met" : "MISSED")
-    printf "%-40s %6.2f      (target <= 1.5)  %s\n", "time cli / minimal C, face by name", r3, (r3 <= 1.5 ? "met" : "MISSED")
+    printf "%-40s %6.2f      (target <= 1.05) %s\n", "time cli / minimal C, face by name", r3, (r3 <= 1.05 ? "met" : "MISSED")
     printf "%-40s %6.2f MiB  (target <= 8)    %s\n", "cli peak memory", cm / 1024, (cm <= 8192 ? "met" : "MISSED")
 }'
