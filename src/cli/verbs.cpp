@@ -215,7 +215,7 @@ std::optional<std::string> FaceFromFilesAlone(const ExportOptions& options, font
     if (!faces) {
         return std::nullopt;
     }
-    const std::optional<std::string> family =
+    std::optional<std::string> family =
         options.face ? faces->Family(fonts::TrimFaceName(*options.face)) : faces->FirstFamily();
     if (!family || faces->Find(fonts::TrimFaceName(*family), (options.state.style & image::fsBold) != 0,
                                (options.state.style & image::fsItalic) != 0) == nullptr) {
