@@ -1,3 +1,4 @@
+#include "base/utf.h"
 #include "fonts/font_file_faces.h"
 
 #include <ft2build.h>
@@ -81,24 +82,6 @@ bool Before(const NameRecord& a, const NameRecord& b) {
 
 enum class Text { Decoded, Skipped, Unknown };
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // UTF-16 big-endian, surrogate pairs joined; anything irregular is Unknown.
 Text DecodeUtf16(const FT_SfntName& name, std::string& out) {
     if (name.string_len % 2 != 0) {
@@ -119,7 +102,7 @@ Text DecodeUtf16(const FT_SfntName& name, std::string& out) {
         if (unit == 0) {
             return Text::Unknown;
         }
-        AppendUtf8(out, unit);
+        out += base::EncodeUtf8(unit);
     }
     return Text::Decoded;
 }
@@ -130,7 +113,7 @@ Text DecodeSingleBytes(const FT_SfntName& name, bool latin1, std::string& out) {
         if (byte == 0 || (byte >= 0x80 && !latin1)) {
             return Text::Unknown;
         }
-        AppendUtf8(out, byte);
+        out += base::EncodeUtf8(char32_t{byte});
     }
     return Text::Decoded;
 }

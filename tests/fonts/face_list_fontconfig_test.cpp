@@ -1,4 +1,5 @@
 #include "fonts/face_list.h"
+#include "fonts/test_fonts.h"
 #include "fonts/text_renderer.h"
 
 #include <algorithm>
@@ -12,19 +13,7 @@
 namespace fonts {
 namespace {
 
-// Built by this folder's build (make_test_font.py, make_bitmap_font.py) and registered only here:
-// - "Digitstrip Listed Sans" as typographic family, "Digitstrip Listed Sans Narrow" as its family in
-//   English and "Digitstrip Gelistet" in German;
-// - the same family spelt "digitstrip LISTED sans";
-// - "Digitstrip Styled Sans" in two files, its Regular and its Bold style;
-// - "Digitstrip Symbol", with a Microsoft symbol character map only;
-// - "Digitstrip Bitmap", a BDF font.
-constexpr const char* kListedFile = DIGITSTRIP_LISTED_FONT;
-constexpr const char* kListedCaseFile = DIGITSTRIP_LISTED_CASE_FONT;
-constexpr const char* kStyledRegularFile = DIGITSTRIP_STYLED_REGULAR_FONT;
-constexpr const char* kStyledBoldFile = DIGITSTRIP_STYLED_BOLD_FONT;
-constexpr const char* kSymbolFile = DIGITSTRIP_SYMBOL_FONT;
-constexpr const char* kBitmapFile = DIGITSTRIP_BITMAP_FONT;
+using namespace test_fonts; // the fonts this folder builds, registered only here
 
 std::optional<FaceEntry> Find(const std::vector<FaceEntry>& faces, const std::string& name) {
     const auto it =

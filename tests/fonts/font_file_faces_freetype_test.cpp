@@ -1,4 +1,5 @@
 #include "fonts/font_file_faces.h"
+#include "fonts/test_fonts.h"
 
 #include <filesystem>
 // fontconfig's own reading of a font file, which needs fontconfig.h first.
@@ -14,15 +15,7 @@
 namespace fonts {
 namespace {
 
-// Built by this folder's build (see face_list_fontconfig_test.cpp for what each holds).
-constexpr const char* kListedFile = DIGITSTRIP_LISTED_FONT;
-constexpr const char* kListedCaseFile = DIGITSTRIP_LISTED_CASE_FONT;
-constexpr const char* kStyledRegularFile = DIGITSTRIP_STYLED_REGULAR_FONT;
-constexpr const char* kStyledBoldFile = DIGITSTRIP_STYLED_BOLD_FONT;
-constexpr const char* kSymbolFile = DIGITSTRIP_SYMBOL_FONT;
-constexpr const char* kBitmapFile = DIGITSTRIP_BITMAP_FONT;
-constexpr const char* kTestFile = DIGITSTRIP_TEST_FONT;
-constexpr const char* kOddNameFile = DIGITSTRIP_ODD_NAME_FONT;
+using namespace test_fonts; // the fonts this folder builds
 
 struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
