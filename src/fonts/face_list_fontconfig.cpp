@@ -85,14 +85,6 @@ void AddFamilies(const FcPattern* font, std::vector<Listed>& out) {
     }
 }
 
-std::string Folded(const FcChar8* name) {
-    const detail::StringHandle folded(FcStrDowncase(name));
-    if (!folded) {
-        throw std::bad_alloc();
-    }
-    return reinterpret_cast<const char*>(folded.get());
-}
-
 } // namespace
 
 std::optional<std::string> detail::ListedSpelling(const FcChar8* name) {
@@ -104,20 +96,20 @@ std::optional<std::string> detail::ListedSpelling(const FcChar8* name) {
         throw std::bad_alloc();
     }
     const FontSetHandle fonts(FcFontList(nullptr, named.get(), wanted.get()));
-    const std::string key = Folded(name);
-    std::optional<std::string> spelling;
+    // The names these fonts add to the list, by the list's own rule; the one first in byte order among
+    // those folded alike is the list's spelling.
+    std::vector<Listed> listed;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        const char* firstLanguage = LanguageOf(fonts->fonts[i], 0);
-        FcChar8* family = nullptr;
-        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n) {
-            if (family == nullptr || family[0] == '\0' ||
-                std::strcmp(LanguageOf(fonts->fonts[i], n), firstLanguage) != 0 || Folded(family) != key) {
-                continue;
-            }
-            const std::string spelt = reinterpret_cast<const char*>(family);
-            if (!spelling || spelt < *spelling) {
-                spelling = spelt;
-            }
+        AddFamilies(fonts->fonts[i], listed);
+    }
+    const StringHandle key(FcStrDowncase(name));
+    if (!key) {
+        throw std::bad_alloc();
+    }
+    std::optional<std::string> spelling;
+    for (Listed& entry : listed) {
+        if (entry.key == reinterpret_cast<const char*>(key.get()) && (!spelling || entry.name < *spelling)) {
+            spelling = std::move(entry.name);
         }
     }
     return spelling;

@@ -4,6 +4,7 @@
 // renderer_contract_test.cpp.)
 
 #include "fonts/lost_ink_freetype.h"
+#include "fonts/test_fonts.h"
 #include "fonts/text_renderer.h"
 #include "support/renderer_drawing.h"
 
@@ -30,9 +31,9 @@ using test_support::Drawing;
 using test_support::DrawnReporting;
 using test_support::InkCount;
 
-// The test face (make_test_font.py): "1" is x 100..300, y 0..700 on a 1000-unit em, ascent 900.
-constexpr const char* kTestFile = DIGITSTRIP_TEST_FONT;
-constexpr const char* kTestFamily = "Digitstrip Test Sans";
+// The test face (test_fonts.h): "1" is x 100..300, y 0..700 on a 1000-unit em, ascent 900.
+using test_fonts::kTestFamily;
+using test_fonts::kTestFile;
 
 class TestFontEnvironment : public ::testing::Environment {
 public:

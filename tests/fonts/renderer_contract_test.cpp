@@ -7,6 +7,7 @@
 // text_renderer_freetype_test.cpp and tests/windows/gdi_renderer_test.cpp.
 
 #include "fonts/system_font_table.h"
+#include "fonts/test_fonts.h"
 #include "fonts/text_renderer.h"
 #include "support/bdf_font.h"
 #include "support/renderer_drawing.h"
@@ -30,21 +31,17 @@ using test_support::Block;
 using test_support::Drawing;
 using test_support::Drawn;
 using test_support::DrawnReporting;
+using test_support::Font;
 using test_support::InkBounds;
 using test_support::InkCount;
 using test_support::LostOf;
 using test_support::Picture;
 using test_support::PictureOf;
 
-// DejaVu Sans from Debian's fonts-dejavu-core.
-constexpr const char* kPinnedFile = DIGITSTRIP_PINNED_FONT;
-constexpr const char* kPinnedFamily = "DejaVu Sans";
-// Built by make_test_font.py: rectangles on a 1000-unit em, no hinting, a Regular style only, the digits
-// 0 and 1 only. Its cell is 1.2 em by its Windows metrics (ascent 900, descent 300; its other tables say
-// 800 and 200). "1" is x 100..300, y 0..700; "0" the ring between x 100..400, y 0..700 and x 200..300,
-// y 100..600; advance 500; the underline's top lies 150 below the baseline, 100 thick.
-constexpr const char* kTestFile = DIGITSTRIP_TEST_FONT;
-constexpr const char* kTestFamily = "Digitstrip Test Sans";
+using test_fonts::kPinnedFamily;
+using test_fonts::kPinnedFile;
+using test_fonts::kTestFamily;
+using test_fonts::kTestFile;
 
 TBitmap OneBitCanvas(int width, int height) {
     return test_support::Canvas(width, height, image::TPixelFormat::pf1bit);
@@ -66,14 +63,6 @@ GlyphBox InkBox(const TBitmap& bitmap) {
         }
     }
     return box;
-}
-
-image::TFont Font(const std::string& name, std::int32_t size, image::TFontStyles style = 0) {
-    image::TFont font;
-    font.Name = name;
-    font.Size = size;
-    font.Style = style;
-    return font;
 }
 
 // The test face and DejaVu Sans, registered with the system's font table for each test (on Windows

@@ -3,6 +3,7 @@
 // it shares with the GDI renderer is tested in renderer_contract_test.cpp, the count of lost ink beyond
 // its budget in lost_ink_freetype_test.cpp.
 
+#include "fonts/test_fonts.h"
 #include "fonts/text_renderer.h"
 #include "support/renderer_drawing.h"
 
@@ -29,15 +30,10 @@ using test_support::InkCount;
 using test_support::Picture;
 using test_support::PictureOf;
 
-// DejaVu Sans from Debian's fonts-dejavu-core: the one face whose hinted pictures are pinned here.
-constexpr const char* kPinnedFile = DIGITSTRIP_PINNED_FONT;
-constexpr const char* kPinnedFamily = "DejaVu Sans";
-// Built by make_test_font.py: rectangles on a 1000-unit em, no hinting, a Regular style only. Its cell
-// is 1.2 em by its Windows metrics (ascent 900, descent 300; its other tables say 800 and 200). "1" is
-// x 100..300, y 0..700; "0" the ring between x 100..400, y 0..700 and x 200..300, y 100..600; advance
-// 500; the underline's top lies 150 below the baseline, 100 thick.
-constexpr const char* kTestFile = DIGITSTRIP_TEST_FONT;
-constexpr const char* kTestFamily = "Digitstrip Test Sans";
+using test_fonts::kPinnedFamily;
+using test_fonts::kPinnedFile;
+using test_fonts::kTestFamily;
+using test_fonts::kTestFile;
 // The same face under another family, registered only by the test that needs a font to arrive late.
 constexpr const char* kLateFile = DIGITSTRIP_LATE_FONT;
 constexpr const char* kLateFamily = "Digitstrip Late Sans";

@@ -1,5 +1,6 @@
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
+#include "support/renderer_drawing.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace {
 
 using image::TBitmap;
 using image::TPixelFormat;
+using test_support::Picture;
 
 constexpr int kCellWidth = kWindowCell.width;
 constexpr int kCellHeight = kWindowCell.height;
@@ -21,20 +23,6 @@ constexpr int kCellHeight = kWindowCell.height;
 // name. Each test that draws checks that the name leads to that file.
 constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kPinnedFamily = "DejaVu Sans";
-
-// One line per row: '#' black, '.' white, '?' anything else.
-std::vector<std::string> Picture(const TBitmap& bitmap) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < bitmap.Width(); ++x) {
-            const image::TColor c = bitmap.Pixel(x, y);
-            row += c == image::kBlack ? '#' : (c == image::kWhite ? '.' : '?');
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 bool IsBlank(const TBitmap& bitmap) {
     for (const std::string& row : Picture(bitmap)) {

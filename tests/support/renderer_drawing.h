@@ -61,6 +61,15 @@ inline image::TBitmap Drawn(fonts::TextRenderer& renderer, const std::string& fa
     return DrawnReporting(renderer, face, size, style, x, y, ch, width, height).cell;
 }
 
+// A canvas font of that face name, size in points and style.
+inline image::TFont Font(const std::string& name, std::int32_t size, image::TFontStyles style = 0) {
+    image::TFont font;
+    font.Name = name;
+    font.Size = size;
+    font.Style = style;
+    return font;
+}
+
 // One line per row: '#' black, '.' white, '?' anything else.
 inline std::vector<std::string> Picture(const image::TBitmap& bitmap) {
     std::vector<std::string> rows;

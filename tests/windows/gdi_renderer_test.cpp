@@ -20,6 +20,8 @@ namespace fonts {
 
 namespace {
 
+using test_support::Font;
+
 // Built by make_test_font.py: rectangles on a 1000-unit em, no hinting; ascent 900, descent 300 by its
 // Windows metrics. "1" is x 100..300, y 0..700; advance 500; the underline's top lies 150 below the
 // baseline, 100 thick. It has the digits 0 and 1 only.
@@ -31,14 +33,6 @@ constexpr const char* kVerticalFile = DIGITSTRIP_VERTICAL_FONT;
 constexpr const char* kVerticalFamily = "Digitstrip Vertical Sans";
 constexpr const char* kDotFile = DIGITSTRIP_DOT_FONT;
 constexpr const char* kDotFamily = "../../up";
-
-image::TFont Font(const std::string& name, std::int32_t size, image::TFontStyles style = 0) {
-    image::TFont font;
-    font.Name = name;
-    font.Size = size;
-    font.Style = style;
-    return font;
-}
 
 // The listed entry of a family, if ListFaces lists it.
 std::optional<FaceEntry> Listed(const std::string& family) {
