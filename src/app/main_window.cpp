@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/page_control.h"
 #include "app/picture_control.h"
+#include "app/widgets/character_height.h"
 #include "app/widgets/directory_edit.h"
 #include "app/widgets/filename_edit.h"
 #include "app/widgets/font_combo.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +42,10 @@ constexpr int kClientWidth = 447;
 constexpr int kClientHeight = 163;
 constexpr int kCellWidth = glyphs::kWindowCell.width;
 constexpr int kCellHeight = glyphs::kWindowCell.height;
+// The designed face and the character heights of its 8 and 16 points at 96 pixels per inch.
+constexpr const char* kDesignedFace = "MS Sans Serif";
+constexpr int kWindowFontHeight = 11;
+constexpr int kPanelFontHeight = 21;
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -79,20 +83,6 @@ QLineEdit* PlaceValue(QWidget* parent, const char* name, const QString& text, in
     edit->setTextMargins(0, -1, 0, 0);
     edit->setCursorPosition(0);
     return edit;
-}
-
-// The designed fonts are given by their character height (ascent plus descent) at 96 pixels per inch:
-// 11 pixels for 8 points, 21 for 16. The substitute face is usually larger than the designed one at the
-// same point size, so the font is chosen by that height, which keeps the texts within their places.
-QFont FontWithCharacterHeight(const QString& family, int height) {
-    QFont font(family);
-    for (int pixels = height; pixels > 1; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).height() <= height) {
-            break;
-        }
-    }
-    return font;
 }
 
 // The destination's start text: the user's home directory with a final separator.
@@ -135,7 +125,9 @@ void TfMain::DoCreate() {
 TfMain::~TfMain() = default;
 
 void TfMain::BuildLayout() {
-    setFont(FontWithCharacterHeight("MS Sans Serif", 11));
+    // The window's font is measured from its own height down; the panel's from the window's size scaled,
+    // which lands next to its answer.
+    setFont(FontWithCharacterHeight(kDesignedFace, kWindowFontHeight, kWindowFontHeight));
     // A fixed frame: the client area keeps its designed size.
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -167,7 +159,8 @@ void TfMain::BuildPage1(QWidget* page) {
     QPalette white = panel->palette();
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
-    panel->setFont(FontWithCharacterHeight("MS Sans Serif", 21));
+    panel->setFont(FontWithCharacterHeight(kDesignedFace, kPanelFontHeight,
+                                           kPanelFontHeight * font().pixelSize() / kWindowFontHeight));
     PNum = panel;
     for (int n = 0; n < 10; ++n) {
         const QByteArray name = "Image" + QByteArray::number(n);
@@ -273,13 +266,13 @@ QPoint TfMain::CentredPosition(const QRect& desktop, const QSize& window) {
             desktop.top() + std::max(0, (desktop.height() - window.height()) / 2)};
 }
 
-// The cells are drawn once more after the picker exists, so that from the start they show the face the
-// picker shows (and the exported files are named after).
+// The cells are drawn once the picker exists, so that from the start they show the face the picker shows
+// (and the exported files are named after). A drawing in the default face before the picker would be
+// replaced before the window first paints, so there is none.
 void TfMain::FormCreate() {
     OffsetX = 0;
     OffsetY = 0;
     NumStyle = 0;
-    DrawNumbers();
     CreateFontCombo();
     DrawNumbers();
 }

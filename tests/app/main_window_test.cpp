@@ -368,14 +368,14 @@ TEST(MainWindowPicker, SelectingAFaceByKeyboardRedrawsOnceAndTheProgramsOwnSelec
     app_test::RecordingFontTable fontTable;
     CountingWindow window(dialogs, renderer, fontTable);
     window.DoCreate();
-    EXPECT_EQ(window.draws, 2) << "before the picker exists and once it shows its face";
+    EXPECT_EQ(window.draws, 1) << "once the picker shows its face";
     ASSERT_GT(window.FontCombo->Count(), 1);
     window.FontCombo->SetItemIndex(1);
-    EXPECT_EQ(window.draws, 2);
+    EXPECT_EQ(window.draws, 1);
     window.show();
     window.FontCombo->setFocus();
     QTest::keyClick(window.FontCombo, Qt::Key_Down);
-    EXPECT_EQ(window.draws, 3);
+    EXPECT_EQ(window.draws, 2);
     EXPECT_EQ(window.FontCombo->ItemIndex(), 2);
 }
 
@@ -400,7 +400,7 @@ TEST(MainWindowFailures, AFailureInFormCreateShowsTheBoxAndTheWindowGoesOn) {
     window.DoCreate();
     EXPECT_EQ(dialogs.FailureMessages(), std::vector<std::string>{"Cannot open file /nowhere"});
     EXPECT_EQ(window.draws, 1);
-    EXPECT_EQ(window.FontCombo, nullptr) << "the steps after the failing one are skipped";
+    EXPECT_NE(window.FontCombo, nullptr) << "the picker is made before the cells are drawn";
     window.bDown->click(); // a later handler fails the same way, after changing the state
     EXPECT_EQ(window.OffsetY, 1);
     EXPECT_EQ(dialogs.FailureMessages().size(), 2u);
