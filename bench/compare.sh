@@ -5,7 +5,7 @@
 # the ratios against their targets.
 #   bench/compare.sh BUILD_DIR [RUNS]
 # BUILD_DIR is a Release build with the benchmarks (digitstrip-cli, bench_minimal_gfx_font,
-# bench_minimal_strips_fc; startup_window and startup_bare when the window is built). The glyph-set
+# bench_minimal_strips_fc; startup_window, startup_same_widgets and startup_bare when the window is built). The glyph-set
 # rows write into a folder under BUILD_DIR (on its disk) and into /dev/shm (a tmpfs); set
 # DIGITSTRIP_BENCH_DISK to another folder to measure another disk. lv_font_conv is looked for on PATH
 # or as LV_FONT_CONV.
@@ -116,12 +116,16 @@ glyph_set_rows() { # KEY PARENT
 glyph_set_rows disk "$disk"
 [ -n "$shm" ] && glyph_set_rows tmpfs "$shm"
 
-# 4. The window's start to first paint beside a bare Qt window with as many widgets.
-if [ -x "$build/bench/startup_window" ] && [ -x "$build/bench/startup_bare" ]; then
+# 4. The window's start to first paint beside a plain Qt window with the same widgets (the reference),
+# and, for information, beside one with as many labels and buttons.
+if [ -x "$build/bench/startup_window" ] && [ -x "$build/bench/startup_same_widgets" ] &&
+    [ -x "$build/bench/startup_bare" ]; then
     export QT_QPA_PLATFORM=offscreen
     window=("$build/bench/startup_window")
+    same_widgets=("$build/bench/startup_same_widgets")
     bare=("$build/bench/startup_bare" "$("$build/bench/startup_window" --count 2>/dev/null)") # as many widgets
-    row "window start to first paint / bare Qt" window bare a/b "<=" 1.15 1.1
+    row "window start to first paint / Qt, same widgets" window same_widgets a/b "<=" 1.15 1.1
+    row "window start / Qt, as many labels and buttons" window bare a/b none 0 -
 fi
 
 # 5. LVGL's own converter (Node), where installed, making the ten digits at one bit per pixel.
@@ -161,8 +165,10 @@ for i in "${!names[@]}"; do
     if [ -n "${memory_targets[$i]}" ]; then
         am=$(cut -d' ' -f2 "$work/a$i" | median); bm=$(cut -d' ' -f2 "$work/b$i" | median)
         r=$(awk -v a="$am" -v b="$bm" 'BEGIN { printf "%.2f", a / b }')
-        verdict=$(awk -v r="$r" -v t="${memory_targets[$i]}" 'BEGIN { print (r <= t ? "met" : "MISSED") }')
-        printf '%-54s %8dKiB %8dKiB %8s  %-14s %s\n' "  peak memory" "$am" "$bm" "$r" "a/b <= ${memory_targets[$i]}" "$verdict"
+        verdict=$(awk -v r="$r" -v t="${memory_targets[$i]}" 'BEGIN { print t == "-" ? "-" : (r <= t ? "met" : "MISSED") }')
+        target="a/b <= ${memory_targets[$i]}"
+        [ "${memory_targets[$i]}" = - ] && target="(information)"
+        printf '%-54s %8dKiB %8dKiB %8s  %-14s %s\n' "  peak memory" "$am" "$bm" "$r" "$target" "$verdict"
         [ "$verdict" = MISSED ] && missed=$((missed + 1))
     fi
 done

@@ -11,10 +11,14 @@ namespace {
 
 // Character heights by pixel size, from 0 up: a hinted sans face's, one that is never small enough,
 // one that always is, and a bitmap face with steps.
-const std::vector<int> kSans = {0, 2, 3, 4, 5, 6, 7, 9, 9, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 22, 24, 25, 25, 26};
-const std::vector<int> kLarge = {9, 9, 9, 9, 9, 9, 12, 12, 12, 12, 12, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
-const std::vector<int> kExact = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
-const std::vector<int> kSteps = {0, 0, 0, 0, 0, 0, 0, 0, 13, 13, 13, 13, 13, 13, 16, 16, 16, 16, 23, 23, 23, 23};
+const std::vector<int> kSans = {0,  2,  3,  4,  5,  6,  7,  9,  9,  10, 11, 13,
+                                14, 15, 16, 18, 19, 20, 21, 22, 24, 25, 25, 26};
+const std::vector<int> kLarge = {9,  9,  9,  9,  9,  9,  12, 12, 12, 12, 12,
+                                 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15};
+const std::vector<int> kExact = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+const std::vector<int> kSteps = {0,  0,  0,  0,  0,  0,  0,  0,  13, 13, 13,
+                                 13, 13, 13, 16, 16, 16, 16, 23, 23, 23, 23};
 
 // The answer of the plain search: every size from the height down until one fits.
 int FromTheTop(int height, const std::vector<int>& heights) {

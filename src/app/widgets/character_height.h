@@ -6,8 +6,8 @@
 
 namespace app {
 
-// The largest pixel size from 2 to height (at least 2) whose character height (ascent plus descent, as heightAt
-// gives it) is at most height; 2 when no size is that small. Character heights do not fall as the
+// The largest pixel size from 2 to height (at least 2) whose character height (ascent plus descent, as
+// heightAt gives it) is at most height; 2 when no size is that small. Character heights do not fall as the
 // size grows, so the search starts at guess and measures only the sizes between it and the answer
 // and the one above the answer: every measure of a new size loads a font engine.
 int LargestSizeWithin(int height, int guess, const std::function<int(int)>& heightAt);
