@@ -8,10 +8,6 @@ namespace {
 
 constexpr int kPageRows = 8; // cell rows per page, one bit each
 
-bool IsInk(const image::TBitmap& cell, int x, int y) {
-    return !image::IsWhiteBit(cell.Pixel(x, y));
-}
-
 } // namespace
 
 std::size_t LineByteCount(const CellGeometry& geometry, ByteLayout layout) {
@@ -34,6 +30,11 @@ std::size_t CellByteCount(const CellGeometry& geometry, ByteLayout layout) {
 
 std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const CellGeometry& geometry,
                                     ByteLayout layout) {
+    return CellBytes(InkOf(cell, geometry), layout);
+}
+
+std::vector<std::uint8_t> CellBytes(const Ink& ink, ByteLayout layout) {
+    const CellGeometry geometry{ink.width, ink.height};
     std::vector<std::uint8_t> bytes;
     bytes.reserve(CellByteCount(geometry, layout));
     // Bit k of a byte's eight pixels: the first pixel in bit 0 or in bit 7.
@@ -49,7 +50,7 @@ std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const CellGeomet
             for (int column = 0; column < geometry.width; ++column) {
                 unsigned byte = 0;
                 for (int k = 0; k < rows; ++k) {
-                    byte |= IsInk(cell, column, kPageRows * page + k) ? bit(k) : 0u;
+                    byte |= ink.At(column, kPageRows * page + k) ? bit(k) : 0u;
                 }
                 bytes.push_back(static_cast<std::uint8_t>(byte));
             }
@@ -62,7 +63,7 @@ std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const CellGeomet
                 const int columns = std::min(8, geometry.width - start);
                 unsigned byte = 0;
                 for (int k = 0; k < columns; ++k) {
-                    byte |= IsInk(cell, start + k, y) ? bit(k) : 0u;
+                    byte |= ink.At(start + k, y) ? bit(k) : 0u;
                 }
                 bytes.push_back(static_cast<std::uint8_t>(byte));
             }

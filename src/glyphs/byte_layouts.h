@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glyphs/drawing_state.h"
+#include "glyphs/ink.h"
 #include "image/bitmap.h"
 
 #include <cstddef>
@@ -23,6 +24,8 @@ enum class ByteLayout { PageLsb, PageMsb, RowMsb, RowLsb };
 // row layout. Pixels the bitmap lacks are white; ink is what the one-bit conversion makes black.
 std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const CellGeometry& geometry,
                                     ByteLayout layout = ByteLayout::PageLsb);
+// The same from a cell's ink, its size the cell's geometry.
+std::vector<std::uint8_t> CellBytes(const Ink& ink, ByteLayout layout);
 // How many bytes CellBytes gives for a cell, and how many of them make one page or one row.
 std::size_t CellByteCount(const CellGeometry& geometry, ByteLayout layout);
 std::size_t LineByteCount(const CellGeometry& geometry, ByteLayout layout);

@@ -1,6 +1,7 @@
 #include "glyphs/export.h"
 
 #include "base/file_io.h"
+#include "glyphs/ink.h"
 #include "glyphs/rotate.h"
 #include "image/bmp_writer.h"
 
@@ -103,11 +104,12 @@ TBitmap StripOf(const TBitmap& cell, const CellGeometry& geometry) {
     strip.SetPixelFormat(image::TPixelFormat::pf1bit);
     strip.SetSize(kStripWidth, StripHeight(geometry));
     // Only ink is written: the strip starts white.
+    const Ink ink = InkOf(cell, geometry);
     for (int y = 0; y < geometry.height; ++y) {
         const int page = y / kBandRows;
         const int column = kBandRows - 1 - y % kBandRows;
         for (int x = 0; x < geometry.width; ++x) {
-            if (!image::IsWhiteBit(cell.Pixel(x, y))) {
+            if (ink.At(x, y)) {
                 strip.SetPixel(column, geometry.width * page + x, image::kBlack);
             }
         }

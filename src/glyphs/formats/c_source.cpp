@@ -155,7 +155,7 @@ CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFile
             glyph.origin = origins[n];
         }
         glyph.ink = InkOf(*cells[n], state.cell);
-        glyph.bytes = CellBytes(*cells[n], state.cell, files.layout);
+        glyph.bytes = CellBytes(glyph.ink, files.layout);
     }
     data.order = CodeOrderOf(state.characters);
     return data;

@@ -17,6 +17,7 @@
 // tests/glyphs/formats. What the formats share is declared below.
 
 #include "glyphs/drawing_state.h"
+#include "glyphs/ink.h"
 #include "image/bitmap.h"
 
 #include <cstddef>
@@ -55,19 +56,6 @@ struct CodeOrder {
     char32_t last = 0;
 };
 CodeOrder CodeOrderOf(const CharacterSet& characters);
-
-// A cell's pixels, row by row, as ink or not: ink is what the one-bit conversion makes black, and
-// pixels the bitmap lacks are white.
-struct Ink {
-    int width = 0;
-    int height = 0;
-    std::vector<bool> pixels;
-    bool At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
-    }
-};
-Ink InkOf(const image::TBitmap& cell, const CellGeometry& geometry);
 
 // The pieces of C text.
 
