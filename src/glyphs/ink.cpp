@@ -11,7 +11,8 @@ Ink InkOf(const image::TBitmap& cell, const CellGeometry& geometry) {
     Ink ink;
     ink.width = geometry.width;
     ink.height = geometry.height;
-    ink.pixels.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height), 0);
+    ink.pixels.assign(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height),
+                      0);
     const int width = std::min(geometry.width, cell.Width());
     const int height = std::min(geometry.height, cell.Height());
     // Row by row from the bitmap's own bytes: a font of many large cells reads every pixel of each.

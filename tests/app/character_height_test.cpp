@@ -34,7 +34,8 @@ int FromTheTop(int height, const std::vector<int>& heights) {
 TEST(CharacterHeight, EveryGuessFindsWhatTheSearchFromTheTopFinds) {
     const std::vector<std::pair<const char*, const std::vector<int>*>> faces = {
         {"sans", &kSans}, {"large", &kLarge}, {"exact", &kExact}, {"steps", &kSteps}};
-    for (const auto& [name, heights] : faces) {
+    for (const auto& face : faces) {
+        const std::vector<int>* heights = face.second;
         for (int height = 2; height < 20; ++height) {
             for (int guess = -1; guess < 24; ++guess) {
                 std::set<int> measured;
@@ -43,7 +44,7 @@ TEST(CharacterHeight, EveryGuessFindsWhatTheSearchFromTheTopFinds) {
                     measured.insert(pixels);
                     return heights->at(static_cast<std::size_t>(pixels));
                 });
-                const std::string where = std::string(name) + ", height " + std::to_string(height) +
+                const std::string where = std::string(face.first) + ", height " + std::to_string(height) +
                                           ", guess " + std::to_string(guess);
                 EXPECT_EQ(size, FromTheTop(height, *heights)) << where;
                 // Only the sizes between the guess and the answer and the one above it are measured.
