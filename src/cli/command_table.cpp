@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 #include <type_traits>
+#include <unordered_set>
 
 namespace cli {
 
@@ -109,7 +110,7 @@ void SetCharacters(Command& command, const std::string& value) {
     }
     // A control character has no picture to draw: a tab or line break there is a slip of the script.
     for (const char32_t character : *characters) {
-        if (character < 0x20 || (character >= 0x7F && character < 0xA0)) {
+        if (glyphs::IsControlCharacter(character)) {
             // "character U+0009": a control character is named by its code point alone.
             Invalid("invalid characters: '--chars' holds the control " +
                     glyphs::CharacterDescription(character));
@@ -121,7 +122,96 @@ void SetCharacters(Command& command, const std::string& value) {
                     " is given twice");
         }
     }
-    command.exportOptions.state.characters = *characters;
+    command.exportOptions.characterSources.push_back({*characters, {}});
+}
+
+// One code point of a --range list: hex after "0x" or "U+" (either case), else decimal; nothing for
+// text that is not one, or one past U+10FFFF as kPastUnicode.
+constexpr std::uint32_t kPastUnicode = 0x110000;
+std::optional<std::uint32_t> CodePointOf(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && (text.substr(0, 2) == "0x" || text.substr(0, 2) == "0X" ||
+                            text.substr(0, 2) == "U+" || text.substr(0, 2) == "u+")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        }
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = std::min<std::uint32_t>(
+            value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit), kPastUnicode);
+    }
+    return value;
+}
+
+void SetRange(Command& command, const std::string& value) {
+    const auto refuse = [&value](const std::string& why) {
+        Invalid("invalid range '" + value + "': " + why);
+    };
+    glyphs::CharacterSet characters;
+    std::unordered_set<char32_t> held;
+    std::string_view rest = value;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        std::string_view item = rest.substr(0, comma);
+        while (!item.empty() && item.front() == ' ') {
+            item.remove_prefix(1);
+        }
+        while (!item.empty() && item.back() == ' ') {
+            item.remove_suffix(1);
+        }
+        const std::string quoted = "'" + std::string(item) + "'";
+        if (item.empty()) {
+            refuse("an empty item (code points and ranges are apart by single commas)");
+        }
+        const std::size_t dash = item.find('-');
+        const std::optional<std::uint32_t> first = CodePointOf(item.substr(0, dash));
+        const std::optional<std::uint32_t> last =
+            dash == std::string_view::npos ? first : CodePointOf(item.substr(dash + 1));
+        if (!first || !last) {
+            refuse(quoted + " is neither a code point (0x20, U+00B0, 48) nor a range of two (0x20-0x7E)");
+        }
+        if (*first >= kPastUnicode || *last >= kPastUnicode) {
+            refuse(quoted + " goes past U+10FFFF");
+        }
+        if (*last < *first) {
+            refuse(quoted + " runs backwards");
+        }
+        for (std::uint32_t code = *first; code <= *last; ++code) {
+            const auto character = static_cast<char32_t>(code);
+            if (glyphs::IsControlCharacter(character)) {
+                refuse(quoted + " holds the control " + glyphs::CharacterDescription(character));
+            }
+            if (code >= 0xD800 && code <= 0xDFFF) {
+                refuse(quoted + " holds surrogates (U+D800 to U+DFFF), which are no characters");
+            }
+            if (held.insert(character).second) {
+                characters += character;
+            }
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    command.exportOptions.characterSources.push_back({std::move(characters), {}});
+}
+
+void SetCharactersFile(Command& command, const std::string& value) {
+    command.exportOptions.characterSources.push_back({{}, value});
 }
 
 void SetForm(Command& command, const std::string& value) {
@@ -333,8 +423,27 @@ constexpr OptionEntry kOptions[] = {
              "any other character by \"u\" and its code point in four or more\n"
              "upper-case hex digits (\"out/DejaVu Sansu003A.bmp\" for \":\");\n"
              "a control character (U+0000 to U+001F, U+007F to U+009F) is\n"
-             "refused",
+             "refused; --chars, --range and --chars-file may each be given\n"
+             "more than once and are joined in the order given, a character\n"
+             "kept where it first comes",
      .apply = SetCharacters},
+    {.name = "range",
+     .value = "LIST",
+     .verbs = kDrawing,
+     .help = "characters by code point: code points and inclusive ranges\n"
+             "apart by commas, each in hex after 0x or U+ or in decimal, such\n"
+             "as 0x20-0x7E,0xB0,U+2190-U+2193,48-57; an empty or backward\n"
+             "range, one past U+10FFFF or one holding a control character is\n"
+             "refused",
+     .apply = SetRange},
+    {.name = "chars-file",
+     .value = "FILE",
+     .verbs = kDrawing,
+     .help = "the characters of a UTF-8 text file, each once, in the order\n"
+             "they first come, without its line ends; a missing or unreadable\n"
+             "file fails with \"Cannot open file FILE\", one that is not UTF-8\n"
+             "or holds a control character or no character fails too",
+     .apply = SetCharactersFile},
     {.name = "center",
      .verbs = kDrawing,
      .help = "place the characters without --offset: all on one baseline,\n"

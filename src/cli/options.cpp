@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include "base/failure.h"
 #include "base/file_io.h"
+#include "base/utf.h"
 #include "cli/command_table.h"
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
@@ -11,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 namespace cli {
 
@@ -318,6 +321,58 @@ bool IsCIdentifier(std::string_view text) {
         }
     }
     return true;
+}
+
+glyphs::CharacterSet CharactersOfText(std::string_view text, const std::string& path) {
+    const std::optional<std::u32string> decoded = base::DecodeUtf8(text);
+    if (!decoded) {
+        throw base::Failure("Not UTF-8 text: " + path);
+    }
+    std::u32string_view characters = *decoded;
+    // An editor's byte-order mark starts the file; it is no character of the text.
+    if (!characters.empty() && characters.front() == U'\uFEFF') {
+        characters.remove_prefix(1);
+    }
+    glyphs::CharacterSet set;
+    std::unordered_set<char32_t> held;
+    for (const char32_t character : characters) {
+        if (character == U'\n' || character == U'\r') {
+            continue;
+        }
+        if (glyphs::IsControlCharacter(character)) {
+            throw base::Failure("The characters file " + path + " holds the control " +
+                                glyphs::CharacterDescription(character));
+        }
+        if (held.insert(character).second) {
+            set += character;
+        }
+    }
+    if (set.empty()) {
+        throw base::Failure("The characters file " + path + " holds no characters");
+    }
+    return set;
+}
+
+glyphs::CharacterSet GatheredCharacters(const ExportOptions& options) {
+    if (options.characterSources.empty()) {
+        return options.state.characters;
+    }
+    glyphs::CharacterSet set;
+    std::unordered_set<char32_t> held;
+    for (const CharacterSource& source : options.characterSources) {
+        glyphs::CharacterSet characters = source.characters;
+        if (!source.file.empty()) {
+            const std::vector<std::uint8_t> bytes = base::ReadWholeFile(source.file);
+            characters = CharactersOfText(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source.file);
+        }
+        for (const char32_t character : characters) {
+            if (held.insert(character).second) {
+                set += character;
+            }
+        }
+    }
+    return set;
 }
 
 std::int8_t WrapOffset(std::int32_t value) {

@@ -33,6 +33,13 @@ enum class Form { Strip, Plain, None };
 // that loses no ink.
 enum class Placement { Offset, Centre, Fit };
 
+// Where characters come from, in the order their options are given: a --chars text or a --range list,
+// read as the options are, or a --chars-file, read when the run starts.
+struct CharacterSource {
+    glyphs::CharacterSet characters; // --chars, --range
+    std::string file;                // --chars-file: its path; empty for the others
+};
+
 // The window's drawing state and export choice as options.
 struct ExportOptions {
     std::optional<std::string> face; // absent: the first face of the first --font-file, else the first
@@ -40,6 +47,7 @@ struct ExportOptions {
     std::vector<std::string> fontFiles;
     glyphs::DrawingState state; // as given; its face is the one chosen when the export runs; assemble
                                 // and strip take its cell
+    std::vector<CharacterSource> characterSources; // none: the characters of state (the digits)
     Placement placement = Placement::Offset;
     glyphs::ByteLayout layout = glyphs::ByteLayout::PageLsb; // of the C source and the raw bytes
     Form form = Form::Strip;
@@ -69,6 +77,16 @@ struct Command {
     std::string input;                 // assemble: the strip; strip: the cell
     std::optional<std::string> output; // -o; "-": standard output
 };
+
+// The characters a run draws: those of the sources joined in their order, each kept where it first
+// appears; the state's own (the digits) when there is no source. Reads the characters files: throws
+// base::Failure "Cannot open file PATH" for one that cannot be read, and one saying why for a file that
+// is not UTF-8 text, holds a control character or holds no character.
+glyphs::CharacterSet GatheredCharacters(const ExportOptions& options);
+
+// The distinct characters of a characters file's text, in the order of first appearance, without its
+// line ends (and a byte-order mark at its start); path names it in a failure.
+glyphs::CharacterSet CharactersOfText(std::string_view text, const std::string& path);
 
 // The name standing for standard output where an output file is asked for.
 inline constexpr const char* kStandardOutput = "-";

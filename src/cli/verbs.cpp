@@ -229,6 +229,7 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
                  RunResult& result) {
     DrawnSet set;
     set.state = options.state;
+    set.state.characters = GatheredCharacters(options);
     if (std::optional<std::string> face = FaceFromFilesAlone(options, renderer)) {
         set.state.face = std::move(*face);
     } else {

@@ -31,6 +31,12 @@ bool IsPrintable(char32_t character);
 // comments and the face list.
 std::string PrintableText(std::string_view utf8);
 
+// Whether the character is a control character (U+0000 to U+001F, U+007F to U+009F): it has no picture
+// to draw, and a set that holds one is refused.
+constexpr bool IsControlCharacter(char32_t character) {
+    return character < 0x20 || (character >= 0x7F && character < 0xA0);
+}
+
 // Whether the character is one of Unicode's space separators.
 bool IsSpaceCharacter(char32_t character);
 

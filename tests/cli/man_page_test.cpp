@@ -89,17 +89,18 @@ TEST(HelpText, ListsLineUpByTheirLongestOption) {
                   "                      the strip, \"_\" before its file name)\n"),
         std::string::npos);
     EXPECT_NE(
-        cli::HelpText(cli::Verb::Export).find("\nDrawing:\n      --face NAME        the face to draw with,"),
+        cli::HelpText(cli::Verb::Export).find("\nDrawing:\n      --face NAME         the face to draw with,"),
         std::string::npos);
     EXPECT_NE(cli::HelpText(cli::Verb::Export)
                   .find("      --bold, --italic, --underline\n"
-                        "                         draw the digits bold, italic or underlined (any mix)\n"),
+                        "                          draw the digits bold, italic or underlined (any mix)\n"),
               std::string::npos);
     EXPECT_NE(cli::HelpText(cli::Verb::Preview)
                   .find("\n      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,\n"
-                        "      --offset X,Y, --dpi N, --cell WxH, --chars TEXT, --center, --fit, --strict\n"
-                        "                         as for export\n"
-                        "      --ascii            \"#\" and \".\" instead of half blocks\n"),
+                        "      --offset X,Y, --dpi N, --cell WxH, --chars TEXT, --range LIST,\n"
+                        "      --chars-file FILE, --center, --fit, --strict\n"
+                        "                          as for export\n"
+                        "      --ascii             \"#\" and \".\" instead of half blocks\n"),
               std::string::npos);
     EXPECT_NE(
         cli::HelpText(cli::Verb::None)

@@ -1,6 +1,9 @@
+#include "base/failure.h"
 #include "cli/options.h"
 #include "support/row_name.h"
+#include "support/temp_folder.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -50,7 +53,7 @@ TEST(ParseCommandLine, ExportDefaults) {
 TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
     const cli::ExportOptions defaults = ParseCommandLine({"export"}).exportOptions;
     EXPECT_EQ(defaults.state.cell, glyphs::kWindowCell);
-    EXPECT_EQ(defaults.state.characters, glyphs::kDigits);
+    EXPECT_EQ(cli::GatheredCharacters(defaults), glyphs::kDigits);
     EXPECT_EQ(defaults.layout, glyphs::ByteLayout::PageLsb);
     EXPECT_EQ(defaults.placement, cli::Placement::Offset);
 
@@ -58,7 +61,7 @@ TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
                                                    "--layout", "row-lsb", "--center"})
                                      .exportOptions;
     EXPECT_EQ(o.state.cell, (glyphs::CellGeometry{1, 256}));
-    EXPECT_EQ(o.state.characters, U"9:\u20AC");
+    EXPECT_EQ(cli::GatheredCharacters(o), U"9:\u20AC");
     EXPECT_EQ(o.layout, glyphs::ByteLayout::RowLsb);
     EXPECT_EQ(o.placement, cli::Placement::Centre);
     // --fit centres too, in either order.
@@ -71,6 +74,50 @@ TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
               (glyphs::CellGeometry{5, 11}));
     EXPECT_EQ(ParseCommandLine({"strip", "c.bmp", "--cell=256x1"}).exportOptions.state.cell,
               (glyphs::CellGeometry{256, 1}));
+}
+
+// --chars, --range and --chars-file are joined in the order given, each character where it first comes;
+// a file is read when the characters are gathered.
+TEST(ParseCommandLine, CharacterSetsAreJoinedInTheOrderGiven) {
+    const test_support::TempFolder folder("chars-file");
+    const std::string text = folder.Path("text.txt");
+    std::ofstream(text, std::ios::binary) << "\xEF\xBB\xBF"
+                                          << "A\r\n\xC3\x84"
+                                          << "0A\n";
+    const cli::ExportOptions o =
+        ParseCommandLine({"export", "--chars", "Z9", "--range", "0x30-0x32, U+00B0,u+0041", "--chars-file",
+                          text, "--chars=B", "--range=48"})
+            .exportOptions;
+    EXPECT_EQ(cli::GatheredCharacters(o), U"Z9012\u00B0A\u00C4B");
+    EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine({"export", "--chars=A", "--chars=B"}).exportOptions),
+              U"AB");
+    EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine({"export", "--range=0X7e-126,1114111"}).exportOptions),
+              U"~\U0010FFFF");
+    const cli::ExportOptions missing =
+        ParseCommandLine({"export", "--chars-file", folder.Path("none")}).exportOptions;
+    EXPECT_THROW(cli::GatheredCharacters(missing), base::Failure);
+}
+
+TEST(CharactersOfText, EachCharacterOnceWithoutLineEnds) {
+    EXPECT_EQ(cli::CharactersOfText("\xEF\xBB\xBF"
+                                    "ab\r\nba c\n",
+                                    "f"),
+              U"ab c");
+    EXPECT_EQ(cli::CharactersOfText("x\xEF\xBB\xBF", "f"), U"x\uFEFF") << "a mark inside the text is kept";
+    const std::pair<const char*, const char*> refused[] = {
+        {"a\xFF", "Not UTF-8 text: f"},
+        {"a\tb", "The characters file f holds the control character U+0009"},
+        {"\r\n\n", "The characters file f holds no characters"},
+        {"", "The characters file f holds no characters"},
+    };
+    for (const auto& [text, message] : refused) {
+        try {
+            cli::CharactersOfText(text, "f");
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const base::Failure& failure) {
+            EXPECT_STREQ(failure.what(), message);
+        }
+    }
 }
 
 // The ends of what the options take are taken, and --progmem needs no header.
@@ -193,6 +240,33 @@ std::vector<BadCommandLine> BadCommandLines() {
          "export"},
         {{"export", "--gfx-font=-", "--bin=-"},
          "'--bin' and '--gfx-font' both write to standard output",
+         "export"},
+        {{"export", "--range="},
+         "invalid range '': an empty item (code points and ranges are apart by single commas)",
+         "export"},
+        {{"export", "--range=0x41,,0x42"},
+         "invalid range '0x41,,0x42': an empty item (code points and ranges are apart by single commas)",
+         "export"},
+        {{"export", "--range=0x43-0x41"}, "invalid range '0x43-0x41': '0x43-0x41' runs backwards", "export"},
+        {{"export", "--range=0x20-0x110000"},
+         "invalid range '0x20-0x110000': '0x20-0x110000' goes past U+10FFFF",
+         "export"},
+        {{"export", "--range=99999999999999999999"},
+         "invalid range '99999999999999999999': '99999999999999999999' goes past U+10FFFF",
+         "export"},
+        {{"preview", "--range=0x7E-0x80"},
+         "invalid range '0x7E-0x80': '0x7E-0x80' holds the control character U+007F",
+         "preview"},
+        {{"export", "--range=U+D7FF-U+D800"},
+         "invalid range 'U+D7FF-U+D800': 'U+D7FF-U+D800' holds surrogates (U+D800 to U+DFFF), which are no "
+         "characters",
+         "export"},
+        {{"export", "--range=0x"},
+         "invalid range '0x': '0x' is neither a code point (0x20, U+00B0, 48) nor a range of two (0x20-0x7E)",
+         "export"},
+        {{"export", "--range=1-2-3"},
+         "invalid range '1-2-3': '1-2-3' is neither a code point (0x20, U+00B0, 48) nor a range of two "
+         "(0x20-0x7E)",
          "export"},
         {{"preview", "--dest=x"}, "unrecognized option '--dest'", "preview"},
         {{"preview", "--fit", "--size=9"},
