@@ -128,12 +128,18 @@ if [ -x "$build/bench/startup_window" ] && [ -x "$build/bench/startup_same_widge
     row "window start / Qt, as many labels and buttons" window bare a/b none 0 -
 fi
 
-# 5. LVGL's own converter (Node), where installed, making the ten digits at one bit per pixel.
+# 5. LVGL's own converter (Node), where installed, at one bit per pixel: the ten digits beside our GFX
+# font, and the 95 printable ASCII characters as an LVGL font from both.
 lv_font_conv=${LV_FONT_CONV:-$(command -v lv_font_conv || true)}
 if [ -n "$lv_font_conv" ] && [ -x "$lv_font_conv" ]; then
     lvgl=("$lv_font_conv" --font "$font" --size "$em" --bpp 1 --format lvgl --range 0x30-0x39 --no-compress
           -o "$work/lvgl_digits.c")
     row "lv_font_conv / GFX font, 10 digits" gfx_digits lvgl b/a ">=" 0
+    # The same LVGL font from both: the 95 printable ASCII characters.
+    lvgl_ascii=("$cli" export --font-file "$font" --lvgl-font "$work/ascii_lvgl.c" --form none --chars "$ascii")
+    lvgl_ascii_ref=("$lv_font_conv" --font "$font" --size "$em" --bpp 1 --format lvgl --range 0x20-0x7E
+                    --no-compress -o "$work/ascii_lv_font_conv.c")
+    row "lv_font_conv / LVGL font, 95 ASCII" lvgl_ascii lvgl_ascii_ref b/a ">=" 20
 fi
 
 # Warm the caches (fontconfig's, the page cache, Python's): every command once.

@@ -317,10 +317,12 @@ void CheckExportOutputs(const Command& command) {
                 "'\\', '\"' or a character that does not print");
     }
     // In the order the messages name them.
-    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {{"--c-source", &o.cSource},
-                                                                                 {"--c-header", &o.cHeader},
-                                                                                 {"--bin", &o.bin},
-                                                                                 {"--gfx-font", &o.gfxFont}};
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+        {"--c-source", &o.cSource},
+        {"--c-header", &o.cHeader},
+        {"--bin", &o.bin},
+        {"--gfx-font", &o.gfxFont},
+        {"--lvgl-font", &o.lvglFont}};
     for (std::size_t a = 0; a < std::size(outputs); ++a) {
         for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
             const std::optional<std::string>& first = *outputs[a].second;
@@ -517,6 +519,15 @@ constexpr OptionEntry kOptions[] = {
              "up to 255 x 255, characters up to U+00FF, as the library prints\n"
              "one byte per character (\"-\": standard output)",
      .apply = Store<&ExportOptions::gfxFont>},
+    {.name = "lvgl-font",
+     .value = "FILE",
+     .verbs = kExport,
+     .help = "also write an LVGL font, C source for LVGL 8 and 9 that defines\n"
+             "NAME_font for LV_FONT_DECLARE(NAME_font): one bit per pixel,\n"
+             "each glyph the ink of its cell as drawn, a line the cell's\n"
+             "height on the drawing's baseline, advancing by the cell's width\n"
+             "(\"-\": standard output)",
+     .apply = Store<&ExportOptions::lvglFont>},
     {.name = "bin",
      .value = "FILE",
      .verbs = kExport,

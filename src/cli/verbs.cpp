@@ -12,6 +12,7 @@
 #include "glyphs/export.h"
 #include "glyphs/formats/c_source.h"
 #include "glyphs/formats/gfx_font.h"
+#include "glyphs/formats/lvgl_font.h"
 #include "glyphs/formats/raw_bytes.h"
 #include "glyphs/placement.h"
 #include "image/bitmap.h"
@@ -269,10 +270,16 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
         outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
     };
+    // Both fonts stand their glyphs on the baseline the drawing put the characters on.
+    const std::int64_t baseline =
+        options.gfxFont || options.lvglFont ? glyphs::BaselineRow(state, renderer, set.origins) : 0;
     if (options.gfxFont) {
         add("--gfx-font", *options.gfxFont,
-            glyphs::GfxFont(cells, state, options.name, glyphs::BaselineRow(state, renderer, set.origins),
-                            set.origins));
+            glyphs::GfxFont(cells, state, options.name, baseline, set.origins));
+    }
+    if (options.lvglFont) {
+        add("--lvgl-font", *options.lvglFont,
+            glyphs::LvglFont(cells, state, options.name, baseline, set.origins));
     }
     if (options.cSource) {
         add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins));

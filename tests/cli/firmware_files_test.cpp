@@ -1,5 +1,6 @@
-// The files firmware projects include as they are: the C source with its header, and the Adafruit GFX
-// font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the cells.
+// The files firmware projects include as they are: the C source with its header, the Adafruit GFX font
+// and the LVGL font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the
+// cells.
 
 #include "base/utf.h"
 #include "glyphs/byte_layouts.h"
@@ -152,6 +153,41 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                             << Hex(code);
                     }
                 }
+            }
+        }
+    }
+}
+
+// For two faces, at the offset and centred: the LVGL font, built against stand-ins for LVGL 8's and 9's
+// headers and read as the library finds and draws its glyphs, gives each character its cell's ink on a
+// line the cell's height, advancing by its width, with the baseline the GFX font's cursor row stands on.
+TEST_F(FirmwareFiles, TheLvglFontDecodesBackToTheCells) {
+    const std::string headers = DIGITSTRIP_LVGL_HEADERS;
+    const char* const set = kSets[1];
+    const glyphs::CharacterSet characters = *base::DecodeUtf8(set);
+    for (const Face& face : kFaces) {
+        for (const char* placement : {"--offset=0,-3", "--center"}) {
+            SCOPED_TRACE(std::string(face.name) + " " + placement);
+            ASSERT_TRUE(Shell("rm -f s-* set*"));
+            ASSERT_TRUE(Export(face, {"--chars", set, placement, "--name", "set", "--gfx-font", "set_font.h",
+                                      "--lvgl-font", "set_lvgl.c", "--dest", "s-"}))
+                << ReadText(m_folder.Path("err"));
+            const std::string gfx = ReadText(m_folder.Path("set_font.h"));
+            const std::string define = "\n#define SET_CURSOR_ROW ";
+            ASSERT_NE(gfx.find(define), std::string::npos);
+            const int baseline = std::stoi(gfx.substr(gfx.find(define) + define.size())) + 1;
+            std::string expected = "32 " + std::to_string(32 - baseline) + "\n";
+            for (const auto& [code, cell] : Cells(face, characters)) {
+                expected += Hex(code) + " 18" + test_support::InkFromCursor(cell, 0) + "\n";
+            }
+            for (const char* version : {"lvgl_v8", "lvgl_v9"}) {
+                ASSERT_TRUE(Shell(
+                    "rm -rf sys dump && mkdir sys && cp " + Quoted(headers + "/" + version + "/lvgl.h") +
+                    " sys/ && cp " + Quoted(DIGITSTRIP_LVGL_FONT_DUMP) + " dump.c && " + DIGITSTRIP_CC +
+                    " -std=c99 -Wall -Wextra -Wpedantic -Werror -isystem sys -DLV_LVGL_H_INCLUDE_SIMPLE "
+                    "-DFONT_SOURCE='\"set_lvgl.c\"' -DFONT=set_font -o dump dump.c && ./dump > dumped"))
+                    << version;
+                EXPECT_EQ(ReadText(m_folder.Path("dumped")), expected) << version;
             }
         }
     }

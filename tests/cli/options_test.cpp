@@ -268,6 +268,9 @@ std::vector<BadCommandLine> BadCommandLines() {
          "invalid range '1-2-3': '1-2-3' is neither a code point (0x20, U+00B0, 48) nor a range of two "
          "(0x20-0x7E)",
          "export"},
+        {{"export", "--lvgl-font=f.c", "--gfx-font=./f.c"},
+         "'--gfx-font' and '--lvgl-font' name the same file 'f.c'",
+         "export"},
         {{"preview", "--dest=x"}, "unrecognized option '--dest'", "preview"},
         {{"preview", "--fit", "--size=9"},
          "'--fit' and '--size' cannot be given together: '--fit' chooses the size",

@@ -1,0 +1,346 @@
+#include "glyphs/formats/lvgl_font.h"
+
+#include "base/failure.h"
+#include "base/utf.h"
+#include "glyphs/characters.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+namespace glyphs {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& why) {
+    throw base::Failure("An LVGL font cannot hold " + why);
+}
+
+// The largest glyph the compact glyph description holds; beyond it the font needs
+// LV_FONT_FMT_TXT_LARGE.
+constexpr int kCompactBox = 0xFF;
+constexpr std::int64_t kCompactOffsetLow = -128;
+constexpr std::int64_t kCompactOffsetHigh = 127;
+constexpr std::int64_t kCompactAdvance = 0xFFF; // 12 bits of sixteenths
+constexpr std::size_t kCompactBitmapIndex = 0xFFFFF;
+
+constexpr std::int64_t kLargestLine = std::numeric_limits<std::int16_t>::max();
+constexpr std::size_t kMostGlyphs = 0xFFFF; // glyph ids are 16 bits and 0 stands for none
+
+bool FitsInt16(std::int64_t value) {
+    return value >= std::numeric_limits<std::int16_t>::min() &&
+           value <= std::numeric_limits<std::int16_t>::max();
+}
+
+// A glyph's description and bits for one cell, the bits added to bitmaps; a cell without ink gets an
+// empty box.
+LvglGlyph PackGlyph(const Ink& ink, std::int64_t baseline, std::vector<std::uint8_t>& bitmaps) {
+    LvglGlyph glyph;
+    glyph.bitmapIndex = bitmaps.size();
+    int left = ink.width;
+    int right = 0;
+    int top = ink.height;
+    int bottom = 0;
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+            if (ink.At(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    if (left >= right) {
+        return glyph;
+    }
+    glyph.width = right - left;
+    glyph.height = bottom - top;
+    glyph.xOffset = left;
+    glyph.yOffset = baseline - bottom;
+    // One bit per pixel, row by row with no gap between rows, a set bit ink.
+    int bit = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (bit % 8 == 0) {
+                bitmaps.push_back(0);
+            }
+            if (ink.At(x, y)) {
+                bitmaps.back() |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+            }
+            ++bit;
+        }
+    }
+    return glyph;
+}
+
+bool NeedsLarge(const LvglGlyph& glyph) {
+    const auto beyond = [](std::int64_t offset) {
+        return offset < kCompactOffsetLow || offset > kCompactOffsetHigh;
+    };
+    return glyph.width > kCompactBox || glyph.height > kCompactBox || beyond(glyph.xOffset) ||
+           beyond(glyph.yOffset) || glyph.advance > kCompactAdvance ||
+           glyph.bitmapIndex > kCompactBitmapIndex;
+}
+
+// The character maps for the sorted code points, split so that their tables take the fewest bytes:
+// each map counts kMapSize, a sparse map 2 bytes more a character. A run of consecutive characters
+// (at most 256) needs no table; characters with gaps between them are listed by their distance from
+// the map's first, less than 65535 apart. A map of consecutive characters whose glyphs are found
+// through a table of offsets (LVGL's full format 0) is never made: a character missing from it would
+// find the map's first glyph.
+std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) {
+    constexpr std::int64_t kMapSize = 16;
+    constexpr std::int64_t kSparseEntry = 2;
+    constexpr std::size_t kLongestRun = 256;
+    constexpr char32_t kWidestSparse = 0xFFFE; // the map's length is 16 bits
+    const std::size_t count = codes.size();
+    // size[i]: the least size of the maps of the first i characters; start[i] where the last of them
+    // starts, run[i] whether it is a run.
+    std::vector<std::int64_t> size(count + 1, 0);
+    std::vector<std::size_t> start(count + 1, 0);
+    std::vector<bool> run(count + 1, false);
+    // The starts a sparse map ending at the character may have, the least size[j] - 2 j first; among
+    // equals the first start, which keeps the maps as few as the size allows.
+    std::deque<std::size_t> sparseStarts;
+    const auto sparseKey = [&size](std::size_t j) {
+        return size[j] - kSparseEntry * static_cast<std::int64_t>(j);
+    };
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && codes[i] != codes[i - 1] + 1) {
+            runStart = i;
+        }
+        while (!sparseStarts.empty() && sparseKey(sparseStarts.back()) > sparseKey(i)) {
+            sparseStarts.pop_back();
+        }
+        sparseStarts.push_back(i);
+        while (codes[i] - codes[sparseStarts.front()] > kWidestSparse) {
+            sparseStarts.pop_front();
+        }
+        const std::size_t sparseFrom = sparseStarts.front();
+        const std::int64_t sparseSize =
+            size[sparseFrom] + kMapSize + kSparseEntry * static_cast<std::int64_t>(i - sparseFrom + 1);
+        // The sizes never fall as characters are added, so the run starts as early as it may.
+        const std::size_t runFrom = std::max(runStart, i + 1 >= kLongestRun ? i + 1 - kLongestRun : 0);
+        const std::int64_t runSize = size[runFrom] + kMapSize;
+        const bool useRun = runSize < sparseSize || (runSize == sparseSize && runFrom <= sparseFrom);
+        size[i + 1] = useRun ? runSize : sparseSize;
+        start[i + 1] = useRun ? runFrom : sparseFrom;
+        run[i + 1] = useRun;
+    }
+    std::vector<LvglCharacterMap> maps;
+    for (std::size_t end = count; end > 0; end = start[end]) {
+        const std::size_t from = start[end];
+        LvglCharacterMap map;
+        map.start = codes[from];
+        map.length = codes[end - 1] - codes[from] + 1;
+        map.firstGlyph = from + 1;
+        map.count = end - from;
+        map.type = run[end] ? LvglMapType::Format0Tiny : LvglMapType::SparseTiny;
+        if (!run[end]) {
+            for (std::size_t n = from; n < end; ++n) {
+                map.offsets.push_back(static_cast<std::uint16_t>(codes[n] - map.start));
+            }
+        }
+        maps.push_back(std::move(map));
+    }
+    std::reverse(maps.begin(), maps.end());
+    return maps;
+}
+
+// A code point and, where it prints, the character, for the comments beside the bitmaps.
+std::string Title(char32_t c) {
+    std::string text = CodeHex(c);
+    if (IsPrintable(c)) {
+        text += " '";
+        text += CommentSafe(base::EncodeUtf8(c));
+        text += "'";
+    }
+    return text;
+}
+
+} // namespace
+
+LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
+                          std::int64_t baseline, std::span<const image::TPoint> origins,
+                          std::span<const int> advances) {
+    const CellGeometry& cell = state.cell;
+    if (cell.width > kLargestLine || cell.height > kLargestLine) {
+        Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
+               " pixels: a line is at most 32767 pixels high, a glyph at most as wide");
+    }
+    if (state.characters.size() > kMostGlyphs) {
+        Refuse(std::to_string(state.characters.size()) + " characters: it has at most 65535 glyphs");
+    }
+    if (!advances.empty() && advances.size() != cells.size()) {
+        throw base::Failure(std::to_string(advances.size()) + " advances for " +
+                            std::to_string(cells.size()) + " cells: an LVGL font needs one for each cell");
+    }
+    LvglFontData data;
+    data.note = DrawingNoteOf(state, origins);
+    data.name = name;
+    data.cell = cell;
+    data.baseLine = cell.height - baseline;
+    if (!FitsInt16(data.baseLine)) {
+        Refuse("a baseline " + std::to_string(data.baseLine) + " rows above the cell's bottom");
+    }
+    const CodeOrder order = CodeOrderOf(state.characters);
+    std::vector<char32_t> codes;
+    codes.reserve(order.sorted.size());
+    data.glyphs.reserve(order.sorted.size());
+    for (const auto& [code, n] : order.sorted) {
+        LvglGlyph glyph = PackGlyph(InkOf(*cells[n], cell), baseline, data.bitmaps);
+        glyph.code = code;
+        const int advance = advances.empty() ? cell.width : advances[n];
+        if (advance < 0) {
+            Refuse(CharacterDescription(code) + ": an advance of " + std::to_string(advance) + " pixels");
+        }
+        glyph.advance = static_cast<std::int64_t>(advance) * 16;
+        if (!FitsInt16(glyph.yOffset)) {
+            Refuse(CharacterDescription(code) + ": its ink ends " + std::to_string(glyph.yOffset) +
+                   " rows above the baseline, at most 32767 either way can be told");
+        }
+        if (data.bitmaps.size() > std::numeric_limits<std::uint32_t>::max()) {
+            Refuse(CharacterDescription(code) + ": the bitmaps before it take more than 4 GiB");
+        }
+        data.large = data.large || NeedsLarge(glyph);
+        data.glyphs.push_back(glyph);
+        codes.push_back(code);
+    }
+    data.maps = SplitIntoMaps(codes);
+    return data;
+}
+
+std::string WriteLvglFont(const LvglFontData& data) {
+    const CellGeometry& cell = data.cell;
+    const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
+    const std::string font = data.name + "_font";
+    const std::string guard = MacroPrefix(data.name) + "_FONT";
+    const bool cellAdvances =
+        std::all_of(data.glyphs.begin(), data.glyphs.end(), [&cell](const LvglGlyph& g) {
+            return g.advance == static_cast<std::int64_t>(cell.width) * 16;
+        });
+    std::string text = Opening(data.note, " as an LVGL font", "centred");
+    text += " * Each glyph is the ink of its " + cellText +
+            " cell exactly as drawn, one bit a pixel. A line is\n";
+    text += " * " + std::to_string(cell.height) + " rows high with its baseline " +
+            std::to_string(data.baseLine) + " rows above the bottom; each character moves the pen on\n";
+    text += cellAdvances ? " * by the cell's width.\n" : " * by an advance of its own.\n";
+    text += " *\n";
+    text += " * Build it into an LVGL 8 or 9 project and choose it with\n";
+    text += " *     LV_FONT_DECLARE(" + font + ");\n";
+    text += " *     lv_obj_set_style_text_font(label, &" + font + ", 0);\n";
+    text += " */\n\n";
+    text +=
+        "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n#endif\n\n";
+    text += "#ifndef " + guard + "\n#define " + guard + " 1\n#endif\n\n#if " + guard + "\n\n";
+    if (data.large) {
+        text += "#if LV_FONT_FMT_TXT_LARGE == 0\n#error \"" + font +
+                " has glyphs too large for the compact glyph description: set LV_FONT_FMT_TXT_LARGE to 1 in "
+                "lv_conf.h\"\n#endif\n\n";
+    }
+
+    text += "/* The glyphs' bits, row by row, the leftmost pixel in the most significant bit, each glyph\n"
+            " * starting on a byte. */\n";
+    text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + font + "_bitmap[] = {\n";
+    for (std::size_t n = 0; n < data.glyphs.size(); ++n) {
+        const std::size_t from = data.glyphs[n].bitmapIndex;
+        const std::size_t to =
+            n + 1 < data.glyphs.size() ? data.glyphs[n + 1].bitmapIndex : data.bitmaps.size();
+        if (from == to) {
+            continue;
+        }
+        text += "    /* " + Title(data.glyphs[n].code) + " */\n";
+        AddBytes(text, std::span<const std::uint8_t>(data.bitmaps).subspan(from, to - from), 12);
+    }
+    if (data.bitmaps.empty()) {
+        text += "    0x00, /* C has no empty array */\n";
+    }
+    text += "};\n\n";
+
+    text += "/* Glyph 0 stands for none; the advances are in sixteenths of a pixel, the boxes' offsets from\n"
+            " * the pen and up from the baseline. */\n";
+    text += "static const lv_font_fmt_txt_glyph_dsc_t " + font + "_glyph_dsc[] = {\n";
+    text += "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},\n";
+    for (const LvglGlyph& glyph : data.glyphs) {
+        text += "    {.bitmap_index = " + std::to_string(glyph.bitmapIndex) +
+                ", .adv_w = " + std::to_string(glyph.advance) + ", .box_w = " + std::to_string(glyph.width) +
+                ", .box_h = " + std::to_string(glyph.height) + ", .ofs_x = " + std::to_string(glyph.xOffset) +
+                ", .ofs_y = " + std::to_string(glyph.yOffset) + "}, /* " + Title(glyph.code) + " */\n";
+    }
+    text += "};\n\n";
+
+    for (std::size_t m = 0; m < data.maps.size(); ++m) {
+        const LvglCharacterMap& map = data.maps[m];
+        if (map.type != LvglMapType::SparseTiny) {
+            continue;
+        }
+        std::vector<std::string> offsets;
+        offsets.reserve(map.offsets.size());
+        for (const std::uint16_t offset : map.offsets) {
+            offsets.push_back(std::to_string(offset));
+        }
+        text += "static const uint16_t " + font + "_unicode_list_" + std::to_string(m) + "[] = {\n";
+        AddList(text, offsets, 12);
+        text += "};\n\n";
+    }
+    text +=
+        "/* Runs of consecutive characters, and characters listed by their distance from a map's first. */\n";
+    text += "static const lv_font_fmt_txt_cmap_t " + font + "_cmaps[] = {\n";
+    for (std::size_t m = 0; m < data.maps.size(); ++m) {
+        const LvglCharacterMap& map = data.maps[m];
+        const bool sparse = map.type == LvglMapType::SparseTiny;
+        text += "    {.range_start = " + std::to_string(map.start) +
+                ", .range_length = " + std::to_string(map.length) +
+                ", .glyph_id_start = " + std::to_string(map.firstGlyph) +
+                ", .unicode_list = " + (sparse ? font + "_unicode_list_" + std::to_string(m) : "NULL") +
+                ", .glyph_id_ofs_list = NULL, .list_length = " + std::to_string(sparse ? map.count : 0) +
+                ", .type = " +
+                (sparse ? "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY" : "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY") + "},\n";
+    }
+    if (data.maps.empty()) {
+        text +=
+            "    {.range_start = 0, .range_length = 0, .glyph_id_start = 0, .unicode_list = NULL,\n"
+            "     .glyph_id_ofs_list = NULL, .list_length = 0, .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
+    }
+    text += "};\n\n";
+
+    text +=
+        "#if LVGL_VERSION_MAJOR == 8\nstatic lv_font_fmt_txt_glyph_cache_t " + font + "_cache;\n#endif\n\n";
+    text += "#if LVGL_VERSION_MAJOR >= 8\nstatic const lv_font_fmt_txt_dsc_t " + font +
+            "_dsc = {\n#else\nstatic lv_font_fmt_txt_dsc_t " + font + "_dsc = {\n#endif\n";
+    text += "    .glyph_bitmap = " + font + "_bitmap,\n";
+    text += "    .glyph_dsc = " + font + "_glyph_dsc,\n";
+    text += "    .cmaps = " + font + "_cmaps,\n";
+    text += "    .kern_dsc = NULL,\n    .kern_scale = 0,\n";
+    text += "    .cmap_num = " + std::to_string(data.maps.size()) + ",\n";
+    text += "    .bpp = 1,\n    .kern_classes = 0,\n    .bitmap_format = 0,\n";
+    text += "#if LVGL_VERSION_MAJOR == 8\n    .cache = &" + font + "_cache,\n#endif\n";
+    text += "};\n\n";
+
+    text += "#if LVGL_VERSION_MAJOR >= 8\nconst lv_font_t " + font + " = {\n#else\nlv_font_t " + font +
+            " = {\n#endif\n";
+    text += "    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n";
+    text += "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n";
+    text += "    .line_height = " + std::to_string(cell.height) + ",\n";
+    text += "    .base_line = " + std::to_string(data.baseLine) + ",\n";
+    text += "    .subpx = LV_FONT_SUBPX_NONE,\n";
+    text += "    .underline_position = -1,\n    .underline_thickness = 1,\n";
+    text += "#if LVGL_VERSION_MAJOR > 9 || (LVGL_VERSION_MAJOR == 9 && LVGL_VERSION_MINOR >= 3)\n"
+            "    .static_bitmap = 0,\n#endif\n";
+    text += "    .dsc = &" + font + "_dsc,\n";
+    text += "#if LVGL_VERSION_MAJOR >= 9 || (LVGL_VERSION_MAJOR == 8 && LVGL_VERSION_MINOR >= 2)\n"
+            "    .fallback = NULL,\n#endif\n";
+    text += "#if LVGL_VERSION_MAJOR >= 9 || LV_USE_USER_DATA\n    .user_data = NULL,\n#endif\n";
+    text += "};\n\n#endif /* " + guard + " */\n";
+    return text;
+}
+
+std::string LvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
+                     std::int64_t baseline, std::span<const image::TPoint> origins,
+                     std::span<const int> advances) {
+    return WriteLvglFont(PackLvglFont(cells, state, name, baseline, origins, advances));
+}
+
+} // namespace glyphs
