@@ -13,6 +13,7 @@
 #include "glyphs/formats/c_source.h"
 #include "glyphs/formats/gfx_font.h"
 #include "glyphs/formats/raw_bytes.h"
+#include "glyphs/formats/u8g2_font.h"
 #include "glyphs/placement.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
@@ -272,6 +273,11 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
         add("--gfx-font", *options.gfxFont,
             glyphs::GfxFont(cells, state, options.name, glyphs::BaselineRow(state, renderer, set.origins),
                             set.origins));
+    }
+    if (options.u8g2Font) {
+        add("--u8g2-font", *options.u8g2Font,
+            glyphs::U8g2Font(cells, state, options.name, glyphs::BaselineRow(state, renderer, set.origins),
+                             set.origins));
     }
     if (options.cSource) {
         add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins));
