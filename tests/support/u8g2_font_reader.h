@@ -75,7 +75,8 @@ public:
         h.offsetA = Word(17);
         h.offsetLowerA = Word(19);
         h.offsetUnicode = Word(21);
-        for (const int bits : {h.zeroBits, h.oneBits, h.widthBits, h.heightBits, h.xBits, h.yBits, h.advanceBits}) {
+        for (const int bits :
+             {h.zeroBits, h.oneBits, h.widthBits, h.heightBits, h.xBits, h.yBits, h.advanceBits}) {
             if (bits > 8) {
                 throw std::runtime_error("a field wider than the library's 8 bits");
             }
@@ -162,7 +163,9 @@ private:
             }
             return value;
         };
-        const auto readSigned = [&](int count) { return read(count) - (count == 0 ? 0 : 1 << (count - 1)); };
+        const auto readSigned = [&](int count) {
+            return read(count) - (count == 0 ? 0 : 1 << (count - 1));
+        };
         U8g2Glyph glyph;
         glyph.bytes = size;
         glyph.width = read(m_header.widthBits);

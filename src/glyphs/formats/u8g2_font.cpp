@@ -99,11 +99,13 @@ Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, int 
     glyph.xOffset = left;
     const std::int64_t yOffset = baseline - bottom;
     if (glyph.width > 255) {
-        Refuse(what + ": its ink is " + std::to_string(glyph.width) + " pixels wide, at most 255 can be told");
+        Refuse(what + ": its ink is " + std::to_string(glyph.width) +
+               " pixels wide, at most 255 can be told");
     }
     // The library counts a glyph's rows in a signed byte.
     if (glyph.height > 127) {
-        Refuse(what + ": its ink is " + std::to_string(glyph.height) + " rows tall, at most 127 can be drawn");
+        Refuse(what + ": its ink is " + std::to_string(glyph.height) +
+               " rows tall, at most 127 can be drawn");
     }
     if (glyph.xOffset > 127) {
         Refuse(what + ": its ink starts " + std::to_string(glyph.xOffset) +
@@ -196,7 +198,8 @@ void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int 
 }
 
 // A glyph's bytes: its code point, the bytes it takes, its fields and its runs.
-std::vector<std::uint8_t> Encode(const Prepared& prepared, const FieldBits& fields, int zeroBits, int oneBits) {
+std::vector<std::uint8_t> Encode(const Prepared& prepared, const FieldBits& fields, int zeroBits,
+                                 int oneBits) {
     const U8g2Glyph& glyph = prepared.glyph;
     std::vector<std::uint8_t> bytes;
     if (glyph.code > 0xFF) {
@@ -257,7 +260,8 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     std::vector<Prepared> glyphs;
     glyphs.reserve(order.sorted.size());
     for (const auto& [code, n] : order.sorted) {
-        glyphs.push_back(Prepare(InkOf(*cells[n], cell), code, baseline, advances.empty() ? cell.width : advances[n]));
+        glyphs.push_back(
+            Prepare(InkOf(*cells[n], cell), code, baseline, advances.empty() ? cell.width : advances[n]));
     }
 
     // Each field as wide as its widest value needs.
@@ -312,7 +316,8 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     }
     if (boxRight - boxLeft > 255 || boxTop - boxBottom > 255) {
         const bool across = boxRight - boxLeft > 255;
-        Refuse("glyphs that together span " + std::to_string(across ? boxRight - boxLeft : boxTop - boxBottom) +
+        Refuse("glyphs that together span " +
+               std::to_string(across ? boxRight - boxLeft : boxTop - boxBottom) +
                (across ? " pixels across" : " rows") + ", at most 255 can be told");
     }
 
@@ -341,7 +346,9 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     const int descentParen = paren ? descent(U'(') : descentG;
 
     std::vector<std::uint8_t>& bytes = data.bytes;
-    const auto byte = [](int value) { return static_cast<std::uint8_t>(value & 0xFF); };
+    const auto byte = [](int value) {
+        return static_cast<std::uint8_t>(value & 0xFF);
+    };
     bytes = {byte(static_cast<int>(glyphs.size())), // the count's low byte, as bdfconv writes it
              0,                                     // each glyph's own box: bounding-box mode 0
              byte(zeroBits),
@@ -368,8 +375,8 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     const auto addGlyph = [&](const Prepared& prepared) {
         std::vector<std::uint8_t> glyphBytes = Encode(prepared, fields, zeroBits, oneBits);
         if (glyphBytes.size() > 0xFF) {
-            Refuse(CharacterDescription(prepared.glyph.code) + ": it takes " + std::to_string(glyphBytes.size()) +
-                   " bytes, at most 255 can be told");
+            Refuse(CharacterDescription(prepared.glyph.code) + ": it takes " +
+                   std::to_string(glyphBytes.size()) + " bytes, at most 255 can be told");
         }
         U8g2Glyph glyph = prepared.glyph;
         glyph.offset = bytes.size();
@@ -441,8 +448,8 @@ std::string WriteU8g2Font(const U8g2FontData& data) {
     const std::string baseline = std::to_string(data.baseline);
     std::string text = Opening(data.note, " as a u8g2 font", "centred");
     text += " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. u8g2 draws text on a\n";
-    text += " * baseline at the y it is given (its default font position); " + baselineMacro + " (" + baseline +
-            ")\n";
+    text += " * baseline at the y it is given (its default font position); " + baselineMacro + " (" +
+            baseline + ")\n";
     text += " * tells how far below a cell's top that baseline lies. Each glyph moves the next one on by\n";
     text += data.ownAdvances ? " * its own advance.\n" : " * the cell's width.\n";
     text += " *\n";
@@ -458,8 +465,8 @@ std::string WriteU8g2Font(const U8g2FontData& data) {
             "#else\n#define U8G2_FONT_SECTION(name)\n#endif\n#endif\n\n";
     text += "/* u8g2's baseline lies this far below the top of a line of cells. */\n";
     text += "#define " + baselineMacro + " " + baseline + "\n\n";
-    text += "const uint8_t " + font + "[" + std::to_string(data.bytes.size()) + "] U8G2_FONT_SECTION(\"" + font +
-            "\") = {\n";
+    text += "const uint8_t " + font + "[" + std::to_string(data.bytes.size()) + "] U8G2_FONT_SECTION(\"" +
+            font + "\") = {\n";
     const std::span<const std::uint8_t> bytes = data.bytes;
     text += "    /* header */\n";
     AddBytes(text, bytes.first(kHeaderSize), 12);

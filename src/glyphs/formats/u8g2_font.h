@@ -42,17 +42,18 @@ struct U8g2FontData {
     DrawingNote note;
     std::string name;
     CellGeometry cell;
-    std::int64_t baseline = 0;   // the cursor's row in the cell: the first row below the baseline
-    bool ownAdvances = false;    // each glyph advances by its own amount, not the cell's width
+    std::int64_t baseline = 0;    // the cursor's row in the cell: the first row below the baseline
+    bool ownAdvances = false;     // each glyph advances by its own amount, not the cell's width
     std::size_t unicodeTable = 0; // where the table of the glyphs above U+00FF starts in the font
     std::vector<std::uint8_t> bytes;
     std::vector<U8g2Glyph> glyphs;
 };
 // advances, when given, is how far each cell moves the cursor on, in the set's order; empty, every
 // glyph advances by the cell's width. Throws base::Failure when the set does not fit the format:
-// characters beyond kMaxU8g2Character, a glyph whose ink is taller than 127 rows, starts more than 127
-// pixels right of the cursor or more than 128 rows away from its row, an advance beyond −128 … 127, a
-// glyph that takes more than 255 bytes, or glyphs that together span more than 255 pixels across or down.
+// characters beyond kMaxU8g2Character, a cell wider than 127 pixels without advances, a glyph whose
+// ink is wider than 255 pixels or taller than 127 rows, starts more than 127 pixels right of the cursor,
+// or ends more than 127 rows above the baseline or 128 below it, an advance beyond −128 … 127, a glyph
+// that takes more than 255 bytes, or glyphs that together span more than 255 pixels across or down.
 U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
                           std::int64_t baseline, std::span<const image::TPoint> origins = {},
                           std::span<const int> advances = {});

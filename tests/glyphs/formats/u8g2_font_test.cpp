@@ -285,7 +285,8 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
          1,
          8,
          {100},
-         "A u8g2 font cannot hold character \"A\" (U+0041): its ink starts 128 pixels right of the cursor, at "
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink starts 128 pixels right of the cursor, "
+         "at "
          "most 127 can be told"},
         {"an advance of 128",
          {8, 8},
@@ -322,7 +323,8 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
          128,
          128,
          {},
-         "A u8g2 font cannot hold character \"A\" (U+0041): its ink is 128 rows tall, at most 127 can be drawn"},
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink is 128 rows tall, at most 127 can be "
+         "drawn"},
         {"ink ending 127 rows above the baseline", {8, 200}, U"A", {0, 0}, 1, 128, {}, ""},
         {"ink ending 128 rows above the baseline",
          {8, 200},
@@ -331,7 +333,8 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
          1,
          129,
          {},
-         "A u8g2 font cannot hold character \"A\" (U+0041): its ink ends 128 rows above the baseline, at most "
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink ends 128 rows above the baseline, at "
+         "most "
          "127 can be told"},
         {"ink ending 128 rows below the baseline", {8, 200}, U"A", {0, 199}, 1, 72, {}, ""},
         {"ink ending 129 rows below the baseline",
