@@ -322,7 +322,8 @@ void CheckExportOutputs(const Command& command) {
         {"--c-header", &o.cHeader},
         {"--bin", &o.bin},
         {"--gfx-font", &o.gfxFont},
-        {"--lvgl-font", &o.lvglFont}};
+        {"--lvgl-font", &o.lvglFont},
+        {"--u8g2-font", &o.u8g2Font}};
     for (std::size_t a = 0; a < std::size(outputs); ++a) {
         for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
             const std::optional<std::string>& first = *outputs[a].second;
@@ -528,6 +529,17 @@ constexpr OptionEntry kOptions[] = {
              "height on the drawing's baseline, advancing by the cell's width\n"
              "(\"-\": standard output)",
      .apply = Store<&ExportOptions::lvglFont>},
+    {.name = "u8g2-font",
+     .value = "FILE",
+     .verbs = kExport,
+     .help = "also write a u8g2 font, C source that defines the array NAME_font\n"
+             "for u8g2.setFont(NAME_font): each glyph the ink of its cell as\n"
+             "drawn, advancing by the cell's width, and the macro\n"
+             "NAME_BASELINE_ROW, the baseline's row below a cell's top (the y\n"
+             "of drawStr); cells up to 127 pixels wide, characters up to\n"
+             "U+FFFD, those above U+00FF drawn with drawUTF8 (\"-\": standard\n"
+             "output)",
+     .apply = Store<&ExportOptions::u8g2Font>},
     {.name = "bin",
      .value = "FILE",
      .verbs = kExport,
@@ -625,7 +637,7 @@ constexpr VerbEntry kVerbs[] = {
     {.name = "export",
      .verb = Verb::Export,
      .summary = "draw the ten digits and write them as strips or plain cells\n"
-                "(also as C source and header, raw bytes or an Adafruit GFX font)",
+                "(also as C source and header, raw bytes, a GFX or a u8g2 font)",
      .about = R"(Draws the digits 0-9, each in an 18 x 32 cell, black on white, and writes ten BMP
 files: page strips named DEST + FACE + DIGIT + ".bmp" (such as "out/DejaVu Sans7.bmp"),
 or plain cells named DEST + FACE + "_" + DIGIT + ".bmp" ("out/DejaVu Sans_7.bmp").
@@ -651,6 +663,7 @@ digitstrip-cli export --face "DejaVu Sans" --c-source - | cc -x c -c -o digits.o
 digitstrip-cli export --cell 32x64 --chars "0123456789:" --fit --layout row-msb --bin clock.bin
 digitstrip-cli export --name clock --c-source clock.c --c-header clock.h --progmem
 digitstrip-cli export --chars "0123456789:" --center --name clock --gfx-font clock_font.h
+digitstrip-cli export --chars "0123456789:" --center --name clock --u8g2-font clock_u8g2.h
 digitstrip-cli export --form none --bin - | xxd
 )",
      .check = CheckExportOutputs,

@@ -57,6 +57,7 @@ struct ExportOptions {
     std::optional<std::string> cHeader;  // a file name: the source includes the header by it
     std::optional<std::string> gfxFont;  // "-": standard output
     std::optional<std::string> lvglFont; // "-": standard output
+    std::optional<std::string> u8g2Font; // "-": standard output
     std::string name = "digitstrip";     // the names of the C files and the fonts start with it
     bool progmem = false;                // the C source's arrays in an AVR's program memory
     bool strict = false;                 // lost ink fails the run (the files are still written)

@@ -14,6 +14,7 @@
 #include "glyphs/formats/gfx_font.h"
 #include "glyphs/formats/lvgl_font.h"
 #include "glyphs/formats/raw_bytes.h"
+#include "glyphs/formats/u8g2_font.h"
 #include "glyphs/placement.h"
 #include "image/bitmap.h"
 #include "image/bmp_writer.h"
@@ -280,6 +281,11 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     if (options.lvglFont) {
         add("--lvgl-font", *options.lvglFont,
             glyphs::LvglFont(cells, state, options.name, baseline, set.origins));
+    }
+    if (options.u8g2Font) {
+        add("--u8g2-font", *options.u8g2Font,
+            glyphs::U8g2Font(cells, state, options.name, glyphs::BaselineRow(state, renderer, set.origins),
+                             set.origins));
     }
     if (options.cSource) {
         add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins));

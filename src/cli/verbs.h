@@ -25,9 +25,9 @@ struct RunResult {
 
 // Registers the font files (each checked first), then draws the cells as the window
 // does (centred, at the fitting size, when asked) and makes the files the window's export writes (none
-// with --form none), the C source, its header, the raw bytes in the chosen layout and the GFX font if
-// asked for; then writes them all as one set (base::WriteFilesReplacing), standard output last. A byte
-// file that is one of the cell files is a UsageError, and nothing is written.
+// with --form none), the C source, its header, the raw bytes in the chosen layout, the GFX font and the
+// u8g2 font if asked for; then writes them all as one set (base::WriteFilesReplacing), standard output last.
+// A byte file that is one of the cell files is a UsageError, and nothing is written.
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result);
 
 // Draws the cells as export does and shows them as text (PreviewText) for the terminal, the lost ink

@@ -1,5 +1,5 @@
-// The files firmware projects include as they are: the C source with its header, the Adafruit GFX font
-// and the LVGL font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the
+// The files firmware projects include as they are: the C source with its header, the Adafruit GFX font,
+// the u8g2 font and the LVGL font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the
 // cells.
 
 #include "base/utf.h"
@@ -11,6 +11,7 @@
 #include "support/ink_text.h"
 #include "support/shell.h"
 #include "support/temp_folder.h"
+#include "support/u8g2_font_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,10 @@ std::string Hex(unsigned long value, const char* format = "%lx") {
 
 // For two faces, two sets, at the offset and centred: the C source with its header builds as C and as C++
 // and its lookups give each character the bytes of its strip; the GFX font, read as the library draws
-// it, gives each character its cell's ink with the cursor on the row its macro SET_CURSOR_ROW states.
+// it, gives each character its cell's ink with the cursor on the row its macro SET_CURSOR_ROW states;
+// the u8g2 font, built with nothing but <stdint.h> and read as the library reads it, gives each
+// character its cell's ink on the baseline its macro SET_BASELINE_ROW states, a row below the GFX
+// font's cursor.
 TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
     const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror ";
     std::ofstream(m_folder.Path("dump.c"))
@@ -88,6 +92,13 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
            "    }\n"
            "    return 0;\n"
            "}\n";
+    std::ofstream(m_folder.Path("u8g2_dump.c"))
+        << "#include \"set_u8g2.h\"\n#include <stdio.h>\n"
+           "int main(void) {\n"
+           "    unsigned i;\n"
+           "    for (i = 0; i < sizeof set_font; ++i) printf(\"%02x\\n\", set_font[i]);\n"
+           "    return 0;\n"
+           "}\n";
     for (const Face& face : kFaces) {
         for (const char* set : kSets) {
             for (const char* placement : {"--offset=0,0", "--center"}) {
@@ -96,7 +107,8 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                 ASSERT_TRUE(Shell("rm -f s-* set*"));
                 // Named "set" for either set: the dump's names do not change with it.
                 ASSERT_TRUE(Export(face, {"--chars", set, placement, "--name", "set", "--c-source", "set.c",
-                                          "--c-header", "set.h", "--gfx-font", "set_font.h", "--dest", "s-"}))
+                                          "--c-header", "set.h", "--gfx-font", "set_font.h", "--u8g2-font",
+                                          "set_u8g2.h", "--dest", "s-"}))
                     << ReadText(m_folder.Path("err"));
                 std::string dump = ReadText(m_folder.Path("dump.c"));
                 if (characters == glyphs::kDigits) {
@@ -151,6 +163,31 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                     for (const auto& [code, cell] : cells) {
                         EXPECT_EQ(glyphs[code], "18" + test_support::InkFromCursor(cell, cursorRow))
                             << Hex(code);
+                    }
+                }
+
+                const std::string u8g2 = ReadText(m_folder.Path("set_u8g2.h"));
+                const std::string baselineDefine = "\n#define SET_BASELINE_ROW ";
+                ASSERT_NE(u8g2.find(baselineDefine), std::string::npos);
+                const int baselineRow =
+                    std::stoi(u8g2.substr(u8g2.find(baselineDefine) + baselineDefine.size()));
+                EXPECT_EQ(baselineRow, cursorRow + 1);
+                for (const std::string& compiler : {std::string(DIGITSTRIP_CC) + " -std=c99",
+                                                    std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++"}) {
+                    ASSERT_TRUE(Shell(compiler + flags + "-o u8g2 u8g2_dump.c && ./u8g2 > u8g2.txt"))
+                        << compiler;
+                    std::istringstream words(ReadText(m_folder.Path("u8g2.txt")));
+                    std::vector<std::uint8_t> bytes;
+                    for (unsigned byte = 0; words >> std::hex >> byte;) {
+                        bytes.push_back(static_cast<std::uint8_t>(byte));
+                    }
+                    const test_support::U8g2FontReader reader(bytes);
+                    EXPECT_EQ(reader.Codes().size(), cells.size());
+                    for (const auto& [code, cell] : cells) {
+                        const std::optional<test_support::U8g2Glyph> glyph = reader.Glyph(code);
+                        ASSERT_TRUE(glyph.has_value()) << Hex(code);
+                        EXPECT_EQ(glyph->advance, 18) << Hex(code);
+                        EXPECT_EQ(glyph->ink, test_support::InkFromCursor(cell, baselineRow)) << Hex(code);
                     }
                 }
             }
@@ -218,38 +255,42 @@ TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
 }
 
 // With --progmem the same source builds for an AVR with every array in program memory, nothing in RAM;
-// so does the GFX font.
+// so do the GFX font and the u8g2 font.
 TEST_F(FirmwareFiles, ProgmemPutsTheArraysInAnAvrsProgramMemory) {
     const std::string avr = DIGITSTRIP_AVR_CC;
     if (avr.empty()) {
         GTEST_SKIP() << "no avr-gcc (scripts/install-deps installs gcc-avr)";
     }
-    ASSERT_TRUE(
-        Export(kFaces[0], {"--chars", kSets[1], "--name", "clock", "--progmem", "--c-source", "clock.c",
-                           "--c-header", "clock.h", "--gfx-font", "clock_font.h", "--dest", "s-"}));
+    ASSERT_TRUE(Export(kFaces[0], {"--chars", kSets[1], "--name", "clock", "--progmem", "--c-source",
+                                   "clock.c", "--c-header", "clock.h", "--gfx-font", "clock_font.h",
+                                   "--u8g2-font", "clock_u8g2.h", "--dest", "s-"}));
     std::ofstream(m_folder.Path("font.c"))
         << "#include <stdint.h>\n"
            "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
            "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
            "#include \"clock_font.h\"\n"
            "const GFXfont *chosen(void) { return &clock_font; }\n";
+    std::ofstream(m_folder.Path("u8g2.c")) << "#include \"clock_u8g2.h\"\n"
+                                              "const uint8_t *chosen(void) { return clock_font; }\n";
     const std::string size = avr.substr(0, avr.size() - 3) + "size";
-    for (const char* file : {"clock", "font"}) {
+    for (const char* file : {"clock", "font", "u8g2"}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(Shell(avr + " -mmcu=atmega328p -std=c99 -Os -Wall -Wextra -Wpedantic -Werror -c " + file +
                           ".c -o avr.o && " + size + " -A avr.o > sections"));
         // "section size addr" lines: what lands in RAM must be empty.
         std::istringstream lines(ReadText(m_folder.Path("sections")));
         std::map<std::string, long> sizes;
+        long progmem = 0; // .progmem.data, or a section of the u8g2 font's own (.progmem.clock_font)
         std::string section;
         long bytes = 0;
         long address = 0;
         for (std::string line; std::getline(lines, line);) {
             if (std::istringstream(line) >> section >> bytes >> address) {
                 sizes[section] = bytes;
+                progmem += section.rfind(".progmem.", 0) == 0 ? bytes : 0;
             }
         }
-        EXPECT_GT(sizes[".progmem.data"], 0);
+        EXPECT_GT(progmem, 0);
         for (const char* ram : {".data", ".rodata", ".bss"}) {
             EXPECT_EQ(sizes[ram], 0) << ram;
         }

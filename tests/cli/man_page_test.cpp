@@ -105,7 +105,7 @@ TEST(HelpText, ListsLineUpByTheirLongestOption) {
     EXPECT_NE(
         cli::HelpText(cli::Verb::None)
             .find("Commands:\n  export     draw the ten digits and write them as strips or plain cells\n"
-                  "             (also as C source and header, raw bytes or an Adafruit GFX font)\n"),
+                  "             (also as C source and header, raw bytes, a GFX or a u8g2 font)\n"),
         std::string::npos);
 }
 

@@ -1,0 +1,398 @@
+#include "base/failure.h"
+#include "glyphs/draw_cells.h"
+#include "glyphs/formats/u8g2_font.h"
+#include "glyphs/placement.h"
+#include "support/ink_text.h"
+#include "support/u8g2_font_reader.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace glyphs {
+namespace {
+
+using image::TBitmap;
+using test_support::U8g2FontReader;
+
+// The pinned face, DejaVu Sans from Debian's fonts-dejavu-core, found by family name.
+constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kPinnedFamily = "DejaVu Sans";
+
+CharacterSet Range(char32_t first, char32_t last) {
+    CharacterSet set;
+    for (char32_t c = first; c <= last; ++c) {
+        set += c;
+    }
+    return set;
+}
+
+// The bytes the cells' ink boxes take one bit per pixel, each box starting on a byte.
+std::size_t PackedInkBoxes(const std::vector<TBitmap>& cells) {
+    std::size_t bytes = 0;
+    for (const TBitmap& cell : cells) {
+        int left = cell.Width();
+        int right = 0;
+        int top = cell.Height();
+        int bottom = 0;
+        for (int y = 0; y < cell.Height(); ++y) {
+            for (int x = 0; x < cell.Width(); ++x) {
+                if (!image::IsWhiteBit(cell.Pixel(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        if (left < right) {
+            bytes += static_cast<std::size_t>(((right - left) * (bottom - top) + 7) / 8);
+        }
+    }
+    return bytes;
+}
+
+int BitsFor(int value) {
+    int bits = 0;
+    for (; value != 0; value /= 2) {
+        ++bits;
+    }
+    return bits;
+}
+
+class U8g2FontOfAFace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        image::TFont font;
+        font.Name = kPinnedFamily;
+        ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
+            << "install fonts-dejavu-core (scripts/install-deps)";
+    }
+
+    // The set drawn in the pinned face at 16 points in the window's cell, and where its baseline lies.
+    std::vector<TBitmap> Draw(DrawingState& state, std::int64_t& baseline) {
+        state.face = kPinnedFamily;
+        std::vector<TBitmap> cells(state.characters.size());
+        DrawCells(state, CellsOf(cells), m_renderer);
+        baseline = BaselineRow(state, m_renderer);
+        return cells;
+    }
+
+    fonts::TextRenderer m_renderer;
+};
+
+// Read back as the library reads it, every glyph is its cell's ink with the baseline on the row
+// BaselineRow gives, and moves the cursor on by the cell's width; the font holds the set in code point
+// order and nothing else, a character it lacks is not found, and each field is as narrow as its values
+// allow. Its glyphs, their boxes and run-length bitmaps, take at most a tenth more than their ink boxes
+// packed one bit per pixel, each from a byte (the whole font adds the header, the table and each
+// glyph's code point and size: about 50 bytes for the digits).
+TEST_F(U8g2FontOfAFace, DecodesToTheCellsItCameFrom) {
+    struct Case {
+        const char* what;
+        CharacterSet characters;
+    };
+    const Case cases[] = {
+        {"the digits", CharacterSet(kDigits)},
+        {"printable ASCII", Range(U' ', U'~')},
+        // 343 beyond U+00FF: a table of three entries, the last block short.
+        {"beyond U+00FF", U"0:\u00B0" + Range(0x100, 0x24F) + U"\u20AC\u2192\u03A9\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawingState state;
+        state.characters = c.characters;
+        std::int64_t baseline = 0;
+        std::vector<TBitmap> cells = Draw(state, baseline);
+        const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "clock", baseline);
+        const U8g2FontReader font(data.bytes);
+
+        CharacterSet sorted = c.characters;
+        std::sort(sorted.begin(), sorted.end());
+        const std::vector<char32_t> codes = font.Codes();
+        EXPECT_EQ(CharacterSet(codes.begin(), codes.end()), sorted);
+        EXPECT_EQ(font.Header().glyphCount, static_cast<int>(sorted.size() % 256));
+
+        int widest = 0;
+        int tallest = 0;
+        std::size_t glyphBytes = 0;
+        for (std::size_t n = 0; n < cells.size(); ++n) {
+            const char32_t code = c.characters[n];
+            const std::optional<test_support::U8g2Glyph> glyph = font.Glyph(code);
+            ASSERT_TRUE(glyph.has_value()) << CodeHex(code);
+            EXPECT_EQ(glyph->ink, test_support::InkFromCursor(cells[n], static_cast<int>(baseline)))
+                << CodeHex(code);
+            EXPECT_EQ(glyph->advance, state.cell.width) << CodeHex(code);
+            glyphBytes += static_cast<std::size_t>(glyph->bytes);
+            widest = std::max(widest, glyph->width);
+            tallest = std::max(tallest, glyph->height);
+        }
+        for (const char32_t absent : {U'#', U'Z', U'z', char32_t{0xFF}, char32_t{0x250}, char32_t{0xFFFC}}) {
+            if (c.characters.find(absent) == CharacterSet::npos) {
+                EXPECT_FALSE(font.Glyph(absent).has_value()) << CodeHex(absent);
+            }
+        }
+        EXPECT_EQ(font.Header().widthBits, BitsFor(widest));
+        EXPECT_EQ(font.Header().heightBits, BitsFor(tallest));
+        EXPECT_EQ(font.Header().advanceBits, BitsFor(state.cell.width) + 1);
+
+        const std::size_t packed = PackedInkBoxes(cells);
+        RecordProperty(std::string(c.what) + " bytes",
+                       std::to_string(data.bytes.size()) + " in all, " + std::to_string(glyphBytes) +
+                           " of boxes and runs, " + std::to_string(packed) + " of packed ink boxes");
+        EXPECT_LE(glyphBytes * 10, packed * 11) << glyphBytes << " bytes for " << packed;
+    }
+}
+
+// Cells advance by the cell's width, or each by its own amount when given one; either way the file
+// says which, and the bytes stay the glyphs'.
+TEST(U8g2Font, AdvancesAreTheCellsWidthOrTheirOwn) {
+    std::vector<TBitmap> cells(3);
+    for (TBitmap& cell : cells) {
+        cell.SetSize(10, 12);
+    }
+    cells[0].SetPixel(2, 3, image::kBlack);
+    cells[0].SetPixel(7, 9, image::kBlack);
+    cells[2].SetPixel(9, 0, image::kBlack);
+    DrawingState state;
+    state.cell = {10, 12};
+    state.characters = U"B \u0416";
+    struct Case {
+        const char* what;
+        std::vector<int> advances;
+        std::vector<int> expected; // by the set's order
+        const char* said;
+    };
+    const Case cases[] = {
+        {"the cell's width", {}, {10, 10, 10}, "moves the next one on by\n * the cell's width.\n"},
+        {"their own", {6, -128, 127}, {6, -128, 127}, "moves the next one on by\n * its own advance.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "zone", 10, {}, c.advances);
+        const U8g2FontReader font(data.bytes);
+        for (std::size_t n = 0; n < cells.size(); ++n) {
+            const std::optional<test_support::U8g2Glyph> glyph = font.Glyph(state.characters[n]);
+            ASSERT_TRUE(glyph.has_value());
+            EXPECT_EQ(glyph->advance, c.expected[n]);
+            EXPECT_EQ(glyph->ink, test_support::InkFromCursor(cells[n], 10));
+        }
+        EXPECT_NE(WriteU8g2Font(data).find(c.said), std::string::npos);
+    }
+}
+
+// The heights the library places text by: "A" above the baseline (else "1"), "g" below it, "(" both
+// ways (else those of "A" and "g"); and where "A" and "a" start, which lookups begin at.
+TEST(U8g2Font, TheHeaderTellsTheHeightsOfAgAndParenthesis) {
+    // Each cell 4 × 20 with a column of ink from row top to row bottom (inclusive); the baseline is
+    // row 12.
+    const auto cellsOf = [](const std::vector<std::pair<int, int>>& columns) {
+        std::vector<TBitmap> cells(columns.size());
+        for (std::size_t n = 0; n < columns.size(); ++n) {
+            cells[n].SetSize(4, 20);
+            for (int y = columns[n].first; y <= columns[n].second; ++y) {
+                cells[n].SetPixel(1, y, image::kBlack);
+            }
+        }
+        return cells;
+    };
+    struct Case {
+        const char* what;
+        CharacterSet characters;
+        std::vector<std::pair<int, int>> columns;
+        int ascentA, descentG, ascentParen, descentParen;
+    };
+    const Case cases[] = {
+        {"all three", U"(1Agz", {{2, 14}, {4, 11}, {3, 11}, {6, 15}, {7, 11}}, 9, -4, 10, -3},
+        {"no (", U"1Ag", {{4, 11}, {3, 11}, {6, 15}}, 9, -4, 9, -4},
+        {"no A nor (", U"1g", {{4, 11}, {6, 15}}, 8, -4, 8, -4},
+        {"none", U"0", {{4, 11}}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TBitmap> cells = cellsOf(c.columns);
+        DrawingState state;
+        state.cell = {4, 20};
+        state.characters = c.characters;
+        const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", 12);
+        const test_support::U8g2Header& header = U8g2FontReader(data.bytes).Header();
+        EXPECT_EQ(header.ascentA, c.ascentA);
+        EXPECT_EQ(header.descentG, c.descentG);
+        EXPECT_EQ(header.ascentParen, c.ascentParen);
+        EXPECT_EQ(header.descentParen, c.descentParen);
+    }
+}
+
+// A font as the library reads it from a file that firmware includes: the array declared as the
+// library's fonts are, the section macro defined where the library's header has not, every byte of the
+// packed font in it, and the baseline's row as a macro.
+TEST(U8g2Font, TheFileHoldsTheArrayAsTheLibraryDeclaresItsFonts) {
+    std::vector<TBitmap> cells(2);
+    for (TBitmap& cell : cells) {
+        cell.SetSize(6, 9);
+    }
+    cells[0].SetPixel(2, 3, image::kBlack);
+    cells[1].SetPixel(1, 1, image::kBlack);
+    DrawingState state;
+    state.cell = {6, 9};
+    state.characters = U"7\u0100";
+    const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "zone", 7);
+    const std::string text = WriteU8g2Font(data);
+    const std::string declaration = "const uint8_t zone_font[" + std::to_string(data.bytes.size()) +
+                                    "] U8G2_FONT_SECTION(\"zone_font\") = {\n";
+    ASSERT_NE(text.find(declaration), std::string::npos) << text;
+    EXPECT_NE(text.find("\n#ifndef U8G2_FONT_SECTION\n"), std::string::npos);
+    EXPECT_NE(text.find("\n#define ZONE_BASELINE_ROW 7\n"), std::string::npos);
+    EXPECT_NE(text.find("    /* 0x0100 'Ā' */\n"), std::string::npos);
+    std::istringstream array(text.substr(text.find(declaration) + declaration.size()));
+    std::vector<std::uint8_t> bytes;
+    for (std::string word; array >> word && word != "};";) {
+        if (word.size() == 5 && word.rfind("0x", 0) == 0 && word.back() == ',') {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+        }
+    }
+    EXPECT_EQ(bytes, data.bytes);
+}
+
+TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
+    struct Case {
+        const char* what;
+        CellGeometry cell;
+        CharacterSet characters;
+        image::TPoint ink; // the top of a column of ink in each cell
+        int rows;
+        int baseline;
+        std::vector<int> advances;
+        const char* failure; // "" for none
+    };
+    const Case cases[] = {
+        {"a cell 127 wide", {127, 8}, U"A", {126, 0}, 1, 8, {}, ""},
+        {"a cell 128 wide",
+         {128, 8},
+         U"A",
+         {0, 0},
+         1,
+         8,
+         {},
+         "A u8g2 font cannot hold a cell 128 pixels wide: its advance is at most 127"},
+        {"a cell 128 wide advancing by less", {128, 8}, U"A", {127, 0}, 1, 8, {100}, ""},
+        {"ink 128 right of the cursor",
+         {200, 8},
+         U"A",
+         {128, 0},
+         1,
+         8,
+         {100},
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink starts 128 pixels right of the cursor, "
+         "at "
+         "most 127 can be told"},
+        {"an advance of 128",
+         {8, 8},
+         U"AB",
+         {0, 0},
+         1,
+         8,
+         {8, 128},
+         "A u8g2 font cannot hold character \"B\" (U+0042): it advances by 128 pixels, at most 127 can be "
+         "told"},
+        {"an advance of -129",
+         {8, 8},
+         U"A",
+         {0, 0},
+         1,
+         8,
+         {-129},
+         "A u8g2 font cannot hold character \"A\" (U+0041): it advances by -129 pixels, at most 128 back can "
+         "be told"},
+        {"U+FFFD", {8, 8}, U"A\uFFFD", {0, 0}, 1, 8, {}, ""},
+        {"beyond U+FFFD",
+         {8, 8},
+         U"0\uFFFE\U0001F600",
+         {0, 0},
+         1,
+         8,
+         {},
+         "A u8g2 font holds characters up to U+FFFD only, not \"\uFFFE\" (U+FFFE), \"\U0001F600\" (U+1F600)"},
+        {"ink 127 rows tall", {8, 200}, U"A", {0, 0}, 127, 127, {}, ""},
+        {"ink 128 rows tall",
+         {8, 200},
+         U"A",
+         {0, 0},
+         128,
+         128,
+         {},
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink is 128 rows tall, at most 127 can be "
+         "drawn"},
+        {"ink ending 127 rows above the baseline", {8, 200}, U"A", {0, 0}, 1, 128, {}, ""},
+        {"ink ending 128 rows above the baseline",
+         {8, 200},
+         U"A",
+         {0, 0},
+         1,
+         129,
+         {},
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink ends 128 rows above the baseline, at "
+         "most "
+         "127 can be told"},
+        {"ink ending 128 rows below the baseline", {8, 200}, U"A", {0, 199}, 1, 72, {}, ""},
+        {"ink ending 129 rows below the baseline",
+         {8, 200},
+         U"A",
+         {0, 199},
+         1,
+         71,
+         {},
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink ends 129 rows below the baseline, at "
+         "most 128 can be told"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TBitmap> cells(c.characters.size());
+        for (TBitmap& cell : cells) {
+            cell.SetSize(c.cell.width, c.cell.height);
+            for (int y = 0; y < c.rows; ++y) {
+                cell.SetPixel(c.ink.X, c.ink.Y + y, image::kBlack);
+            }
+        }
+        DrawingState state;
+        state.cell = c.cell;
+        state.characters = c.characters;
+        try {
+            const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", c.baseline, {}, c.advances);
+            EXPECT_STREQ("", c.failure);
+            EXPECT_EQ(U8g2FontReader(data.bytes).Glyph(c.characters[0])->ink,
+                      test_support::InkFromCursor(cells[0], c.baseline));
+        } catch (const base::Failure& failure) {
+            EXPECT_STREQ(failure.what(), c.failure);
+        }
+    }
+
+    // Noise does not run-length encode: 60 x 60 pixels of it take more bytes than a glyph can tell.
+    std::vector<TBitmap> noise(1);
+    noise[0].SetSize(64, 64);
+    unsigned next = 12345;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            next = next * 1103515245U + 12345U;
+            if ((next >> 16) % 2 == 0) {
+                noise[0].SetPixel(x, y, image::kBlack);
+            }
+        }
+    }
+    DrawingState state;
+    state.cell = {64, 64};
+    state.characters = U"A";
+    try {
+        PackU8g2Font(CellsOf(noise), state, "f", 64);
+        ADD_FAILURE() << "noise packed";
+    } catch (const base::Failure& failure) {
+        const std::string what = failure.what();
+        EXPECT_EQ(what.rfind("A u8g2 font cannot hold character \"A\" (U+0041): it takes ", 0), 0U) << what;
+        EXPECT_NE(what.find(" bytes, at most 255 can be told"), std::string::npos) << what;
+    }
+}
+
+} // namespace
+} // namespace glyphs
