@@ -318,12 +318,8 @@ void CheckExportOutputs(const Command& command) {
     }
     // In the order the messages name them.
     const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--c-source", &o.cSource},
-        {"--c-header", &o.cHeader},
-        {"--bin", &o.bin},
-        {"--gfx-font", &o.gfxFont},
-        {"--lvgl-font", &o.lvglFont},
-        {"--u8g2-font", &o.u8g2Font}};
+        {"--c-source", &o.cSource}, {"--c-header", &o.cHeader},   {"--bin", &o.bin},
+        {"--gfx-font", &o.gfxFont}, {"--lvgl-font", &o.lvglFont}, {"--u8g2-font", &o.u8g2Font}};
     for (std::size_t a = 0; a < std::size(outputs); ++a) {
         for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
             const std::optional<std::string>& first = *outputs[a].second;
@@ -524,21 +520,21 @@ constexpr OptionEntry kOptions[] = {
      .value = "FILE",
      .verbs = kExport,
      .help = "also write an LVGL font, C source for LVGL 8 and 9 that defines\n"
-             "NAME_font for LV_FONT_DECLARE(NAME_font): one bit per pixel,\n"
-             "each glyph the ink of its cell as drawn, a line the cell's\n"
-             "height on the drawing's baseline, advancing by the cell's width\n"
-             "(\"-\": standard output)",
+             "NAME_lvgl_font for LV_FONT_DECLARE(NAME_lvgl_font): one bit per\n"
+             "pixel, each glyph the ink of its cell as drawn, a line the\n"
+             "cell's height on the drawing's baseline, advancing by the cell's\n"
+             "width (\"-\": standard output)",
      .apply = Store<&ExportOptions::lvglFont>},
     {.name = "u8g2-font",
      .value = "FILE",
      .verbs = kExport,
-     .help = "also write a u8g2 font, C source that defines the array NAME_font\n"
-             "for u8g2.setFont(NAME_font): each glyph the ink of its cell as\n"
-             "drawn, advancing by the cell's width, and the macro\n"
-             "NAME_BASELINE_ROW, the baseline's row below a cell's top (the y\n"
-             "of drawStr); cells up to 127 pixels wide, characters up to\n"
-             "U+FFFD, those above U+00FF drawn with drawUTF8 (\"-\": standard\n"
-             "output)",
+     .help = "also write a u8g2 font, C source that defines the array\n"
+             "NAME_u8g2_font for u8g2.setFont(NAME_u8g2_font): each glyph the\n"
+             "ink of its cell as drawn, advancing by the cell's width, and the\n"
+             "macro NAME_BASELINE_ROW, the baseline's row below a cell's top\n"
+             "(the y of drawStr); cells up to 127 pixels wide, characters up\n"
+             "to U+FFFD, those above U+00FF drawn with drawUTF8 (\"-\":\n"
+             "standard output)",
      .apply = Store<&ExportOptions::u8g2Font>},
     {.name = "bin",
      .value = "FILE",

@@ -271,9 +271,10 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
         outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
     };
-    // Both fonts stand their glyphs on the baseline the drawing put the characters on.
-    const std::int64_t baseline =
-        options.gfxFont || options.lvglFont ? glyphs::BaselineRow(state, renderer, set.origins) : 0;
+    // The fonts stand their glyphs on the baseline the drawing put the characters on.
+    const std::int64_t baseline = options.gfxFont || options.lvglFont || options.u8g2Font
+                                      ? glyphs::BaselineRow(state, renderer, set.origins)
+                                      : 0;
     if (options.gfxFont) {
         add("--gfx-font", *options.gfxFont,
             glyphs::GfxFont(cells, state, options.name, baseline, set.origins));
@@ -284,8 +285,7 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     }
     if (options.u8g2Font) {
         add("--u8g2-font", *options.u8g2Font,
-            glyphs::U8g2Font(cells, state, options.name, glyphs::BaselineRow(state, renderer, set.origins),
-                             set.origins));
+            glyphs::U8g2Font(cells, state, options.name, baseline, set.origins));
     }
     if (options.cSource) {
         add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins));

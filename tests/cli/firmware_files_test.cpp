@@ -1,6 +1,6 @@
 // The files firmware projects include as they are: the C source with its header, the Adafruit GFX font,
-// the u8g2 font and the LVGL font, made by the built digitstrip-cli from real faces, compiled, and decoded back to the
-// cells.
+// the u8g2 font and the LVGL font, made by the built digitstrip-cli from real faces, compiled, and decoded
+// back to the cells.
 
 #include "base/utf.h"
 #include "glyphs/byte_layouts.h"
@@ -96,7 +96,7 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
         << "#include \"set_u8g2.h\"\n#include <stdio.h>\n"
            "int main(void) {\n"
            "    unsigned i;\n"
-           "    for (i = 0; i < sizeof set_font; ++i) printf(\"%02x\\n\", set_font[i]);\n"
+           "    for (i = 0; i < sizeof set_u8g2_font; ++i) printf(\"%02x\\n\", set_u8g2_font[i]);\n"
            "    return 0;\n"
            "}\n";
     for (const Face& face : kFaces) {
@@ -222,7 +222,7 @@ TEST_F(FirmwareFiles, TheLvglFontDecodesBackToTheCells) {
                     "rm -rf sys dump && mkdir sys && cp " + Quoted(headers + "/" + version + "/lvgl.h") +
                     " sys/ && cp " + Quoted(DIGITSTRIP_LVGL_FONT_DUMP) + " dump.c && " + DIGITSTRIP_CC +
                     " -std=c99 -Wall -Wextra -Wpedantic -Werror -isystem sys -DLV_LVGL_H_INCLUDE_SIMPLE "
-                    "-DFONT_SOURCE='\"set_lvgl.c\"' -DFONT=set_font -o dump dump.c && ./dump > dumped"))
+                    "-DFONT_SOURCE='\"set_lvgl.c\"' -DFONT=set_lvgl_font -o dump dump.c && ./dump > dumped"))
                     << version;
                 EXPECT_EQ(ReadText(m_folder.Path("dumped")), expected) << version;
             }
@@ -271,7 +271,7 @@ TEST_F(FirmwareFiles, ProgmemPutsTheArraysInAnAvrsProgramMemory) {
            "#include \"clock_font.h\"\n"
            "const GFXfont *chosen(void) { return &clock_font; }\n";
     std::ofstream(m_folder.Path("u8g2.c")) << "#include \"clock_u8g2.h\"\n"
-                                              "const uint8_t *chosen(void) { return clock_font; }\n";
+                                              "const uint8_t *chosen(void) { return clock_u8g2_font; }\n";
     const std::string size = avr.substr(0, avr.size() - 3) + "size";
     for (const char* file : {"clock", "font", "u8g2"}) {
         SCOPED_TRACE(file);
@@ -280,7 +280,7 @@ TEST_F(FirmwareFiles, ProgmemPutsTheArraysInAnAvrsProgramMemory) {
         // "section size addr" lines: what lands in RAM must be empty.
         std::istringstream lines(ReadText(m_folder.Path("sections")));
         std::map<std::string, long> sizes;
-        long progmem = 0; // .progmem.data, or a section of the u8g2 font's own (.progmem.clock_font)
+        long progmem = 0; // .progmem.data, or a section of the u8g2 font's own (.progmem.clock_u8g2_font)
         std::string section;
         long bytes = 0;
         long address = 0;

@@ -215,8 +215,8 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
 std::string WriteLvglFont(const LvglFontData& data) {
     const CellGeometry& cell = data.cell;
     const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
-    const std::string font = data.name + "_font";
-    const std::string guard = MacroPrefix(data.name) + "_FONT";
+    const std::string font = data.name + "_lvgl_font";
+    const std::string guard = MacroPrefix(data.name) + "_LVGL_FONT";
     const bool cellAdvances =
         std::all_of(data.glyphs.begin(), data.glyphs.end(), [&cell](const LvglGlyph& g) {
             return g.advance == static_cast<std::int64_t>(cell.width) * 16;

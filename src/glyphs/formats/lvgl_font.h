@@ -60,8 +60,8 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
                           std::int64_t baseline, std::span<const image::TPoint> origins = {},
                           std::span<const int> advances = {});
 
-// An LVGL font as C source for LVGL 8 and 9, const lv_font_t NAME_font, which a project declares with
-// LV_FONT_DECLARE(NAME_font). Glyph n + 1 is the ink box of the set's n-th character by code point,
+// An LVGL font as C source for LVGL 8 and 9, const lv_font_t NAME_lvgl_font, which a project declares
+// with LV_FONT_DECLARE(NAME_lvgl_font). Glyph n + 1 is the ink box of the set's n-th character by code point,
 // exactly as drawn; a line is the cell's height, its baseline where the drawing put it (BaselineRow),
 // and the pen moves on by the advance. The character maps are split as the size of the tables they
 // need is least (each map counted as 16 bytes, a sparse map 2 more a character), into runs of at most

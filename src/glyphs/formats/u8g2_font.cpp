@@ -443,7 +443,7 @@ std::string WriteU8g2Font(const U8g2FontData& data) {
     const CellGeometry& cell = data.cell;
     const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
     const std::string prefix = MacroPrefix(data.name);
-    const std::string font = data.name + "_font";
+    const std::string font = data.name + "_u8g2_font";
     const std::string baselineMacro = prefix + "_BASELINE_ROW";
     const std::string baseline = std::to_string(data.baseline);
     std::string text = Opening(data.note, " as a u8g2 font", "centred");

@@ -58,7 +58,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
                           std::int64_t baseline, std::span<const image::TPoint> origins = {},
                           std::span<const int> advances = {});
 
-// A u8g2 font as C source: the array NAME_font, declared as the library declares its own fonts (with
+// A u8g2 font as C source: the array NAME_u8g2_font, declared as the library declares its own fonts (with
 // U8G2_FONT_SECTION, defined here for a build without the library's header: program memory on an AVR,
 // nothing elsewhere), and the macro NAME_BASELINE_ROW, how far below a cell's top the baseline of
 // u8g2's drawing lies. Glyph n is the ink box of cell n exactly as drawn.

@@ -131,7 +131,7 @@ TEST(LvglFont, DecodesToTheCellsItCameFrom) {
                 const std::string compile =
                     "rm -rf sys dump dumped && cp '" DIGITSTRIP_LVGL_FONT_DUMP "' dump.c && " + build +
                     " -std=c99 -Wall -Wextra -Wpedantic -Werror -isystem sys "
-                    "-DFONT_SOURCE='\"font.c\"' -DFONT=clock_font -o dump dump.c";
+                    "-DFONT_SOURCE='\"font.c\"' -DFONT=clock_lvgl_font -o dump dump.c";
                 if (large) {
                     EXPECT_FALSE(RunIn(folder, compile + " 2>/dev/null"));
                     ASSERT_TRUE(RunIn(folder, compile + " -DLV_FONT_FMT_TXT_LARGE=1 && ./dump > dumped"));

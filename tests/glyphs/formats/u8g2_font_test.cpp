@@ -240,8 +240,8 @@ TEST(U8g2Font, TheFileHoldsTheArrayAsTheLibraryDeclaresItsFonts) {
     state.characters = U"7\u0100";
     const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "zone", 7);
     const std::string text = WriteU8g2Font(data);
-    const std::string declaration = "const uint8_t zone_font[" + std::to_string(data.bytes.size()) +
-                                    "] U8G2_FONT_SECTION(\"zone_font\") = {\n";
+    const std::string declaration = "const uint8_t zone_u8g2_font[" + std::to_string(data.bytes.size()) +
+                                    "] U8G2_FONT_SECTION(\"zone_u8g2_font\") = {\n";
     ASSERT_NE(text.find(declaration), std::string::npos) << text;
     EXPECT_NE(text.find("\n#ifndef U8G2_FONT_SECTION\n"), std::string::npos);
     EXPECT_NE(text.find("\n#define ZONE_BASELINE_ROW 7\n"), std::string::npos);
