@@ -1,11 +1,23 @@
-# What `cmake --install` puts where, and the Debian package cpack makes of it. Only the programs and
-# their data: the static libraries, tests, benchmarks and fuzz targets stay in the build tree.
+# What `cmake --install` puts where, and the Debian package cpack makes of it. Only the programs, their
+# data and the CMake package that runs the command line: the static libraries, tests, benchmarks and
+# fuzz targets stay in the build tree.
 include(GNUInstallDirs)
 
 install(TARGETS digitstrip-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(DIGITSTRIP_MAN_PAGE)
     install(FILES "${DIGITSTRIP_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# find_package(digitstrip) for firmware projects: the program as digitstrip::cli and
+# digitstrip_add_font(). Architecture-independent: it only runs the installed digitstrip-cli.
+include(CMakePackageConfigHelpers)
+set(DIGITSTRIP_CMAKE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/digitstrip)
+configure_package_config_file(cmake/digitstripConfig.cmake.in "${PROJECT_BINARY_DIR}/digitstripConfig.cmake"
+    INSTALL_DESTINATION ${DIGITSTRIP_CMAKE_DIR} PATH_VARS CMAKE_INSTALL_BINDIR)
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/digitstripConfigVersion.cmake"
+    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES "${PROJECT_BINARY_DIR}/digitstripConfig.cmake" "${PROJECT_BINARY_DIR}/digitstripConfigVersion.cmake"
+    cmake/digitstrip_add_font.cmake DESTINATION ${DIGITSTRIP_CMAKE_DIR})
 
 # The desktop file, icon and metainfo describe the window, so they come with it.
 if(DIGITSTRIP_APP)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into an empty prefix and checks what lands there: exactly the programs, the manual
-# page and, with the window, its desktop file, icon and metainfo; that the desktop file and the metainfo
-# pass their validators and point at files that were installed; and that the manual page formats
+# page, the CMake package and, with the window, its desktop file, icon and metainfo; that the desktop
+# file and the metainfo pass their validators and point at files that were installed; and that the manual page formats
 # without a warning and holds the installed command line's --help, every command's whole.
 #
 # Usage: install_test.sh CMAKE BUILD_DIR WINDOW(ON|OFF) DESKTOP_FILE_VALIDATE APPSTREAMCLI GROFF
@@ -20,7 +20,8 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 id=io.github.digitstrip.digitstrip
-expected=(bin/digitstrip-cli share/man/man1/digitstrip-cli.1)
+expected=(bin/digitstrip-cli share/man/man1/digitstrip-cli.1 share/cmake/digitstrip/digitstripConfig.cmake
+          share/cmake/digitstrip/digitstripConfigVersion.cmake share/cmake/digitstrip/digitstrip_add_font.cmake)
 if [ "$window" = ON ]; then
     expected+=(bin/digitstrip share/applications/$id.desktop share/metainfo/$id.metainfo.xml
                share/icons/hicolor/scalable/apps/digitstrip.svg)

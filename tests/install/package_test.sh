@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs the build into an empty prefix and builds tests/install/sample against it as a firmware
+# project would: the C tables' bytes must be the command line's own, the files must be made again only
+# when the font file or the options change, and, where avr-gcc is, the same library must build for an
+# ATmega328P with its tables in program memory.
+#
+# Usage: package_test.sh CMAKE BUILD_DIR SAMPLE_DIR FONT [AVR_GCC]
+set -euo pipefail
+cmake=$1 build=$2 sample=$3 font=$4 avr=${5:-}
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/digitstrip-package.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+prefix=$root/usr
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+cp "$font" "$root/face.ttf"
+host=$root/host
+configure() { "$cmake" -S "$sample" -B "$host" "${generator[@]}" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DSAMPLE_FONT="$root/face.ttf" "$@" >"$root/configure.log" 2>&1 || { cat "$root/configure.log" >&2; exit 1; }; }
+# Builds and tells whether the font's files were made.
+made() { "$cmake" --build "$host" >"$root/build.log" 2>&1 || { cat "$root/build.log" >&2; exit 1; }
+    grep -q "making the font files of clock-font" "$root/build.log"; }
+# The bytes the command line itself writes for the characters.
+expected() { "$prefix/bin/digitstrip-cli" export --font-file "$root/face.ttf" --size 16 --chars "$1" --form none \
+    --bin - | od -An -v -tx1 | tr -d ' \n'; }
+
+configure
+made || fail "the first build made no font files"
+shown=$("$host/show")
+[ "$(head -1 <<<"$shown")" = "$(expected "0123456789:")" ] || fail "the C tables differ from the command line's bytes"
+[ "$(tail -1 <<<"$shown")" = 11 ] || fail "the u8g2 font counts $(tail -1 <<<"$shown") glyphs, not 11"
+[ -s "$host/digitstrip/clock-font/clock_font.bin" ] || fail "the raw bytes were not made"
+
+! made || fail "a build with nothing changed made the font files again"
+configure
+! made || fail "configuring again with the same options made the font files again"
+touch "$root/face.ttf"
+made || fail "a changed font file did not make the font files again"
+configure -DSAMPLE_CHARS="0123456789:."
+made || fail "changed characters did not make the font files again"
+[ "$(head -1 <<<"$("$host/show")")" = "$(expected "0123456789:.")" ] || fail "the new characters' tables differ"
+
+if [ -n "$avr" ]; then
+    "$cmake" -S "$sample" -B "$root/avr" "${generator[@]}" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DSAMPLE_FONT="$root/face.ttf" -DSAMPLE_PROGMEM=ON -DCMAKE_SYSTEM_NAME=Generic \
+        -DCMAKE_C_COMPILER="$avr" -DCMAKE_C_FLAGS="-mmcu=atmega328p -Os" \
+        -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY >"$root/avr.log" 2>&1 &&
+        "$cmake" --build "$root/avr" >>"$root/avr.log" 2>&1 || { cat "$root/avr.log" >&2; fail "the AVR build failed"; }
+    library=$root/avr/libclock-font.a
+    nm=${avr%gcc}nm
+    if [ -f "$library" ]; then
+        symbols=$("$nm" "$library")
+        for symbol in clock_font_glyphs clock_font_u8g2_font; do
+            grep -q " [TtRrDd] $symbol\$" <<<"$symbols" || fail "the AVR library lacks $symbol"
+        done
+        # Nothing of the tables in RAM: no .data or .rodata in the objects.
+        size=${avr%gcc}size
+        ram=$("$size" -A "$library" | awk '$1 == ".data" || $1 == ".rodata" { s += $2 } END { print s + 0 }')
+        [ "$ram" = 0 ] || fail "the AVR library puts $ram bytes of tables in RAM"
+    else
+        fail "the AVR build made no $library"
+    fi
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "The sample project builds against the installed package${avr:+, for the host and an ATmega328P}."

@@ -1,0 +1,17 @@
+/* Prints the bytes of every glyph of the C tables, in the order of the characters, as hex, and the size
+ * of the u8g2 font. */
+#include "clock_font.h"
+
+#include <stdio.h>
+
+extern const uint8_t clock_font_u8g2_font[];
+
+int main(void) {
+    for (int i = 0; i < CLOCK_FONT_COUNT; ++i) {
+        for (int b = 0; b < CLOCK_FONT_BYTES; ++b) {
+            printf("%02x", clock_font_glyphs[i][b]);
+        }
+    }
+    printf("\n%d\n", clock_font_u8g2_font[0]); /* the u8g2 font's glyph count */
+    return 0;
+}
