@@ -1,17 +1,20 @@
-// libFuzzer entry point for the command-line parser and the UTF-8 decoding of --chars. The input, split
-// at NUL bytes, is an argument vector: it must parse into a command or fail with cli::UsageError. The
-// whole input is also given as the text of --chars, and decoded and re-encoded directly; anything else
-// (a crash, a sanitizer report, another exception, a decoding that does not round-trip) is a bug.
+// libFuzzer entry point for the command-line parser (--range among its options) and the UTF-8 decoding of
+// --chars. The input, split at NUL bytes, is an argument vector: it must parse into a command or fail with
+// cli::UsageError. The whole input is also given as the text of --chars, and decoded and re-encoded directly;
+// anything else (a crash, a sanitizer report, another exception, a decoding that does not round-trip) is a
+// bug.
 
 #include "base/utf.h"
 #include "cli/options.h"
 #include "glyphs/characters.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -19,9 +22,16 @@ namespace {
 void Parse(const std::vector<std::string>& args) {
     try {
         const cli::Command command = cli::ParseCommandLine(args);
-        // A parsed command holds the characters it draws, each at most once.
-        const glyphs::CharacterSet& characters = command.exportOptions.state.characters;
-        if (characters.empty()) {
+        // A parsed command holds the characters it draws, each at most once (those of a characters file
+        // are read when the run starts, not here).
+        const cli::ExportOptions& options = command.exportOptions;
+        if (std::any_of(options.characterSources.begin(), options.characterSources.end(),
+                        [](const cli::CharacterSource& source) { return !source.file.empty(); })) {
+            return;
+        }
+        const glyphs::CharacterSet characters = cli::GatheredCharacters(options);
+        if (characters.empty() ||
+            std::unordered_set<char32_t>(characters.begin(), characters.end()).size() != characters.size()) {
             std::abort();
         }
     } catch (const cli::UsageError&) {
