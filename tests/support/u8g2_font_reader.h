@@ -83,7 +83,8 @@ public:
         }
     }
 
-    const U8g2Header& Header() const { return m_header; }
+    const U8g2Header& Header() const& { return m_header; }
+    U8g2Header Header() const&& { return m_header; } // a reader that goes at once gives a copy
 
     // Every code point the font holds, in the order it holds them, walking the glyphs up to U+00FF by
     // their sizes to the empty one, then those above it from the table's end to code point 0.

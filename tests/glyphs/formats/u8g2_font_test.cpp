@@ -217,7 +217,8 @@ TEST(U8g2Font, TheHeaderTellsTheHeightsOfAgAndParenthesis) {
         state.cell = {4, 20};
         state.characters = c.characters;
         const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", 12);
-        const test_support::U8g2Header& header = U8g2FontReader(data.bytes).Header();
+        const U8g2FontReader reader(data.bytes);
+        const test_support::U8g2Header& header = reader.Header();
         EXPECT_EQ(header.ascentA, c.ascentA);
         EXPECT_EQ(header.descentG, c.descentG);
         EXPECT_EQ(header.ascentParen, c.ascentParen);
