@@ -84,6 +84,30 @@ std::string Opening(const DrawingNote& note, const std::string& holds, const std
     return text;
 }
 
+std::string CharactersBeyond(const CharacterSet& characters, char32_t last) {
+    std::string beyond;
+    std::size_t beyondCount = 0;
+    for (const char32_t c : characters) {
+        if (c > last && ++beyondCount <= 3) {
+            beyond += (beyond.empty() ? "" : ", ") + CharacterWithCodePoint(c);
+        }
+    }
+    if (beyondCount > 3) {
+        beyond += " and " + std::to_string(beyondCount - 3) + " more";
+    }
+    return beyond;
+}
+
+std::string CharacterTitle(char32_t c) {
+    std::string text = CodeHex(c);
+    if (IsPrintable(c)) {
+        text += " '";
+        text += CommentSafe(base::EncodeUtf8(c));
+        text += "'";
+    }
+    return text;
+}
+
 CodeOrder CodeOrderOf(const CharacterSet& characters) {
     CodeOrder order;
     for (std::size_t n = 0; n < characters.size(); ++n) {

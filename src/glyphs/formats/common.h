@@ -48,6 +48,14 @@ DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoi
 // the offset of a set drawn at origins of its own.
 std::string Opening(const DrawingNote& note, const std::string& holds, const std::string& centred);
 
+// The first three characters of the set above last, each with its code point, and how many more there
+// are ("U+0100 'Ā', U+0101 'ā', U+0102 'Ă' and 2 more"); empty when there is none: for a format's
+// refusal.
+std::string CharactersBeyond(const CharacterSet& characters, char32_t last);
+
+// A code point and, where it prints, the character ("U+003A ':'"), for a comment beside a glyph.
+std::string CharacterTitle(char32_t c);
+
 // The set sorted by code point, each character with its place in the set; first and last its lowest
 // and highest code point (both 0 for an empty set).
 struct CodeOrder {

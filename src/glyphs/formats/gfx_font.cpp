@@ -14,23 +14,6 @@ namespace {
     throw base::Failure("An Adafruit GFX font cannot hold " + why);
 }
 
-// The library prints a string one byte per character.
-void RefuseCharactersBeyond(const CharacterSet& characters) {
-    std::string beyond;
-    std::size_t beyondCount = 0;
-    for (const char32_t c : characters) {
-        if (c > kMaxGfxCharacter && ++beyondCount <= 3) {
-            beyond += (beyond.empty() ? "" : ", ") + CharacterWithCodePoint(c);
-        }
-    }
-    if (beyondCount > 3) {
-        beyond += " and " + std::to_string(beyondCount - 3) + " more";
-    }
-    if (beyondCount != 0) {
-        throw base::Failure("An Adafruit GFX font holds characters up to U+00FF only, not " + beyond);
-    }
-}
-
 // A glyph's record and bits for one cell, the bits added to bitmaps; a cell without ink gets an empty
 // record that still advances.
 GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow,
@@ -88,17 +71,6 @@ GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow,
     return glyph;
 }
 
-// A code point and, where it prints, the character, for the comment beside its record.
-std::string Title(char32_t c) {
-    std::string text = CodeHex(c);
-    if (IsPrintable(c)) {
-        text += " '";
-        text += CommentSafe(base::EncodeUtf8(c));
-        text += "'";
-    }
-    return text;
-}
-
 } // namespace
 
 GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
@@ -108,7 +80,10 @@ GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std
         Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
                " pixels: its advances are at most 255");
     }
-    RefuseCharactersBeyond(state.characters);
+    // The library prints a string one byte per character.
+    if (const std::string beyond = CharactersBeyond(state.characters, kMaxGfxCharacter); !beyond.empty()) {
+        throw base::Failure("An Adafruit GFX font holds characters up to U+00FF only, not " + beyond);
+    }
     GfxFontData data;
     data.note = DrawingNoteOf(state, origins);
     data.name = name;
@@ -177,7 +152,7 @@ std::string WriteGfxFont(const GfxFontData& data) {
         text += "    {" + std::to_string(glyph.bitmapOffset) + ", " + std::to_string(glyph.width) + ", " +
                 std::to_string(glyph.height) + ", " + std::to_string(glyph.xAdvance) + ", " +
                 std::to_string(glyph.xOffset) + ", " + std::to_string(glyph.yOffset) + "}, /* " +
-                Title(glyph.code) + (glyph.inSet ? "" : ", not in the set") + " */\n";
+                CharacterTitle(glyph.code) + (glyph.inSet ? "" : ", not in the set") + " */\n";
     }
     text += "};\n\n";
     text += "static const GFXfont " + font + " " + prefix + "_PROGMEM = {\n";

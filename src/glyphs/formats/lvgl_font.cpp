@@ -149,17 +149,6 @@ std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) 
     return maps;
 }
 
-// A code point and, where it prints, the character, for the comments beside the bitmaps.
-std::string Title(char32_t c) {
-    std::string text = CodeHex(c);
-    if (IsPrintable(c)) {
-        text += " '";
-        text += CommentSafe(base::EncodeUtf8(c));
-        text += "'";
-    }
-    return text;
-}
-
 } // namespace
 
 LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
@@ -251,7 +240,7 @@ std::string WriteLvglFont(const LvglFontData& data) {
         if (from == to) {
             continue;
         }
-        text += "    /* " + Title(data.glyphs[n].code) + " */\n";
+        text += "    /* " + CharacterTitle(data.glyphs[n].code) + " */\n";
         AddBytes(text, std::span<const std::uint8_t>(data.bitmaps).subspan(from, to - from), 12);
     }
     if (data.bitmaps.empty()) {
@@ -267,7 +256,8 @@ std::string WriteLvglFont(const LvglFontData& data) {
         text += "    {.bitmap_index = " + std::to_string(glyph.bitmapIndex) +
                 ", .adv_w = " + std::to_string(glyph.advance) + ", .box_w = " + std::to_string(glyph.width) +
                 ", .box_h = " + std::to_string(glyph.height) + ", .ofs_x = " + std::to_string(glyph.xOffset) +
-                ", .ofs_y = " + std::to_string(glyph.yOffset) + "}, /* " + Title(glyph.code) + " */\n";
+                ", .ofs_y = " + std::to_string(glyph.yOffset) + "}, /* " + CharacterTitle(glyph.code) +
+                " */\n";
     }
     text += "};\n\n";
 

@@ -24,22 +24,6 @@ constexpr int kMostInkRunBits = 6;
     throw base::Failure("A u8g2 font cannot hold " + why);
 }
 
-void RefuseCharactersBeyond(const CharacterSet& characters) {
-    std::string beyond;
-    std::size_t beyondCount = 0;
-    for (const char32_t c : characters) {
-        if (c > kMaxU8g2Character && ++beyondCount <= 3) {
-            beyond += (beyond.empty() ? "" : ", ") + CharacterWithCodePoint(c);
-        }
-    }
-    if (beyondCount > 3) {
-        beyond += " and " + std::to_string(beyondCount - 3) + " more";
-    }
-    if (beyondCount != 0) {
-        throw base::Failure("A u8g2 font holds characters up to U+FFFD only, not " + beyond);
-    }
-}
-
 // The bits a field needs: an unsigned value as it is, a signed one offset by half its range.
 int UnsignedBits(int value) {
     int bits = 0;
@@ -223,17 +207,6 @@ void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value
     bytes[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-// A code point and, where it prints, the character, for the comment above its glyph.
-std::string Title(char32_t c) {
-    std::string text = CodeHex(c);
-    if (IsPrintable(c)) {
-        text += " '";
-        text += CommentSafe(base::EncodeUtf8(c));
-        text += "'";
-    }
-    return text;
-}
-
 } // namespace
 
 U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
@@ -247,7 +220,9 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     if (advances.empty() && cell.width > 127) {
         Refuse("a cell " + std::to_string(cell.width) + " pixels wide: its advance is at most 127");
     }
-    RefuseCharactersBeyond(state.characters);
+    if (const std::string beyond = CharactersBeyond(state.characters, kMaxU8g2Character); !beyond.empty()) {
+        throw base::Failure("A u8g2 font holds characters up to U+FFFD only, not " + beyond);
+    }
     U8g2FontData data;
     data.note = DrawingNoteOf(state, origins);
     data.name = name;
@@ -481,7 +456,7 @@ std::string WriteU8g2Font(const U8g2FontData& data) {
             addUpTo(data.unicodeTable, "no more glyphs up to U+00FF");
             addUpTo(glyph.offset, "where to look for the glyphs above U+00FF");
         }
-        addUpTo(glyph.offset + glyph.size, Title(glyph.code));
+        addUpTo(glyph.offset + glyph.size, CharacterTitle(glyph.code));
     }
     if (at < data.unicodeTable) {
         addUpTo(data.unicodeTable, "no more glyphs up to U+00FF");
