@@ -210,6 +210,32 @@ void SetRange(Command& command, const std::string& value) {
     command.exportOptions.characterSources.push_back({std::move(characters), {}});
 }
 
+void SetAdvance(Command& command, const std::string& value) {
+    if (value == "cell") {
+        command.exportOptions.advance = Advance::Cell;
+    } else if (value == "glyph") {
+        command.exportOptions.advance = Advance::Glyph;
+    } else {
+        Invalid("invalid advance '" + value + "': 'cell' or 'glyph' is expected");
+    }
+}
+
+void SetText(Command& command, const std::string& value) {
+    std::optional<glyphs::CharacterSet> text = base::DecodeUtf8(value);
+    if (!text) {
+        Invalid("invalid text: the text of '--text' is not valid UTF-8");
+    }
+    if (text->empty()) {
+        Invalid("invalid text: '--text' is empty");
+    }
+    for (const char32_t character : *text) {
+        if (glyphs::IsControlCharacter(character)) {
+            Invalid("invalid text: '--text' holds the control " + glyphs::CharacterDescription(character));
+        }
+    }
+    command.preview.text = std::move(text);
+}
+
 void SetCharactersFile(Command& command, const std::string& value) {
     command.exportOptions.characterSources.push_back({{}, value});
 }
@@ -459,6 +485,15 @@ constexpr OptionEntry kOptions[] = {
              "the cell's larger side); not with --size or --offset",
      .apply = SetFit,
      .conflicts = {Conflict{"offset"}, Conflict{"size", "'--fit' chooses the size"}}},
+    {.name = "advance",
+     .value = "A",
+     .verbs = kDrawing,
+     .help = "how far the fonts and the C header's tables move the pen on\n"
+             "after each character: cell (default) by the cell's width, glyph\n"
+             "by the face's own advance at the size, in whole pixels, each\n"
+             "glyph placed from the pen it was drawn with, for proportional\n"
+             "text; the cells and strips are the same either way",
+     .apply = SetAdvance},
     {.name = "form",
      .value = "F",
      .verbs = kExport,
@@ -497,7 +532,9 @@ constexpr OptionEntry kOptions[] = {
              "with lookups: NAME_code_points (ascending) and NAME_code_glyphs\n"
              "(the place of each in the table), and NAME_index (the place\n"
              "of each code point from NAME_FIRST to NAME_LAST, NAME_NONE for\n"
-             "none) when they span at most 256; only with --c-source",
+             "none) when they span at most 256; with --advance glyph also\n"
+             "NAME_advances and NAME_pen_columns, to set proportional text;\n"
+             "only with --c-source",
      .apply = Store<&ExportOptions::cHeader>,
      .needs = "c-source"},
     {.name = "progmem",
@@ -511,10 +548,11 @@ constexpr OptionEntry kOptions[] = {
      .verbs = kExport,
      .help = "also write an Adafruit GFX font, a header that defines NAME_font\n"
              "for display.setFont(&NAME_font): each glyph the ink of its cell\n"
-             "as drawn, advancing by the cell's width and height, and the\n"
-             "macro NAME_CURSOR_ROW, the cursor's row below a cell's top; cells\n"
-             "up to 255 x 255, characters up to U+00FF, as the library prints\n"
-             "one byte per character (\"-\": standard output)",
+             "as drawn, advancing by the cell's width (see --advance) and\n"
+             "height, and the macro NAME_CURSOR_ROW, the cursor's row below a\n"
+             "cell's top; cells up to 255 x 255, characters up to U+00FF, as\n"
+             "the library prints one byte per character (\"-\": standard\n"
+             "output)",
      .apply = Store<&ExportOptions::gfxFont>},
     {.name = "lvgl-font",
      .value = "FILE",
@@ -523,18 +561,18 @@ constexpr OptionEntry kOptions[] = {
              "NAME_lvgl_font for LV_FONT_DECLARE(NAME_lvgl_font): one bit per\n"
              "pixel, each glyph the ink of its cell as drawn, a line the\n"
              "cell's height on the drawing's baseline, advancing by the cell's\n"
-             "width (\"-\": standard output)",
+             "width (see --advance) (\"-\": standard output)",
      .apply = Store<&ExportOptions::lvglFont>},
     {.name = "u8g2-font",
      .value = "FILE",
      .verbs = kExport,
      .help = "also write a u8g2 font, C source that defines the array\n"
              "NAME_u8g2_font for u8g2.setFont(NAME_u8g2_font): each glyph the\n"
-             "ink of its cell as drawn, advancing by the cell's width, and the\n"
-             "macro NAME_BASELINE_ROW, the baseline's row below a cell's top\n"
-             "(the y of drawStr); cells up to 127 pixels wide, characters up\n"
-             "to U+FFFD, those above U+00FF drawn with drawUTF8 (\"-\":\n"
-             "standard output)",
+             "ink of its cell as drawn, advancing by the cell's width (see\n"
+             "--advance), and the macro NAME_BASELINE_ROW, the baseline's row\n"
+             "below a cell's top (the y of drawStr); cells up to 127 pixels\n"
+             "wide, characters up to U+FFFD, those above U+00FF drawn with\n"
+             "drawUTF8 (\"-\": standard output)",
      .apply = Store<&ExportOptions::u8g2Font>},
     {.name = "bin",
      .value = "FILE",
@@ -573,6 +611,13 @@ constexpr OptionEntry kOptions[] = {
      .help = "a line between the pages of eight pixel rows (faint on a\n"
              "terminal)",
      .apply = Raise<&PreviewOptions::pages>},
+    {.name = "text",
+     .value = "TEXT",
+     .verbs = kPreview,
+     .help = "show TEXT set as a font of the cells sets it (with --advance),\n"
+             "in place of the cells; its characters that the set lacks are\n"
+             "drawn with it, after the set's own",
+     .apply = SetText},
     {.name = "output",
      .letter = 'o',
      .value = "FILE",
@@ -660,6 +705,7 @@ digitstrip-cli export --cell 32x64 --chars "0123456789:" --fit --layout row-msb 
 digitstrip-cli export --name clock --c-source clock.c --c-header clock.h --progmem
 digitstrip-cli export --chars "0123456789:" --center --name clock --gfx-font clock_font.h
 digitstrip-cli export --chars "0123456789:" --center --name clock --u8g2-font clock_u8g2.h
+digitstrip-cli export --range 0x20-0x7E --center --advance glyph --name text --lvgl-font text.c
 digitstrip-cli export --form none --bin - | xxd
 )",
      .check = CheckExportOutputs,
@@ -675,9 +721,15 @@ as many as the terminal's width allows (COLUMNS, else the terminal's own, else 8
 columns), a blank line between rows of cells. Each text line shows two pixel rows in
 half blocks, or with --ascii one pixel row as "#" for ink and "." for paper. Ink lost
 outside a cell is reported as export reports it.
+
+With --text, shows that text in place of the cells, set as the fonts export writes with
+the same options set it: each character's cell placed from the pen it was drawn with,
+the pen moving on by the cell's width or, with --advance glyph, by the face's own
+advance. A line wider than the terminal goes on below.
 )",
      .examples = R"(digitstrip-cli preview --face "DejaVu Sans Mono" --size 20 --bold
 digitstrip-cli preview --cell 32x64 --chars "12:45" --fit --ascii --pages
+digitstrip-cli preview --font-file MyFont.ttf --center --advance glyph --text "12:45"
 )",
      .sharesOptionsOf = Verb::Export,
      .run =

@@ -32,6 +32,8 @@ enum class Form { Strip, Plain, None };
 // Where the characters stand in their cells: at the offset, centred, or centred at the largest size
 // that loses no ink.
 enum class Placement { Offset, Centre, Fit };
+// How far the fonts move on after each character: by the cell's width, or by the face's own advance.
+enum class Advance { Cell, Glyph };
 
 // Where characters come from, in the order their options are given: a --chars text or a --range list,
 // read as the options are, or a --chars-file, read when the run starts.
@@ -49,6 +51,7 @@ struct ExportOptions {
                                 // and strip take its cell
     std::vector<CharacterSource> characterSources; // none: the characters of state (the digits)
     Placement placement = Placement::Offset;
+    Advance advance = Advance::Cell;
     glyphs::ByteLayout layout = glyphs::ByteLayout::PageLsb; // of the C source and the raw bytes
     Form form = Form::Strip;
     std::string destination;             // empty: file names without a directory, so the current one
@@ -65,8 +68,9 @@ struct ExportOptions {
 
 // How preview shows the cells.
 struct PreviewOptions {
-    bool ascii = false; // "#" and "." a pixel row to a line, in place of half blocks
-    bool pages = false; // a line between the pages
+    bool ascii = false;                       // "#" and "." a pixel row to a line, in place of half blocks
+    bool pages = false;                       // a line between the pages
+    std::optional<glyphs::CharacterSet> text; // a line of text set from the cells, in place of the cells
 };
 
 struct Command {

@@ -1,9 +1,11 @@
 #include "cli/preview.h"
 
+#include "base/failure.h"
 #include "glyphs/byte_layouts.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@ namespace cli {
 
 namespace {
 
+constexpr std::int64_t kMostLinePixels = std::int64_t{1} << 16;
 constexpr std::string_view kUpperHalf = "\u2580";
 constexpr std::string_view kLowerHalf = "\u2584";
 constexpr std::string_view kFullBlock = "\u2588";
@@ -51,25 +54,72 @@ bool IsTerminal(std::FILE* out) {
 #endif
 }
 
-// The ink of one cell, row by row.
-class Ink {
-public:
-    Ink(const image::TBitmap& cell, const glyphs::CellGeometry& geometry)
-        : m_rows(glyphs::CellBytes(cell, geometry, glyphs::ByteLayout::RowMsb)),
-          m_rowBytes(glyphs::LineByteCount(geometry, glyphs::ByteLayout::RowMsb)), m_height(geometry.height) {
-    }
-
+// A picture's ink, row by row: a cell's, or a line of text set from the cells.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> ink; // 1 for ink
     bool At(int x, int y) const {
-        return y < m_height &&
-               (m_rows[static_cast<std::size_t>(y) * m_rowBytes + static_cast<std::size_t>(x / 8)] &
-                (0x80 >> (x % 8))) != 0;
+        return y < height && ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)] != 0;
     }
-
-private:
-    std::vector<std::uint8_t> m_rows;
-    std::size_t m_rowBytes;
-    int m_height;
 };
+
+Picture PictureOf(const image::TBitmap& cell, const glyphs::CellGeometry& geometry) {
+    const std::vector<std::uint8_t> rows = glyphs::CellBytes(cell, geometry, glyphs::ByteLayout::RowMsb);
+    const std::size_t rowBytes = glyphs::LineByteCount(geometry, glyphs::ByteLayout::RowMsb);
+    Picture picture{geometry.width, geometry.height, {}};
+    picture.ink.reserve(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height));
+    for (int y = 0; y < geometry.height; ++y) {
+        for (int x = 0; x < geometry.width; ++x) {
+            picture.ink.push_back(
+                (rows[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8)] &
+                 (0x80 >> (x % 8))) != 0
+                    ? 1
+                    : 0);
+        }
+    }
+    return picture;
+}
+
+// Columns from of each picture of a band side by side, width columns each, one space between them.
+struct Slice {
+    const Picture* picture;
+    int from;
+    int width;
+};
+
+void AddBand(std::string& text, const std::vector<Slice>& band, int height, const PreviewOptions& options,
+             bool dim) {
+    const int rowsPerLine = options.ascii ? 1 : 2;
+    for (int y = 0; y < height; y += rowsPerLine) {
+        if (options.pages && y > 0 && y % 8 == 0) {
+            text += dim ? kFaint : "";
+            for (std::size_t n = 0; n < band.size(); ++n) {
+                text += n > 0 ? " " : "";
+                for (int x = 0; x < band[n].width; ++x) {
+                    text += options.ascii ? "-" : kRule;
+                }
+            }
+            text += dim ? kPlain : "";
+            text += '\n';
+        }
+        for (std::size_t n = 0; n < band.size(); ++n) {
+            text += n > 0 ? " " : "";
+            const Picture& picture = *band[n].picture;
+            for (int x = band[n].from; x < band[n].from + band[n].width; ++x) {
+                const bool upper = picture.At(x, y);
+                if (options.ascii) {
+                    text += upper ? '#' : '.';
+                    continue;
+                }
+                const bool lower = picture.At(x, y + 1);
+                text += upper && lower ? kFullBlock : upper ? kUpperHalf : lower ? kLowerHalf : " ";
+            }
+        }
+        text += '\n';
+    }
+}
 
 } // namespace
 
@@ -99,43 +149,75 @@ std::string PreviewText(const glyphs::Cells& cells, const glyphs::CellGeometry& 
                         const PreviewOptions& options, int columns, bool dim) {
     const std::size_t perBand = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(columns, 0) + 1) /
                                                              static_cast<std::size_t>(geometry.width + 1));
-    const int rowsPerLine = options.ascii ? 1 : 2;
     std::string text;
     for (std::size_t first = 0; first < cells.size(); first += perBand) {
         const std::size_t end = std::min(cells.size(), first + perBand);
-        std::vector<Ink> band;
+        std::vector<Picture> pictures;
         for (std::size_t n = first; n < end; ++n) {
-            band.emplace_back(*cells[n], geometry);
+            pictures.push_back(PictureOf(*cells[n], geometry));
         }
-        if (first > 0) {
-            text += '\n';
+        std::vector<Slice> band;
+        for (const Picture& picture : pictures) {
+            band.push_back({&picture, 0, geometry.width});
         }
-        for (int y = 0; y < geometry.height; y += rowsPerLine) {
-            if (options.pages && y > 0 && y % 8 == 0) {
-                text += dim ? kFaint : "";
-                for (std::size_t n = 0; n < band.size(); ++n) {
-                    text += n > 0 ? " " : "";
-                    for (int x = 0; x < geometry.width; ++x) {
-                        text += options.ascii ? "-" : kRule;
-                    }
+        text += first > 0 ? "\n" : "";
+        AddBand(text, band, geometry.height, options, dim);
+    }
+    return text;
+}
+
+std::string PreviewLine(const glyphs::Cells& cells, const glyphs::CellGeometry& geometry,
+                        std::span<const glyphs::GlyphPen> pens, std::span<const std::size_t> line,
+                        const PreviewOptions& options, int columns, bool dim) {
+    std::vector<Picture> pictures;
+    pictures.reserve(cells.size());
+    for (const image::TBitmap* cell : cells) {
+        pictures.push_back(PictureOf(*cell, geometry));
+    }
+    // Each character's cell left edge on the line, the pen starting at 0; the picture spans from the
+    // leftmost ink, or the pen's start, to the rightmost ink, or the pen's end.
+    std::vector<std::int64_t> lefts;
+    std::int64_t pen = 0;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    for (const std::size_t n : line) {
+        const Picture& picture = pictures[n];
+        const std::int64_t left = pen - pens[n].column;
+        lefts.push_back(left);
+        for (int x = 0; x < picture.width; ++x) {
+            for (int y = 0; y < picture.height; ++y) {
+                if (picture.At(x, y)) {
+                    from = std::min(from, left + x);
+                    to = std::max(to, left + x + 1);
                 }
-                text += dim ? kPlain : "";
-                text += '\n';
             }
-            for (std::size_t n = 0; n < band.size(); ++n) {
-                text += n > 0 ? " " : "";
-                for (int x = 0; x < geometry.width; ++x) {
-                    const bool upper = band[n].At(x, y);
-                    if (options.ascii) {
-                        text += upper ? '#' : '.';
-                        continue;
-                    }
-                    const bool lower = band[n].At(x, y + 1);
-                    text += upper && lower ? kFullBlock : upper ? kUpperHalf : lower ? kLowerHalf : " ";
+        }
+        pen += pens[n].advance;
+        to = std::max(to, pen);
+    }
+    if (to - from > kMostLinePixels) {
+        throw base::Failure("The text is " + std::to_string(to - from) + " pixels wide set; at most " +
+                            std::to_string(kMostLinePixels) + " can be shown");
+    }
+    Picture set{static_cast<int>(to - from), geometry.height, {}};
+    set.ink.assign(static_cast<std::size_t>(set.width) * static_cast<std::size_t>(set.height), 0);
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const Picture& picture = pictures[line[k]];
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                if (picture.At(x, y)) {
+                    set.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(set.width) +
+                            static_cast<std::size_t>(x + lefts[k] - from)] = 1;
                 }
             }
-            text += '\n';
         }
+    }
+    // A line wider than the columns goes on in the next band.
+    const int bandWidth = std::max(columns, 1);
+    std::string text;
+    for (int x = 0; x < set.width || x == 0; x += bandWidth) {
+        text += x > 0 ? "\n" : "";
+        AddBand(text, {{&set, x, std::min(bandWidth, set.width - x)}}, set.height, options, dim);
     }
     return text;
 }

@@ -3,7 +3,9 @@
 #include "cli/options.h"
 #include "glyphs/drawing_state.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace cli {
@@ -24,6 +26,16 @@ Terminal TerminalOf(std::FILE* out);
 // show two pixel rows to a line; with ascii, "#" is ink and "." paper, one row to a line. With pages, a
 // line of "─" ("-" with ascii) under each cell's columns stands between its pages, faint when dim.
 std::string PreviewText(const glyphs::Cells& cells, const glyphs::CellGeometry& geometry,
+                        const PreviewOptions& options, int columns, bool dim);
+
+// A line of text set from the cells as a firmware font sets it: line holds the cell of each character
+// in turn; the pen starts at 0, character n's cell stands with its left edge at the pen less
+// pens[n].column, and the pen moves on by pens[n].advance; where cells overlap, ink wins. Shown as
+// PreviewText shows one cell, from the leftmost ink (or the pen's start) to the rightmost ink (or the
+// pen's end), cut into bands of the columns' width. Throws base::Failure for a line over 65536 pixels
+// wide.
+std::string PreviewLine(const glyphs::Cells& cells, const glyphs::CellGeometry& geometry,
+                        std::span<const glyphs::GlyphPen> pens, std::span<const std::size_t> line,
                         const PreviewOptions& options, int columns, bool dim);
 
 } // namespace cli

@@ -203,6 +203,7 @@ struct DrawnSet {
     glyphs::DrawingState state;
     std::vector<image::TPoint> origins;
     std::vector<image::TBitmap> bitmaps;
+    std::vector<glyphs::GlyphPen> pens; // with --advance glyph; empty for the cell's width
 };
 
 // The face of a run whose face comes from its font files, found in the files alone; nothing when the
@@ -246,6 +247,9 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
         set.origins = glyphs::CentredOrigins(set.state, renderer);
     }
     set.bitmaps = DrawCells(set.state, renderer, &result.warnings, set.origins);
+    if (options.advance == Advance::Glyph) {
+        set.pens = glyphs::GlyphPens(set.state, renderer, set.origins);
+    }
     // The files are written all the same, so that what was lost can be looked at.
     result.failed = options.strict && !result.warnings.empty();
     return set;
@@ -277,21 +281,21 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
                                       : 0;
     if (options.gfxFont) {
         add("--gfx-font", *options.gfxFont,
-            glyphs::GfxFont(cells, state, options.name, baseline, set.origins));
+            glyphs::GfxFont(cells, state, options.name, baseline, set.origins, set.pens));
     }
     if (options.lvglFont) {
         add("--lvgl-font", *options.lvglFont,
-            glyphs::LvglFont(cells, state, options.name, baseline, set.origins));
+            glyphs::LvglFont(cells, state, options.name, baseline, set.origins, set.pens));
     }
     if (options.u8g2Font) {
         add("--u8g2-font", *options.u8g2Font,
-            glyphs::U8g2Font(cells, state, options.name, baseline, set.origins));
+            glyphs::U8g2Font(cells, state, options.name, baseline, set.origins, set.pens));
     }
     if (options.cSource) {
-        add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins));
+        add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins, set.pens));
     }
     if (options.cHeader) {
-        add("--c-header", *options.cHeader, glyphs::CHeader(cells, state, files, set.origins));
+        add("--c-header", *options.cHeader, glyphs::CHeader(cells, state, files, set.origins, set.pens));
     }
     if (options.bin) {
         outputs.push_back({"--bin", {*options.bin, glyphs::BinBytes(cells, state.cell, options.layout)}});
@@ -309,9 +313,28 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
                 fonts::FontTable& fontTable, RunResult& result) {
     fonts::TextRenderer renderer(options.state.dpi);
-    DrawnSet set = DrawSet(options, fontTable, renderer, result);
-    result.out +=
-        PreviewText(glyphs::CellsOf(set.bitmaps), set.state.cell, preview, terminal.columns, terminal.dim);
+    if (!preview.text) {
+        DrawnSet set = DrawSet(options, fontTable, renderer, result);
+        result.out += PreviewText(glyphs::CellsOf(set.bitmaps), set.state.cell, preview, terminal.columns,
+                                  terminal.dim);
+        return;
+    }
+    // The text's characters that the set lacks are drawn after it, as a font made with them would hold.
+    ExportOptions withText = options;
+    if (withText.characterSources.empty()) {
+        withText.characterSources.push_back({options.state.characters, {}});
+    }
+    withText.characterSources.push_back({*preview.text, {}});
+    DrawnSet set = DrawSet(withText, fontTable, renderer, result);
+    if (set.pens.empty()) {
+        set.pens = glyphs::CellPens(set.state);
+    }
+    std::vector<std::size_t> line;
+    for (const char32_t c : *preview.text) {
+        line.push_back(set.state.characters.find(c));
+    }
+    result.out += PreviewLine(glyphs::CellsOf(set.bitmaps), set.state.cell, set.pens, line, preview,
+                              terminal.columns, terminal.dim);
 }
 
 void RunAssemble(const std::string& stripPath, const std::string& outputPath, RunResult& result,

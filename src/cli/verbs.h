@@ -31,7 +31,8 @@ struct RunResult {
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result);
 
 // Draws the cells as export does and shows them as text (PreviewText) for the terminal, the lost ink
-// reported as export reports it.
+// reported as export reports it; with a text, the set and the text's characters it lacks, the text set
+// from them (PreviewLine) by the pens export's fonts use.
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
                 fonts::FontTable& fontTable, RunResult& result);
 

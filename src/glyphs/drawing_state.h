@@ -43,6 +43,15 @@ struct DrawingState {
     CharacterSet characters{kDigits};
 };
 
+// Where a character's pen stood in its cell as it was drawn (the column of the character cell's left
+// edge, where the pen starts), and how far the character moves the pen on when text is set with it.
+// Fonts that advance by the cell have the pen at the cell's left edge and move on by its width.
+struct GlyphPen {
+    std::int64_t column = 0;
+    std::int64_t advance = 0;
+    friend bool operator==(const GlyphPen&, const GlyphPen&) = default;
+};
+
 // The bitmaps of a set of cells, one for each character, in order: the window's are its pictures'
 // bitmaps, the command line's its own.
 using Cells = std::vector<image::TBitmap*>;

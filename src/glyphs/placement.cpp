@@ -155,4 +155,24 @@ std::int64_t BaselineRow(const DrawingState& state, fonts::TextRenderer& rendere
     return top + renderer.Measure(FontOf(state), state.characters.front()).baseline;
 }
 
+std::vector<GlyphPen> GlyphPens(const DrawingState& state, fonts::TextRenderer& renderer,
+                                std::span<const image::TPoint> origins) {
+    renderer.SetDpi(state.dpi);
+    const image::TFont font = FontOf(state);
+    std::vector<GlyphPen> pens;
+    pens.reserve(state.characters.size());
+    for (std::size_t n = 0; n < state.characters.size(); ++n) {
+        const std::int64_t column =
+            origins.empty() ? std::int64_t{state.offsetX} : std::int64_t{origins[n].X};
+        // An advance too large for any format is refused by the format; kept within the origins' range.
+        const std::int64_t advance = renderer.Measure(font, state.characters[n]).advance;
+        pens.push_back({column, std::clamp(advance, -kMaxOrigin, kMaxOrigin)});
+    }
+    return pens;
+}
+
+std::vector<GlyphPen> CellPens(const DrawingState& state) {
+    return std::vector<GlyphPen>(state.characters.size(), GlyphPen{0, state.cell.width});
+}
+
 } // namespace glyphs

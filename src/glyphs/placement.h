@@ -38,4 +38,13 @@ std::int32_t FittingSize(const DrawingState& state, fonts::TextRenderer& rendere
 std::int64_t BaselineRow(const DrawingState& state, fonts::TextRenderer& renderer,
                          std::span<const image::TPoint> origins = {});
 
+// Each character's pen as the set was drawn, at the state's offset or, when given, at the origins (one
+// per character), with the face's own advance at the state's size, in whole pixels as the rasterizer
+// rounds it (0 for a character the face has no glyph for), for setting proportional text.
+std::vector<GlyphPen> GlyphPens(const DrawingState& state, fonts::TextRenderer& renderer,
+                                std::span<const image::TPoint> origins = {});
+
+// The pens of a set that advances by its cells: each at its cell's left edge, moving on by its width.
+std::vector<GlyphPen> CellPens(const DrawingState& state);
+
 } // namespace glyphs

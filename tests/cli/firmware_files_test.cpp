@@ -230,6 +230,118 @@ TEST_F(FirmwareFiles, TheLvglFontDecodesBackToTheCells) {
     }
 }
 
+// With --advance glyph, at the offset and centred, every font a firmware project reads gives each
+// character the face's own advance and its cell's ink from the pen it was drawn with (the offset, or
+// where centring by that advance put it), and the C header's tables say the same: text set from any of
+// them stands as the face sets it. The advances are the face's: its digits alike, "i" narrower than "W".
+TEST_F(FirmwareFiles, GlyphAdvancesSetProportionalText) {
+    const std::string flags = " -std=c99 -Wall -Wextra -Wpedantic -Werror ";
+    const char* const set = "0123456789:.ilW";
+    const glyphs::CharacterSet characters = *base::DecodeUtf8(set);
+    std::ofstream(m_folder.Path("pens.c"))
+        << "#include \"set.h\"\n#include <stdio.h>\n"
+           "int main(void) {\n"
+           "    int i;\n"
+           "    for (i = 0; i < SET_COUNT; ++i)\n"
+           "        printf(\"%lx %ld %ld\\n\", (unsigned long)set_code_points[i],\n"
+           "               (long)set_advances[set_code_glyphs[i]], "
+           "(long)set_pen_columns[set_code_glyphs[i]]);\n"
+           "    return 0;\n"
+           "}\n";
+    for (const char* placement : {"--offset=1,0", "--center"}) {
+        SCOPED_TRACE(placement);
+        const bool centred = std::string(placement) == "--center";
+        ASSERT_TRUE(Shell("rm -f s-* set*"));
+        ASSERT_TRUE(Export(kFaces[0], {"--chars",     set,          "--size",      "12",         placement,
+                                       "--advance",   "glyph",      "--name",      "set",        "--c-source",
+                                       "set.c",       "--c-header", "set.h",       "--gfx-font", "set_font.h",
+                                       "--u8g2-font", "set_u8g2.h", "--lvgl-font", "set_lvgl.c", "--dest",
+                                       "s-"}))
+            << ReadText(m_folder.Path("err"));
+        const std::map<char32_t, image::TBitmap> cells = Cells(kFaces[0], characters);
+
+        // The GFX font: "advance ink" by code point.
+        const std::string gfx = ReadText(m_folder.Path("set_font.h"));
+        const std::string define = "\n#define SET_CURSOR_ROW ";
+        ASSERT_NE(gfx.find(define), std::string::npos);
+        const int cursorRow = std::stoi(gfx.substr(gfx.find(define) + define.size()));
+        ASSERT_TRUE(Shell(std::string(DIGITSTRIP_CC) + flags +
+                          "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_font -o gfx " +
+                          Quoted(DIGITSTRIP_GFX_FONT_DUMP) + " && ./gfx > gfx.txt"));
+        std::istringstream lines(ReadText(m_folder.Path("gfx.txt")));
+        std::string line;
+        std::getline(lines, line);
+        std::map<char32_t, int> advances;
+        std::map<char32_t, std::int64_t> pens;
+        for (; std::getline(lines, line);) {
+            std::istringstream words(line);
+            unsigned long code = 0;
+            int advance = 0;
+            words >> std::hex >> code >> std::dec >> advance;
+            if (cells.count(static_cast<char32_t>(code)) == 0) {
+                continue;
+            }
+            const image::TBitmap& cell = cells.at(static_cast<char32_t>(code));
+            const std::int64_t pen = centred ? (18 - advance) / 2 : 1; // no advance here passes 18
+            advances[static_cast<char32_t>(code)] = advance;
+            pens[static_cast<char32_t>(code)] = pen;
+            EXPECT_EQ(line, Hex(code) + " " + std::to_string(advance) +
+                                test_support::InkFromCursor(cell, cursorRow, pen))
+                << Hex(code);
+        }
+        ASSERT_EQ(advances.size(), cells.size());
+        for (const char32_t digit : glyphs::kDigits) {
+            EXPECT_EQ(advances[digit], advances[U'0']);
+        }
+        EXPECT_LT(advances[U'i'], advances[U'W']);
+        EXPECT_LT(advances[U'W'], 18);
+
+        // The u8g2 font.
+        std::ofstream(m_folder.Path("u8g2_dump.c"))
+            << "#include \"set_u8g2.h\"\n#include <stdio.h>\n"
+               "int main(void) {\n"
+               "    unsigned i;\n"
+               "    for (i = 0; i < sizeof set_u8g2_font; ++i) printf(\"%02x\\n\", set_u8g2_font[i]);\n"
+               "    return 0;\n"
+               "}\n";
+        ASSERT_TRUE(Shell(std::string(DIGITSTRIP_CC) + flags + "-o u8g2 u8g2_dump.c && ./u8g2 > u8g2.txt"));
+        std::istringstream words(ReadText(m_folder.Path("u8g2.txt")));
+        std::vector<std::uint8_t> bytes;
+        for (unsigned byte = 0; words >> std::hex >> byte;) {
+            bytes.push_back(static_cast<std::uint8_t>(byte));
+        }
+        const test_support::U8g2FontReader reader(bytes);
+        for (const auto& [code, cell] : cells) {
+            const std::optional<test_support::U8g2Glyph> glyph = reader.Glyph(code);
+            ASSERT_TRUE(glyph.has_value()) << Hex(code);
+            EXPECT_EQ(glyph->advance, advances[code]) << Hex(code);
+            EXPECT_EQ(glyph->ink, test_support::InkFromCursor(cell, cursorRow + 1, pens[code])) << Hex(code);
+        }
+
+        // The LVGL font, built against the stand-in for LVGL 9's header.
+        std::string expected;
+        for (const auto& [code, cell] : cells) {
+            expected += Hex(code) + " " + std::to_string(advances[code]) +
+                        test_support::InkFromCursor(cell, 0, pens[code]) + "\n";
+        }
+        ASSERT_TRUE(Shell("rm -rf sys && mkdir sys && cp " +
+                          Quoted(std::string(DIGITSTRIP_LVGL_HEADERS) + "/lvgl_v9/lvgl.h") + " sys/ && cp " +
+                          Quoted(DIGITSTRIP_LVGL_FONT_DUMP) + " dump.c && " + DIGITSTRIP_CC + flags +
+                          "-isystem sys -DLV_LVGL_H_INCLUDE_SIMPLE -DFONT_SOURCE='\"set_lvgl.c\"' "
+                          "-DFONT=set_lvgl_font -o dump dump.c && ./dump | tail -n +2 > dumped"));
+        EXPECT_EQ(ReadText(m_folder.Path("dumped")), expected);
+
+        // The C header's tables.
+        expected.clear();
+        for (const auto& [code, cell] : cells) {
+            expected +=
+                Hex(code) + " " + std::to_string(advances[code]) + " " + std::to_string(pens[code]) + "\n";
+        }
+        ASSERT_TRUE(Shell(std::string(DIGITSTRIP_CC) + flags + "-o pens pens.c set.c && ./pens > pens.txt"));
+        EXPECT_EQ(ReadText(m_folder.Path("pens.txt")), expected);
+    }
+}
+
 // Two sets of other names, each with its header and GFX font, build into one program as C and as C++.
 TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
     for (const char* name : {"small", "large"}) {

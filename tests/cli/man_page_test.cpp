@@ -98,7 +98,7 @@ TEST(HelpText, ListsLineUpByTheirLongestOption) {
     EXPECT_NE(cli::HelpText(cli::Verb::Preview)
                   .find("\n      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,\n"
                         "      --offset X,Y, --dpi N, --cell WxH, --chars TEXT, --range LIST,\n"
-                        "      --chars-file FILE, --center, --fit, --strict\n"
+                        "      --chars-file FILE, --center, --fit, --advance A, --strict\n"
                         "                          as for export\n"
                         "      --ascii             \"#\" and \".\" instead of half blocks\n"),
               std::string::npos);

@@ -56,6 +56,11 @@ TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
     EXPECT_EQ(cli::GatheredCharacters(defaults), glyphs::kDigits);
     EXPECT_EQ(defaults.layout, glyphs::ByteLayout::PageLsb);
     EXPECT_EQ(defaults.placement, cli::Placement::Offset);
+    EXPECT_EQ(defaults.advance, cli::Advance::Cell);
+    EXPECT_EQ(ParseCommandLine({"export", "--advance", "glyph"}).exportOptions.advance, cli::Advance::Glyph);
+    EXPECT_EQ(ParseCommandLine({"preview", "--advance=glyph", "--advance=cell"}).exportOptions.advance,
+              cli::Advance::Cell);
+    EXPECT_EQ(ParseCommandLine({"preview", "--text", "12:1"}).preview.text, U"12:1");
 
     const cli::ExportOptions o = ParseCommandLine({"export", "--cell", "1x256", "--chars=9:\xE2\x82\xAC",
                                                    "--layout", "row-lsb", "--center"})
@@ -208,6 +213,13 @@ std::vector<BadCommandLine> BadCommandLines() {
         {{"export", "--form=cells"},
          "invalid form 'cells': 'strip', 'plain' or 'none' is expected",
          "export"},
+        {{"export", "--advance=proportional"},
+         "invalid advance 'proportional': 'cell' or 'glyph' is expected",
+         "export"},
+        {{"export", "--text=1"}, "unrecognized option '--text'", "export"},
+        {{"preview", "--text="}, "invalid text: '--text' is empty", "preview"},
+        {{"preview", "--text=1\n2"}, "invalid text: '--text' holds the control character U+000A", "preview"},
+        {{"preview", "--text=\xFF"}, "invalid text: the text of '--text' is not valid UTF-8", "preview"},
         {{"export", "--bold=yes"}, "option '--bold' doesn't allow an argument", "export"},
         {{"export", "extra"}, "unexpected argument 'extra'", "export"},
         {{"export", "--c-header=d.h"}, "option '--c-header' needs '--c-source'", "export"},

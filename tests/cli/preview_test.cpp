@@ -43,7 +43,7 @@ TEST(PreviewText, CellsSideBySideInBandsAsTheColumnsAllow) {
     };
     const Case cases[] = {
         {"ascii, pages",
-         {.ascii = true, .pages = true},
+         {.ascii = true, .pages = true, .text = {}},
          false,
          "#.. #..\n.#. ...\n..# ...\n### ...\n... ...\n#.# ...\n... ...\n.#. ...\n--- ---\n#.. ...\n..# ###\n"
          "\n"
@@ -56,7 +56,7 @@ TEST(PreviewText, CellsSideBySideInBandsAsTheColumnsAllow) {
          "\n"
          "   \n   \n   \n   \n   \n"},
         {"half blocks, pages, faint",
-         {.ascii = false, .pages = true},
+         {.ascii = false, .pages = true, .text = {}},
          true,
          "\u2580\u2584  \u2580  \n\u2584\u2584\u2588    \n\u2584 \u2584    \n \u2584     \n"
          "\x1b[2m\u2500\u2500\u2500 \u2500\u2500\u2500\x1b[0m\n"
@@ -68,10 +68,11 @@ TEST(PreviewText, CellsSideBySideInBandsAsTheColumnsAllow) {
         EXPECT_EQ(PreviewText(cells, geometry, c.options, 8, c.dim), c.text) << c.what;
     }
     // Too narrow for one cell: still one to a band. Wide enough for all: one band.
-    EXPECT_EQ(PreviewText(cells, geometry, {.ascii = true, .pages = false}, 1, false),
-              PreviewText(cells, geometry, {.ascii = true, .pages = false}, 3, false));
-    EXPECT_EQ(PreviewText(cells, geometry, {.ascii = true, .pages = false}, 11, false).find("\n\n"),
-              std::string::npos);
+    EXPECT_EQ(PreviewText(cells, geometry, {.ascii = true, .pages = false, .text = {}}, 1, false),
+              PreviewText(cells, geometry, {.ascii = true, .pages = false, .text = {}}, 3, false));
+    EXPECT_EQ(
+        PreviewText(cells, geometry, {.ascii = true, .pages = false, .text = {}}, 11, false).find("\n\n"),
+        std::string::npos);
     // An odd height: the last line holds the upper half only.
     std::vector<image::TBitmap> column{CellOf({"#", "#", "#"})};
     EXPECT_EQ(PreviewText(glyphs::CellsOf(column), {1, 3}, {}, 80, false), "\u2588\n\u2580\n");
@@ -98,6 +99,36 @@ private:
 
 // A terminal (a pseudo-terminal 123 columns wide) against a file, and what COLUMNS, NO_COLOR and TERM
 // change.
+// A line of text: each character's cell placed from its pen, ink over paper where cells overlap, the
+// picture from the leftmost ink (left of the pen's start too) to the rightmost ink or the pen's end,
+// cut into bands of the columns' width.
+TEST(PreviewLine, SetsTheCellsFromTheirPens) {
+    std::vector<image::TBitmap> bitmaps{
+        CellOf({"#..", "#..", "#.."}), // "l": pen at 0, advances 2
+        CellOf({"...", ".#.", "..."}), // ".": pen at 1, advances 1
+        CellOf({"#.#", ".#.", "#.#"}), // "x": pen at 1, so its first column lies left of the pen
+    };
+    const glyphs::Cells cells = glyphs::CellsOf(bitmaps);
+    const std::vector<glyphs::GlyphPen> pens{{0, 2}, {1, 1}, {1, 3}};
+    const PreviewOptions ascii{.ascii = true, .pages = false, .text = {}};
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> line;
+        int columns;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one after the other", {0, 1, 0}, 80, "#..#.\n#.##.\n#..#.\n"},
+        {"ink left of the start", {2}, 80, "#.#.\n.#..\n#.#.\n"},
+        {"overlapping cells", {0, 2}, 80, "##.#.\n#.#..\n##.#.\n"},
+        {"ink short of the pen's end", {1, 1}, 80, "..\n##\n..\n"},
+        {"cut into bands", {0, 1, 0}, 2, "#.\n#.\n#.\n\n.#\n##\n.#\n\n.\n.\n.\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PreviewLine(cells, {3, 3}, pens, c.line, ascii, c.columns, false), c.text) << c.what;
+    }
+}
+
 TEST(TerminalOf, WidthFromColumnsElseTheTerminalElse80) {
     int master = -1;
     int slave = -1;

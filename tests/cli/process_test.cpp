@@ -1305,6 +1305,60 @@ TEST_F(CliProcess, PreviewShowsTheCellsExportDraws) {
     EXPECT_EQ(Names(m_work).size(), 10U); // the plain cells only: preview writes no file
 }
 
+// preview --text sets the text as the fonts of export with the same options do: with --advance glyph,
+// each cell from its pen (the offset), the pen moving on by the advance the C header's table gives. A
+// character of the text the set lacks (":" here) is drawn with it.
+TEST_F(CliProcess, PreviewSetsTextAsTheFontsDo) {
+    ASSERT_EQ(Run(Pinned({"export", "--chars", "0123456789:", "--advance", "glyph", "--form", "plain",
+                          "--dest", "p-", "--name", "set", "--c-source", "set.c", "--c-header", "set.h"}))
+                  .status,
+              0);
+    const std::string source = ReadText(m_work / "set.c");
+    const std::string table = "set_advances[11] = {\n";
+    ASSERT_NE(source.find(table), std::string::npos) << source;
+    std::istringstream list(source.substr(source.find(table) + table.size()));
+    std::vector<int> advances(11);
+    for (int& advance : advances) {
+        char comma = 0;
+        list >> advance >> comma;
+    }
+    const std::string text = "1:1";
+    std::vector<image::TBitmap> cells;
+    std::vector<int> lefts;
+    int pen = 0;
+    int end = 0;
+    for (const char c : text) {
+        image::TBitmap& cell = cells.emplace_back();
+        cell.LoadFromFile(
+            (m_work / glyphs::PlainFileName("p-", "DejaVu Sans", static_cast<char32_t>(c))).string());
+        lefts.push_back(pen);
+        for (int x = 0; x < 18; ++x) {
+            for (int y = 0; y < 32; ++y) {
+                end = image::IsWhiteBit(cell.Pixel(x, y)) ? end : std::max(end, pen + x + 1);
+            }
+        }
+        pen += advances[c == ':' ? 10 : static_cast<std::size_t>(c - '0')];
+    }
+    end = std::max(end, pen);
+    std::string expected;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < end; ++x) {
+            bool ink = false;
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const int cx = x - lefts[k];
+                ink = ink || (cx >= 0 && cx < 18 && !image::IsWhiteBit(cells[k].Pixel(cx, y)));
+            }
+            expected += ink ? '#' : '.';
+        }
+        expected += '\n';
+    }
+    m_environment = "COLUMNS=200 ";
+    const Outcome shown = Run(Pinned({"preview", "--advance", "glyph", "--text", text, "--ascii"}));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, expected);
+    EXPECT_LT(advances[10], advances[1]); // ":" is narrower than "1": the text is set proportionally
+}
+
 // A full device on standard output is a failure, not a silent success.
 TEST_F(CliProcess, UnwritableStandardOutputFails) {
     for (const char* verb : {"faces", "--help"}) {

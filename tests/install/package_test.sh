@@ -46,6 +46,13 @@ made || fail "a changed font file did not make the font files again"
 configure -DSAMPLE_CHARS="0123456789:."
 made || fail "changed characters did not make the font files again"
 [ "$(head -1 <<<"$("$host/show")")" = "$(expected "0123456789:.")" ] || fail "the new characters' tables differ"
+# The face's own advances: the command line's table, read from its C source.
+configure -DSAMPLE_ADVANCE=glyph
+made || fail "a changed advance did not make the font files again"
+advances=$("$prefix/bin/digitstrip-cli" export --font-file "$root/face.ttf" --size 16 --chars "0123456789:." \
+    --advance glyph --form none --name clock_font --c-source - |
+    sed -n '/clock_font_advances\[12\] = {/,/}/p' | tr -d '\n' | sed 's/.*{ *//; s/, *}.*//; s/, */ /g')
+[ "$(sed -n 3p <<<"$("$host/show")")" = "$advances" ] || fail "the advances differ from the command line's: $advances"
 
 if [ -n "$avr" ]; then
     "$cmake" -S "$sample" -B "$root/avr" "${generator[@]}" -DCMAKE_PREFIX_PATH="$prefix" \

@@ -67,6 +67,64 @@ LookupTypes LookupTypesOf(const CodeOrder& order, std::size_t count) {
     return types;
 }
 
+// The smallest C integer type that holds every value: unsigned when none is negative.
+std::string IntegerType(const std::vector<std::int64_t>& values) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const std::int64_t least = low == values.end() ? 0 : *low;
+    const std::int64_t most = high == values.end() ? 0 : *high;
+    if (least >= 0) {
+        return most <= 0xFF ? "uint8_t" : most <= 0xFFFF ? "uint16_t" : "uint32_t";
+    }
+    const auto within = [least, most](std::int64_t bound) {
+        return least >= -bound - 1 && most <= bound;
+    };
+    return within(0x7F) ? "int8_t" : within(0x7FFF) ? "int16_t" : "int32_t";
+}
+
+// The tables of a set with pens of its own: each glyph's advance and its pen's column, in the table's
+// order, with their C types.
+struct PenTables {
+    std::vector<std::int64_t> advances;
+    std::vector<std::int64_t> columns;
+    std::string advanceType;
+    std::string columnType;
+};
+PenTables PenTablesOf(const std::vector<GlyphPen>& pens) {
+    PenTables tables;
+    for (const GlyphPen& pen : pens) {
+        tables.advances.push_back(pen.advance);
+        tables.columns.push_back(pen.column);
+    }
+    tables.advanceType = IntegerType(tables.advances);
+    tables.columnType = IntegerType(tables.columns);
+    return tables;
+}
+
+std::vector<std::string> Texts(const std::vector<std::int64_t>& values) {
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const std::int64_t value : values) {
+        texts.push_back(std::to_string(value));
+    }
+    return texts;
+}
+
+// The declarations of the pen tables, each line starting with lineStart.
+std::string PenDeclarations(const PenTables& tables, const std::string& name, const std::string& count,
+                            const std::string& lineStart) {
+    return lineStart + "extern const " + tables.advanceType + " " + name + "_advances[" + count + "];\n" +
+           lineStart + "extern const " + tables.columnType + " " + name + "_pen_columns[" + count + "];\n";
+}
+
+// How a renderer sets text from the cells with the pen tables.
+std::string PenReading(const std::string& name) {
+    return " * To set text as the face sets it, draw glyph n with its cell's left edge at column\n"
+           " * x - " +
+           name + "_pen_columns[n], then move the pen x on by " + name +
+           "_advances[n];\n"
+           " * where cells overlap, ink wins over paper.\n";
+}
+
 // NAME_PROGMEM: PROGMEM on an AVR, nothing elsewhere, so that one file builds for both.
 std::string ProgmemMacro(const std::string& name) {
     const std::string macro = MacroPrefix(name) + "_PROGMEM";
@@ -136,14 +194,21 @@ std::string GlyphTitle(const CGlyph& glyph) {
     if (glyph.origin) {
         title += ", offset " + std::to_string(glyph.origin->X) + "," + std::to_string(glyph.origin->Y);
     }
+    if (glyph.pen) {
+        title += ", pen at column " + std::to_string(glyph.pen->column) + ", advance " +
+                 std::to_string(glyph.pen->advance);
+    }
     return title;
 }
 
 } // namespace
 
 CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
-                      std::span<const image::TPoint> origins) {
+                      std::span<const image::TPoint> origins, std::span<const GlyphPen> pens) {
     CFilesData data;
+    if (!pens.empty()) {
+        data.pens = PensOf(pens, cells.size(), state.cell, "The C source");
+    }
     data.note = DrawingNoteOf(state, origins);
     data.files = files;
     data.cell = state.cell;
@@ -153,6 +218,9 @@ CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFile
         glyph.character = state.characters[n];
         if (!origins.empty()) {
             glyph.origin = origins[n];
+        }
+        if (!data.pens.empty()) {
+            glyph.pen = data.pens[n];
         }
         glyph.ink = InkOf(*cells[n], state.cell);
         glyph.bytes = CellBytes(glyph.ink, files.layout);
@@ -178,6 +246,11 @@ std::string WriteCSource(const CFilesData& data) {
     if (files.header.empty()) {
         text += " * The table is the file's one external name; elsewhere declare it as\n";
         text += " *     extern const uint8_t *const " + table + "[" + count + "];\n";
+        if (!data.pens.empty()) {
+            text += " * and, beside it, the advances and pen columns of the glyphs:\n";
+            text += PenDeclarations(PenTablesOf(data.pens), files.name, count, " *     ");
+            text += PenReading(files.name);
+        }
         if (files.progmem) {
             text += ProgmemReading(table);
         }
@@ -210,6 +283,21 @@ std::string WriteCSource(const CFilesData& data) {
         text += "    " + ArrayName(files.name, glyph.character) + ",\n";
     }
     text += "};\n";
+    if (!data.pens.empty()) {
+        const PenTables tables = PenTablesOf(data.pens);
+        text += '\n';
+        if (files.header.empty()) {
+            text += PenDeclarations(tables, files.name, count, "");
+        }
+        text +=
+            "const " + tables.advanceType + " " + files.name + "_advances[" + count + "]" + placed + " = {\n";
+        AddList(text, Texts(tables.advances), 16);
+        text += "};\n";
+        text += "const " + tables.columnType + " " + files.name + "_pen_columns[" + count + "]" + placed +
+                " = {\n";
+        AddList(text, Texts(tables.columns), 16);
+        text += "};\n";
+    }
     if (!files.header.empty()) {
         const CodeOrder& order = data.order;
         const LookupTypes types = LookupTypesOf(order, data.glyphs.size());
@@ -262,6 +350,9 @@ std::string WriteCHeader(const CFilesData& data) {
                 files.name + "_index[c - " + prefix + "_FIRST],\n";
         text += " * " + prefix + "_NONE for a character without a glyph.\n";
     }
+    if (!data.pens.empty()) {
+        text += PenReading(files.name);
+    }
     if (files.progmem) {
         text += ProgmemReading(table);
     }
@@ -301,18 +392,21 @@ std::string WriteCHeader(const CFilesData& data) {
         text += "extern const " + types.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " +
                 prefix + "_FIRST + 1];\n";
     }
+    if (!data.pens.empty()) {
+        text += PenDeclarations(PenTablesOf(data.pens), files.name, count, "");
+    }
     text += "\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n";
     return text;
 }
 
 std::string CSource(const Cells& cells, const DrawingState& state, const CFiles& files,
-                    std::span<const image::TPoint> origins) {
-    return WriteCSource(PackCFiles(cells, state, files, origins));
+                    std::span<const image::TPoint> origins, std::span<const GlyphPen> pens) {
+    return WriteCSource(PackCFiles(cells, state, files, origins, pens));
 }
 
 std::string CHeader(const Cells& cells, const DrawingState& state, const CFiles& files,
-                    std::span<const image::TPoint> origins) {
-    return WriteCHeader(PackCFiles(cells, state, files, origins));
+                    std::span<const image::TPoint> origins, std::span<const GlyphPen> pens) {
+    return WriteCHeader(PackCFiles(cells, state, files, origins, pens));
 }
 
 } // namespace glyphs

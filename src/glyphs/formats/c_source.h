@@ -35,6 +35,7 @@ inline constexpr char32_t kMaxIndexSpan = 256;
 struct CGlyph {
     char32_t character = 0;
     std::optional<image::TPoint> origin; // the cell's own offset, for a set drawn at origins
+    std::optional<GlyphPen> pen;         // for a set with pens of its own
     Ink ink;
     std::vector<std::uint8_t> bytes;
 };
@@ -44,21 +45,26 @@ struct CFilesData {
     CellGeometry cell;
     std::vector<CGlyph> glyphs; // in the set's order
     CodeOrder order;
+    std::vector<GlyphPen> pens; // in the set's order; empty for a set that advances by its cells
 };
 CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
-                      std::span<const image::TPoint> origins = {});
+                      std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
 
 // One C file: per cell a static const uint8_t array of its bytes under a comment that draws the cell
 // (NAME_digit_7 for a digit, NAME_char_u003A for any other character), then a table of pointers to
 // them all in the state's order, NAME_digits when every character is a digit, else NAME_glyphs. Its
 // header comment tells the state the cells were drawn in, the cell and the layout. origins, when given,
 // are the cells' own offsets (one per cell), which the comments then tell in place of the state's.
-// On its own the table is the file's one external name: the file is compiled by itself and the table is
-// how the rest reaches it, and files of other names link into one program. With a header it includes
-// the header and also defines the lookup tables CHeader declares.
+// pens, when given (one per cell), are where each glyph's pen stood in its cell and how far it moves
+// the pen on: the file then also defines NAME_advances and NAME_pen_columns, in the table's order,
+// each of the smallest integer type that holds its values, so that a renderer can set proportional
+// text from the cells.
+// On its own the table (with the pen tables) is the file's one external name: the file is compiled by
+// itself and the table is how the rest reaches it, and files of other names link into one program.
+// With a header it includes the header and also defines the lookup tables CHeader declares.
 std::string WriteCSource(const CFilesData& data);
 std::string CSource(const Cells& cells, const DrawingState& state, const CFiles& files,
-                    std::span<const image::TPoint> origins = {});
+                    std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
 
 // The header of that source: an include guard, the macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (page
 // layouts) or NAME_ROW_BYTES (row layouts), NAME_BYTES (per glyph), NAME_COUNT, NAME_CHARS (the set
@@ -66,9 +72,10 @@ std::string CSource(const Cells& cells, const DrawingState& state, const CFiles&
 // NAME_NONE, and the declarations of the table, of the set's code points in ascending order with the
 // glyph of each (NAME_code_points, NAME_code_glyphs), and, when the code points span at most
 // kMaxIndexSpan, of NAME_index: the glyph of each code point from NAME_FIRST to NAME_LAST, NAME_NONE
-// for none. Declared extern "C" for C++, so that either language may compile the source.
+// for none, and with pens of NAME_advances and NAME_pen_columns. Declared extern "C" for C++, so that
+// either language may compile the source.
 std::string WriteCHeader(const CFilesData& data);
 std::string CHeader(const Cells& cells, const DrawingState& state, const CFiles& files,
-                    std::span<const image::TPoint> origins = {});
+                    std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
 
 } // namespace glyphs

@@ -1,5 +1,6 @@
 #include "glyphs/formats/common.h"
 
+#include "base/failure.h"
 #include "base/utf.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/characters.h"
@@ -82,6 +83,18 @@ std::string Opening(const DrawingNote& note, const std::string& holds, const std
             "\n";
     text += " *\n";
     return text;
+}
+
+std::vector<GlyphPen> PensOf(std::span<const GlyphPen> pens, std::size_t cells, const CellGeometry& cell,
+                             const std::string& format) {
+    if (pens.empty()) {
+        return std::vector<GlyphPen>(cells, GlyphPen{0, cell.width});
+    }
+    if (pens.size() != cells) {
+        throw base::Failure(format + " needs a pen for each of its " + std::to_string(cells) +
+                            " cells, not " + std::to_string(pens.size()));
+    }
+    return {pens.begin(), pens.end()};
 }
 
 std::string CharactersBeyond(const CharacterSet& characters, char32_t last) {

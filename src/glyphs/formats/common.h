@@ -48,6 +48,13 @@ DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoi
 // the offset of a set drawn at origins of its own.
 std::string Opening(const DrawingNote& note, const std::string& holds, const std::string& centred);
 
+// The pens a font sets its glyphs from, one per cell in the set's order: pens as given, or, when there
+// are none, each at its cell's left edge moving on by the cell's width. Throws base::Failure, naming the
+// format ("An LVGL font"), when pens are given but not one for each cell. A font tells each glyph's
+// ink from its own pen, so that text set with the pens' advances stands as the cells were drawn.
+std::vector<GlyphPen> PensOf(std::span<const GlyphPen> pens, std::size_t cells, const CellGeometry& cell,
+                             const std::string& format);
+
 // The first three characters of the set above last, each with its code point, and how many more there
 // are ("U+0100 'Ā', U+0101 'ā', U+0102 'Ă' and 2 more"); empty when there is none: for a format's
 // refusal.

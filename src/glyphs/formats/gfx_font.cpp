@@ -14,11 +14,16 @@ namespace {
     throw base::Failure("An Adafruit GFX font cannot hold " + why);
 }
 
-// A glyph's record and bits for one cell, the bits added to bitmaps; a cell without ink gets an empty
-// record that still advances.
-GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow,
+// A glyph's record and bits for one cell drawn with its pen at pen.column, the bits added to bitmaps; a
+// cell without ink gets an empty record that still advances.
+GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow, const GlyphPen& pen,
                    std::vector<std::uint8_t>& bitmaps) {
     GfxGlyph glyph;
+    const std::string what = CharacterDescription(character);
+    if (pen.advance < 0 || pen.advance > 0xFF) {
+        Refuse(what + ": it advances by " + std::to_string(pen.advance) + " pixels, 0 to 255 can be told");
+    }
+    glyph.xAdvance = static_cast<int>(pen.advance);
     int left = ink.width;
     int right = 0;
     int top = ink.height;
@@ -37,17 +42,18 @@ GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow,
         return glyph;
     }
     glyph.bitmapOffset = bitmaps.size();
-    const std::string what = CharacterDescription(character);
     if (glyph.bitmapOffset > 0xFFFF) {
         Refuse(what + ": the bitmaps before it take more than 65535 bytes");
     }
     glyph.width = right - left;
     glyph.height = bottom - top;
-    glyph.xOffset = left;
+    glyph.xOffset = left - pen.column;
     glyph.yOffset = top - cursorRow;
-    if (glyph.xOffset > 127) {
-        Refuse(what + ": its ink starts " + std::to_string(glyph.xOffset) +
-               " pixels right of the cursor, at most 127 can be told");
+    if (glyph.xOffset < -128 || glyph.xOffset > 127) {
+        Refuse(what + ": its ink starts " +
+               std::to_string(glyph.xOffset < 0 ? -glyph.xOffset : glyph.xOffset) +
+               (glyph.xOffset < 0 ? " pixels left of" : " pixels right of") + " the cursor, at most " +
+               (glyph.xOffset < 0 ? "128" : "127") + " can be told");
     }
     if (glyph.yOffset < -128 || glyph.yOffset > 127) {
         Refuse(what + ": its ink starts " +
@@ -74,9 +80,10 @@ GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow,
 } // namespace
 
 GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
-                        std::int64_t baseline, std::span<const image::TPoint> origins) {
+                        std::int64_t baseline, std::span<const image::TPoint> origins,
+                        std::span<const GlyphPen> pens) {
     const CellGeometry& cell = state.cell;
-    if (cell.width > 0xFF || cell.height > 0xFF) {
+    if ((pens.empty() && cell.width > 0xFF) || cell.height > 0xFF) {
         Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
                " pixels: its advances are at most 255");
     }
@@ -89,11 +96,14 @@ GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std
     data.name = name;
     data.cell = cell;
     data.cursorRow = baseline - 1;
+    data.ownAdvances = !pens.empty();
+    const std::vector<GlyphPen> glyphPens = PensOf(pens, cells.size(), cell, "An Adafruit GFX font");
     // The glyphs in the set's order, then a record for each code point from the lowest to the highest.
     std::vector<GfxGlyph> inSet;
     inSet.reserve(cells.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        inSet.push_back(PackGlyph(InkOf(*cells[n], cell), state.characters[n], data.cursorRow, data.bitmaps));
+        inSet.push_back(PackGlyph(InkOf(*cells[n], cell), state.characters[n], data.cursorRow, glyphPens[n],
+                                  data.bitmaps));
     }
     const CodeOrder order = CodeOrderOf(state.characters);
     std::vector<std::size_t> glyphOf(order.last - order.first + 1, cells.size());
@@ -105,7 +115,6 @@ GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std
         GfxGlyph glyph = n < cells.size() ? inSet[n] : GfxGlyph{};
         glyph.code = code;
         glyph.inSet = n < cells.size();
-        glyph.xAdvance = glyph.inSet ? cell.width : 0;
         data.glyphs.push_back(glyph);
     }
     return data;
@@ -119,12 +128,19 @@ std::string WriteGfxFont(const GfxFontData& data) {
     const std::string cursorMacro = MacroPrefix(data.name) + "_CURSOR_ROW";
     const std::string cursorRow = std::to_string(data.cursorRow);
     std::string text = Opening(data.note, " as an Adafruit GFX font", "centred");
-    text +=
-        " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. The cursor stands at the\n";
-    text += " * cell's left edge, " + cursorMacro + " (" + cursorRow +
-            ") rows below the cell's top (the bottom row of a\n";
-    text += " * character on the baseline), and moves on by the cell's width; a new line goes " +
-            std::to_string(cell.height) + " rows down.\n";
+    text += " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. The cursor stands ";
+    if (data.ownAdvances) {
+        text += "where the\n * pen stood as the character was drawn, " + cursorMacro + " (" + cursorRow +
+                ") rows below the cell's top (the\n";
+        text +=
+            " * bottom row of a character on the baseline), and moves on by the character's own advance; a\n";
+        text += " * new line goes " + std::to_string(cell.height) + " rows down.\n";
+    } else {
+        text += "at the\n * cell's left edge, " + cursorMacro + " (" + cursorRow +
+                ") rows below the cell's top (the bottom row of a\n";
+        text += " * character on the baseline), and moves on by the cell's width; a new line goes " +
+                std::to_string(cell.height) + " rows down.\n";
+    }
     const char32_t first = data.glyphs.empty() ? 0 : data.glyphs.front().code;
     const char32_t last = data.glyphs.empty() ? 0 : data.glyphs.back().code;
     if (last - first + 1 > data.note.characters.size()) {
@@ -163,8 +179,9 @@ std::string WriteGfxFont(const GfxFontData& data) {
 }
 
 std::string GfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
-                    std::int64_t baseline, std::span<const image::TPoint> origins) {
-    return WriteGfxFont(PackGfxFont(cells, state, name, baseline, origins));
+                    std::int64_t baseline, std::span<const image::TPoint> origins,
+                    std::span<const GlyphPen> pens) {
+    return WriteGfxFont(PackGfxFont(cells, state, name, baseline, origins, pens));
 }
 
 } // namespace glyphs

@@ -32,14 +32,19 @@ struct GfxFontData {
     std::string name;
     CellGeometry cell;
     std::int64_t cursorRow = 0; // the cursor's row in the cell: the bottom row of ink on the baseline
+    bool ownAdvances = false;   // each glyph advances by its own amount, not the cell's width
     std::vector<std::uint8_t> bitmaps;
     std::vector<GfxGlyph> glyphs; // from the lowest code point to the highest, none for an empty set
 };
+// pens, when given, are where each cell's pen stood and how far it moves the cursor on (see PensOf);
+// empty, the cursor stands at the cell's left edge and moves on by the cell's width.
 // Throws base::Failure when the set does not fit the format: characters beyond kMaxGfxCharacter,
-// cells wider or taller than 255 pixels, ink more than 127 pixels right of the cursor or 128 above or
-// 127 below it, more than 65535 bytes of bitmaps before the last glyph.
+// cells taller than 255 pixels (or wider, without pens), an advance beyond 0 … 255, ink more than 127
+// pixels right of the cursor or 128 left of it, 128 above it or 127 below it, more than 65535 bytes of
+// bitmaps before the last glyph.
 GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
-                        std::int64_t baseline, std::span<const image::TPoint> origins = {});
+                        std::int64_t baseline, std::span<const image::TPoint> origins = {},
+                        std::span<const GlyphPen> pens = {});
 
 // A font of the Adafruit GFX library (its GFXglyph and GFXfont structs), as a header to include after
 // the library's: NAME_font, with NAME_font_bitmaps and NAME_font_glyphs, all static const and placed
@@ -47,10 +52,11 @@ GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std
 // bits packed row by row, the leftmost pixel in the most significant bit, each glyph starting on a
 // byte; the cursor stands at the cell's left edge on the last row above baseline (BaselineRow of the
 // drawing), which the macro NAME_CURSOR_ROW tells, x advance is the cell's width and y advance its
-// height. first and last span the set's code points; those between that the set lacks get an empty
-// glyph that does not advance.
+// height; with pens the cursor stands where the character's pen stood and moves on by its advance. first and
+// last span the set's code points; those between that the set lacks get an empty glyph that does not advance.
 std::string WriteGfxFont(const GfxFontData& data);
 std::string GfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
-                    std::int64_t baseline, std::span<const image::TPoint> origins = {});
+                    std::int64_t baseline, std::span<const image::TPoint> origins = {},
+                    std::span<const GlyphPen> pens = {});
 
 } // namespace glyphs

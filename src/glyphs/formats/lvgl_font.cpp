@@ -32,9 +32,10 @@ bool FitsInt16(std::int64_t value) {
            value <= std::numeric_limits<std::int16_t>::max();
 }
 
-// A glyph's description and bits for one cell, the bits added to bitmaps; a cell without ink gets an
-// empty box.
-LvglGlyph PackGlyph(const Ink& ink, std::int64_t baseline, std::vector<std::uint8_t>& bitmaps) {
+// A glyph's description and bits for one cell drawn with its pen at column, the bits added to bitmaps; a
+// cell without ink gets an empty box.
+LvglGlyph PackGlyph(const Ink& ink, std::int64_t baseline, std::int64_t column,
+                    std::vector<std::uint8_t>& bitmaps) {
     LvglGlyph glyph;
     glyph.bitmapIndex = bitmaps.size();
     int left = ink.width;
@@ -56,7 +57,7 @@ LvglGlyph PackGlyph(const Ink& ink, std::int64_t baseline, std::vector<std::uint
     }
     glyph.width = right - left;
     glyph.height = bottom - top;
-    glyph.xOffset = left;
+    glyph.xOffset = left - column;
     glyph.yOffset = baseline - bottom;
     // One bit per pixel, row by row with no gap between rows, a set bit ink.
     int bit = 0;
@@ -153,7 +154,7 @@ std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) 
 
 LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
                           std::int64_t baseline, std::span<const image::TPoint> origins,
-                          std::span<const int> advances) {
+                          std::span<const GlyphPen> pens) {
     const CellGeometry& cell = state.cell;
     if (cell.width > kLargestLine || cell.height > kLargestLine) {
         Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
@@ -162,15 +163,13 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
     if (state.characters.size() > kMostGlyphs) {
         Refuse(std::to_string(state.characters.size()) + " characters: it has at most 65535 glyphs");
     }
-    if (!advances.empty() && advances.size() != cells.size()) {
-        throw base::Failure(std::to_string(advances.size()) + " advances for " +
-                            std::to_string(cells.size()) + " cells: an LVGL font needs one for each cell");
-    }
+    const std::vector<GlyphPen> glyphPens = PensOf(pens, cells.size(), cell, "An LVGL font");
     LvglFontData data;
     data.note = DrawingNoteOf(state, origins);
     data.name = name;
     data.cell = cell;
     data.baseLine = cell.height - baseline;
+    data.ownAdvances = !pens.empty();
     if (!FitsInt16(data.baseLine)) {
         Refuse("a baseline " + std::to_string(data.baseLine) + " rows above the cell's bottom");
     }
@@ -179,13 +178,17 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
     codes.reserve(order.sorted.size());
     data.glyphs.reserve(order.sorted.size());
     for (const auto& [code, n] : order.sorted) {
-        LvglGlyph glyph = PackGlyph(InkOf(*cells[n], cell), baseline, data.bitmaps);
+        LvglGlyph glyph = PackGlyph(InkOf(*cells[n], cell), baseline, glyphPens[n].column, data.bitmaps);
         glyph.code = code;
-        const int advance = advances.empty() ? cell.width : advances[n];
-        if (advance < 0) {
+        const std::int64_t advance = glyphPens[n].advance;
+        if (advance < 0 || advance > std::numeric_limits<std::int32_t>::max() / 16) {
             Refuse(CharacterDescription(code) + ": an advance of " + std::to_string(advance) + " pixels");
         }
-        glyph.advance = static_cast<std::int64_t>(advance) * 16;
+        glyph.advance = advance * 16;
+        if (!FitsInt16(glyph.xOffset)) {
+            Refuse(CharacterDescription(code) + ": its ink starts " + std::to_string(glyph.xOffset) +
+                   " pixels right of the pen, at most 32767 either way can be told");
+        }
         if (!FitsInt16(glyph.yOffset)) {
             Refuse(CharacterDescription(code) + ": its ink ends " + std::to_string(glyph.yOffset) +
                    " rows above the baseline, at most 32767 either way can be told");
@@ -206,16 +209,13 @@ std::string WriteLvglFont(const LvglFontData& data) {
     const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
     const std::string font = data.name + "_lvgl_font";
     const std::string guard = MacroPrefix(data.name) + "_LVGL_FONT";
-    const bool cellAdvances =
-        std::all_of(data.glyphs.begin(), data.glyphs.end(), [&cell](const LvglGlyph& g) {
-            return g.advance == static_cast<std::int64_t>(cell.width) * 16;
-        });
     std::string text = Opening(data.note, " as an LVGL font", "centred");
     text += " * Each glyph is the ink of its " + cellText +
             " cell exactly as drawn, one bit a pixel. A line is\n";
     text += " * " + std::to_string(cell.height) + " rows high with its baseline " +
             std::to_string(data.baseLine) + " rows above the bottom; each character moves the pen on\n";
-    text += cellAdvances ? " * by the cell's width.\n" : " * by an advance of its own.\n";
+    text += data.ownAdvances ? " * by an advance of its own from where its pen stood as it was drawn.\n"
+                             : " * by the cell's width.\n";
     text += " *\n";
     text += " * Build it into an LVGL 8 or 9 project and choose it with\n";
     text += " *     LV_FONT_DECLARE(" + font + ");\n";
@@ -329,8 +329,8 @@ std::string WriteLvglFont(const LvglFontData& data) {
 
 std::string LvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
                      std::int64_t baseline, std::span<const image::TPoint> origins,
-                     std::span<const int> advances) {
-    return WriteLvglFont(PackLvglFont(cells, state, name, baseline, origins, advances));
+                     std::span<const GlyphPen> pens) {
+    return WriteLvglFont(PackLvglFont(cells, state, name, baseline, origins, pens));
 }
 
 } // namespace glyphs

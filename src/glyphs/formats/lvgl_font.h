@@ -41,6 +41,7 @@ struct LvglFontData {
     std::string name;
     CellGeometry cell;
     std::int64_t baseLine = 0; // rows of the cell below the baseline (base_line)
+    bool ownAdvances = false;  // each glyph advances by its own amount, not the cell's width
     std::vector<std::uint8_t> bitmaps;
     std::vector<LvglGlyph> glyphs; // by code point: glyph n + 1 of the font
     std::vector<LvglCharacterMap> maps;
@@ -51,14 +52,14 @@ struct LvglFontData {
 };
 
 // Throws base::Failure when the set does not fit the format: cells over 32767 pixels either way (a
-// line's height is 16 bits in LVGL 8), more than 65535 characters, an advance list that does not
-// give one advance per cell, or an advance below 0.
+// line's height is 16 bits in LVGL 8), more than 65535 characters, pens that are not one per cell, an
+// advance below 0 or too large for 32 bits of sixteenths, or ink more than 32767 pixels from its pen.
 //
-// advances: each cell's advance in pixels, in the set's order; empty, every cell advances by its
-// width.
+// pens, when given, are where each cell's pen stood and how far it moves the pen on (see PensOf);
+// empty, the pen stands at the cell's left edge and every cell advances by its width.
 LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
                           std::int64_t baseline, std::span<const image::TPoint> origins = {},
-                          std::span<const int> advances = {});
+                          std::span<const GlyphPen> pens = {});
 
 // An LVGL font as C source for LVGL 8 and 9, const lv_font_t NAME_lvgl_font, which a project declares
 // with LV_FONT_DECLARE(NAME_lvgl_font). Glyph n + 1 is the ink box of the set's n-th character by code point,
@@ -69,6 +70,6 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
 std::string WriteLvglFont(const LvglFontData& data);
 std::string LvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
                      std::int64_t baseline, std::span<const image::TPoint> origins = {},
-                     std::span<const int> advances = {});
+                     std::span<const GlyphPen> pens = {});
 
 } // namespace glyphs

@@ -51,11 +51,11 @@ struct Prepared {
     std::vector<std::pair<int, int>> runs;
 };
 
-Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, int advance) {
+Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, const GlyphPen& pen) {
     Prepared prepared;
     U8g2Glyph& glyph = prepared.glyph;
     glyph.code = character;
-    glyph.advance = advance;
+    const std::int64_t advance = pen.advance;
     int left = ink.width;
     int right = 0;
     int top = ink.height;
@@ -75,12 +75,13 @@ Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, int 
         Refuse(what + ": it advances by " + std::to_string(advance) + " pixels, " +
                (advance < 0 ? "at most 128 back" : "at most 127") + " can be told");
     }
+    glyph.advance = static_cast<int>(advance);
     if (left >= right) {
         return prepared; // a blank glyph: an empty box at the cursor
     }
     glyph.width = right - left;
     glyph.height = bottom - top;
-    glyph.xOffset = left;
+    const std::int64_t xOffset = left - pen.column;
     const std::int64_t yOffset = baseline - bottom;
     if (glyph.width > 255) {
         Refuse(what + ": its ink is " + std::to_string(glyph.width) +
@@ -91,10 +92,12 @@ Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, int 
         Refuse(what + ": its ink is " + std::to_string(glyph.height) +
                " rows tall, at most 127 can be drawn");
     }
-    if (glyph.xOffset > 127) {
-        Refuse(what + ": its ink starts " + std::to_string(glyph.xOffset) +
-               " pixels right of the cursor, at most 127 can be told");
+    if (xOffset < -128 || xOffset > 127) {
+        Refuse(what + ": its ink starts " + std::to_string(xOffset < 0 ? -xOffset : xOffset) +
+               (xOffset < 0 ? " pixels left of" : " pixels right of") + " the cursor, at most " +
+               (xOffset < 0 ? "128" : "127") + " can be told");
     }
+    glyph.xOffset = static_cast<int>(xOffset);
     if (yOffset < -128 || yOffset > 127) {
         Refuse(what + ": its ink ends " + std::to_string(yOffset < 0 ? -yOffset : yOffset) +
                (yOffset < 0 ? " rows below" : " rows above") + " the baseline, at most " +
@@ -211,13 +214,10 @@ void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value
 
 U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
                           std::int64_t baseline, std::span<const image::TPoint> origins,
-                          std::span<const int> advances) {
+                          std::span<const GlyphPen> pens) {
     const CellGeometry& cell = state.cell;
-    if (!advances.empty() && advances.size() != cells.size()) {
-        throw base::Failure("A u8g2 font needs an advance for each of its " + std::to_string(cells.size()) +
-                            " cells, not " + std::to_string(advances.size()));
-    }
-    if (advances.empty() && cell.width > 127) {
+    const std::vector<GlyphPen> glyphPens = PensOf(pens, cells.size(), cell, "A u8g2 font");
+    if (pens.empty() && cell.width > 127) {
         Refuse("a cell " + std::to_string(cell.width) + " pixels wide: its advance is at most 127");
     }
     if (const std::string beyond = CharactersBeyond(state.characters, kMaxU8g2Character); !beyond.empty()) {
@@ -228,15 +228,14 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     data.name = name;
     data.cell = cell;
     data.baseline = baseline;
-    data.ownAdvances = !advances.empty();
+    data.ownAdvances = !pens.empty();
 
     // The glyphs in code point order, as the library looks them up.
     const CodeOrder order = CodeOrderOf(state.characters);
     std::vector<Prepared> glyphs;
     glyphs.reserve(order.sorted.size());
     for (const auto& [code, n] : order.sorted) {
-        glyphs.push_back(
-            Prepare(InkOf(*cells[n], cell), code, baseline, advances.empty() ? cell.width : advances[n]));
+        glyphs.push_back(Prepare(InkOf(*cells[n], cell), code, baseline, glyphPens[n]));
     }
 
     // Each field as wide as its widest value needs.
@@ -469,8 +468,8 @@ std::string WriteU8g2Font(const U8g2FontData& data) {
 
 std::string U8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
                      std::int64_t baseline, std::span<const image::TPoint> origins,
-                     std::span<const int> advances) {
-    return WriteU8g2Font(PackU8g2Font(cells, state, name, baseline, origins, advances));
+                     std::span<const GlyphPen> pens) {
+    return WriteU8g2Font(PackU8g2Font(cells, state, name, baseline, origins, pens));
 }
 
 } // namespace glyphs

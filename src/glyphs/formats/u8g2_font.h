@@ -48,15 +48,16 @@ struct U8g2FontData {
     std::vector<std::uint8_t> bytes;
     std::vector<U8g2Glyph> glyphs;
 };
-// advances, when given, is how far each cell moves the cursor on, in the set's order; empty, every
-// glyph advances by the cell's width. Throws base::Failure when the set does not fit the format:
-// characters beyond kMaxU8g2Character, a cell wider than 127 pixels without advances, a glyph whose
-// ink is wider than 255 pixels or taller than 127 rows, starts more than 127 pixels right of the cursor,
-// or ends more than 127 rows above the baseline or 128 below it, an advance beyond −128 … 127, a glyph
-// that takes more than 255 bytes, or glyphs that together span more than 255 pixels across or down.
+// pens, when given, are where each cell's pen stood and how far it moves the cursor on (see PensOf);
+// empty, the cursor stands at the cell's left edge and every glyph advances by the cell's width.
+// Throws base::Failure when the set does not fit the format: characters beyond kMaxU8g2Character, a
+// cell wider than 127 pixels without pens, a glyph whose ink is wider than 255 pixels or taller than
+// 127 rows, starts more than 127 pixels right of the cursor or 128 left of it, or ends more than 127
+// rows above the baseline or 128 below it, an advance beyond −128 … 127, a glyph that takes more than
+// 255 bytes, or glyphs that together span more than 255 pixels across or down.
 U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
                           std::int64_t baseline, std::span<const image::TPoint> origins = {},
-                          std::span<const int> advances = {});
+                          std::span<const GlyphPen> pens = {});
 
 // A u8g2 font as C source: the array NAME_u8g2_font, declared as the library declares its own fonts (with
 // U8G2_FONT_SECTION, defined here for a build without the library's header: program memory on an AVR,
@@ -65,6 +66,6 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
 std::string WriteU8g2Font(const U8g2FontData& data);
 std::string U8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
                      std::int64_t baseline, std::span<const image::TPoint> origins = {},
-                     std::span<const int> advances = {});
+                     std::span<const GlyphPen> pens = {});
 
 } // namespace glyphs

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,7 +22,8 @@ using test_support::ReadText;
 using test_support::RunIn;
 
 // Decoded as the library draws it, every glyph is its cell's ink at the cursor, a character the set
-// lacks between first and last draws nothing and does not advance, and a blank cell still advances.
+// lacks between first and last draws nothing and does not advance, and a blank cell still advances;
+// with pens, each glyph stands from its own pen (ink left of it too) and advances by its own amount.
 TEST(GfxFont, DecodesToTheCellsItCameFrom) {
     if (!test_support::kHasCCompiler) {
         GTEST_SKIP() << "no C compiler where the tests run";
@@ -47,18 +49,25 @@ TEST(GfxFont, DecodesToTheCellsItCameFrom) {
     state.characters = U"A C";
     const int baseline = 7; // the cursor on row 6
     test_support::TempFolder folder("gfx-font");
-    std::ofstream(folder.Path("font.h")) << GfxFont(CellsOf(cells), state, "clock", baseline);
-    ASSERT_TRUE(RunIn(folder, std::string(DIGITSTRIP_CC) +
-                                  " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -I. "
-                                  "-DFONT_HEADER='\"font.h\"' -DFONT=clock_font -o dump '" +
-                                  DIGITSTRIP_GFX_FONT_DUMP + "' && ./dump > dumped"));
-    std::string expected = "20 43 9\n20 6\n";
-    for (int code = 0x21; code < 0x41; ++code) {
-        expected += (std::ostringstream() << std::hex << code).str() + " 0\n";
+    const std::vector<GlyphPen> pens{{2, 4}, {0, 3}, {-1, 255}};
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "pens of their own" : "the cells' pens");
+        std::ofstream(folder.Path("font.h"))
+            << GfxFont(CellsOf(cells), state, "clock", baseline, {},
+                       own ? std::span<const GlyphPen>(pens) : std::span<const GlyphPen>());
+        ASSERT_TRUE(RunIn(folder, std::string(DIGITSTRIP_CC) +
+                                      " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -I. "
+                                      "-DFONT_HEADER='\"font.h\"' -DFONT=clock_font -o dump '" +
+                                      DIGITSTRIP_GFX_FONT_DUMP + "' && ./dump > dumped"));
+        std::string expected = "20 43 9\n20 " + std::to_string(own ? 3 : 6) + "\n";
+        for (int code = 0x21; code < 0x41; ++code) {
+            expected += (std::ostringstream() << std::hex << code).str() + " 0\n";
+        }
+        expected += "41 " + std::to_string(own ? 4 : 6) + test_support::InkFromCursor(a, 6, own ? 2 : 0) +
+                    "\n42 0\n43 " + std::to_string(own ? 255 : 6) +
+                    test_support::InkFromCursor(c, 6, own ? -1 : 0) + "\n";
+        EXPECT_EQ(ReadText(folder.Path("dumped")), expected);
     }
-    expected += "41 6" + test_support::InkFromCursor(a, 6) + "\n42 0\n43 6" +
-                test_support::InkFromCursor(c, 6) + "\n";
-    EXPECT_EQ(ReadText(folder.Path("dumped")), expected);
 }
 
 TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
@@ -69,6 +78,7 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
         image::TPoint ink;
         int baseline;
         const char* failure; // "" for none
+        std::vector<GlyphPen> pens{};
     };
     const Case cases[] = {
         {"a cell 256 wide",
@@ -101,6 +111,24 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
          8,
          "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 128 pixels right of the "
          "cursor, at most 127 can be told"},
+        {"a cell 256 wide advancing by less", {256, 8}, U"A", {0, 0}, 8, "", {{0, 255}}},
+        {"an advance of 256",
+         {8, 8},
+         U"A",
+         {0, 0},
+         8,
+         "An Adafruit GFX font cannot hold character \"A\" (U+0041): it advances by 256 pixels, 0 to 255 can "
+         "be told",
+         {{0, 256}}},
+        {"ink 128 left of the cursor", {8, 8}, U"A", {0, 0}, 8, "", {{128, 8}}},
+        {"ink 129 left of the cursor",
+         {8, 8},
+         U"A",
+         {0, 0},
+         8,
+         "An Adafruit GFX font cannot hold character \"A\" (U+0041): its ink starts 129 pixels left of the "
+         "cursor, at most 128 can be told",
+         {{129, 8}}},
         {"ink 128 rows above the cursor", {8, 200}, U"A", {0, 0}, 129, ""},
         {"ink 129 rows above the cursor",
          {8, 200},
@@ -128,7 +156,7 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
         state.cell = c.cell;
         state.characters = c.characters;
         try {
-            GfxFont(CellsOf(cells), state, "f", c.baseline);
+            GfxFont(CellsOf(cells), state, "f", c.baseline, {}, c.pens);
             EXPECT_STREQ("", c.failure);
         } catch (const base::Failure& failure) {
             EXPECT_STREQ(failure.what(), c.failure);

@@ -95,19 +95,21 @@ TEST(LvglFont, DecodesToTheCellsItCameFrom) {
     test_support::TempFolder folder("lvgl-font");
     for (const Case& c : cases) {
         std::vector<TBitmap> cells = PatternCells(c.characters.size(), c.cell);
-        std::vector<int> ownAdvances;
+        // Pens of their own: some left of the cell, a glyph that does not advance.
+        std::vector<GlyphPen> ownPens;
         for (std::size_t n = 0; n < cells.size(); ++n) {
-            ownAdvances.push_back(static_cast<int>(n % 4) * 3 + (n == 2 ? 0 : 1));
+            ownPens.push_back({static_cast<std::int64_t>(n % 3) - 1,
+                               static_cast<std::int64_t>(n % 4) * 3 + (n == 2 ? 0 : 1)});
         }
         for (const bool own : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (own ? ", advances of their own" : ", the cell's width"));
+            SCOPED_TRACE(std::string(c.what) + (own ? ", pens of their own" : ", the cells' pens"));
             DrawingState state;
             state.face = "F";
             state.cell = c.cell;
             state.characters = c.characters;
             const LvglFontData data =
                 PackLvglFont(CellsOf(cells), state, "clock", c.baseline, {},
-                             own ? std::span<const int>(ownAdvances) : std::span<const int>());
+                             own ? std::span<const GlyphPen>(ownPens) : std::span<const GlyphPen>());
             const bool large = c.cell.width > 255;
             EXPECT_EQ(data.large, large);
             std::ofstream(folder.Path("font.c")) << WriteLvglFont(data);
@@ -123,8 +125,8 @@ TEST(LvglFont, DecodesToTheCellsItCameFrom) {
             for (const std::size_t n : byCode) {
                 expected +=
                     (std::ostringstream() << std::hex << static_cast<unsigned long>(c.characters[n])).str() +
-                    " " + std::to_string(own ? ownAdvances[n] : c.cell.width) +
-                    test_support::InkFromCursor(cells[n], 0) + "\n";
+                    " " + std::to_string(own ? ownPens[n].advance : c.cell.width) +
+                    test_support::InkFromCursor(cells[n], 0, own ? ownPens[n].column : 0) + "\n";
             }
             for (const std::string& build : builds) {
                 SCOPED_TRACE(build);
@@ -204,7 +206,7 @@ TEST(LvglFont, RefusesWhatItsFieldsCannotHold) {
     struct Case {
         const char* what;
         CellGeometry cell;
-        std::vector<int> advances;
+        std::vector<GlyphPen> pens;
         const char* failure; // "" for none
     };
     const Case cases[] = {
@@ -215,15 +217,21 @@ TEST(LvglFont, RefusesWhatItsFieldsCannotHold) {
          "An LVGL font cannot hold a cell of 8 x 32768 pixels: a line is at most 32767 pixels high, a glyph "
          "at "
          "most as wide"},
-        {"an advance of 0", {8, 8}, {0, 5}, ""},
+        {"an advance of 0", {8, 8}, {{0, 0}, {0, 5}}, ""},
         {"an advance below 0",
          {8, 8},
-         {3, -1},
+         {{0, 3}, {0, -1}},
          "An LVGL font cannot hold character \"B\" (U+0042): an advance of -1 pixels"},
-        {"fewer advances than cells",
+        {"ink 32767 right of the pen", {8, 8}, {{-32766, 3}, {0, 3}}, ""},
+        {"ink 32768 right of the pen",
          {8, 8},
-         {3},
-         "1 advances for 2 cells: an LVGL font needs one for each cell"},
+         {{-32767, 3}, {0, 3}},
+         "An LVGL font cannot hold character \"A\" (U+0041): its ink starts 32768 pixels right of the pen, "
+         "at most 32767 either way can be told"},
+        {"fewer pens than cells",
+         {8, 8},
+         {{0, 3}},
+         "An LVGL font needs a pen for each of its 2 cells, not 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +244,7 @@ TEST(LvglFont, RefusesWhatItsFieldsCannotHold) {
         state.cell = c.cell;
         state.characters = U"AB";
         try {
-            PackLvglFont(CellsOf(cells), state, "f", 4, {}, c.advances);
+            PackLvglFont(CellsOf(cells), state, "f", 4, {}, c.pens);
             EXPECT_STREQ("", c.failure);
         } catch (const base::Failure& failure) {
             EXPECT_STREQ(failure.what(), c.failure);

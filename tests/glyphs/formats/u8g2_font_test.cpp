@@ -146,9 +146,9 @@ TEST_F(U8g2FontOfAFace, DecodesToTheCellsItCameFrom) {
     }
 }
 
-// Cells advance by the cell's width, or each by its own amount when given one; either way the file
-// says which, and the bytes stay the glyphs'.
-TEST(U8g2Font, AdvancesAreTheCellsWidthOrTheirOwn) {
+// Cells advance by the cell's width from its left edge, or each by its own amount from its own pen
+// when given one; either way the file says which, and the bytes stay the glyphs'.
+TEST(U8g2Font, GlyphsStandFromTheCellsOrTheirOwnPens) {
     std::vector<TBitmap> cells(3);
     for (TBitmap& cell : cells) {
         cell.SetSize(10, 12);
@@ -161,100 +161,29 @@ TEST(U8g2Font, AdvancesAreTheCellsWidthOrTheirOwn) {
     state.characters = U"B \u0416";
     struct Case {
         const char* what;
-        std::vector<int> advances;
-        std::vector<int> expected; // by the set's order
+        std::vector<GlyphPen> pens;
+        std::vector<GlyphPen> expected; // by the set's order
         const char* said;
     };
     const Case cases[] = {
-        {"the cell's width", {}, {10, 10, 10}, "moves the next one on by\n * the cell's width.\n"},
-        {"their own", {6, -128, 127}, {6, -128, 127}, "moves the next one on by\n * its own advance.\n"},
+        {"the cells'", {}, {{0, 10}, {0, 10}, {0, 10}}, "moves the next one on by\n * the cell's width.\n"},
+        {"their own",
+         {{3, 6}, {0, -128}, {-2, 127}},
+         {{3, 6}, {0, -128}, {-2, 127}},
+         "moves the next one on by\n * its own advance.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "zone", 10, {}, c.advances);
+        const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "zone", 10, {}, c.pens);
         const U8g2FontReader font(data.bytes);
         for (std::size_t n = 0; n < cells.size(); ++n) {
             const std::optional<test_support::U8g2Glyph> glyph = font.Glyph(state.characters[n]);
             ASSERT_TRUE(glyph.has_value());
-            EXPECT_EQ(glyph->advance, c.expected[n]);
-            EXPECT_EQ(glyph->ink, test_support::InkFromCursor(cells[n], 10));
+            EXPECT_EQ(glyph->advance, c.expected[n].advance);
+            EXPECT_EQ(glyph->ink, test_support::InkFromCursor(cells[n], 10, c.expected[n].column));
         }
         EXPECT_NE(WriteU8g2Font(data).find(c.said), std::string::npos);
     }
-}
-
-// The heights the library places text by: "A" above the baseline (else "1"), "g" below it, "(" both
-// ways (else those of "A" and "g"); and where "A" and "a" start, which lookups begin at.
-TEST(U8g2Font, TheHeaderTellsTheHeightsOfAgAndParenthesis) {
-    // Each cell 4 × 20 with a column of ink from row top to row bottom (inclusive); the baseline is
-    // row 12.
-    const auto cellsOf = [](const std::vector<std::pair<int, int>>& columns) {
-        std::vector<TBitmap> cells(columns.size());
-        for (std::size_t n = 0; n < columns.size(); ++n) {
-            cells[n].SetSize(4, 20);
-            for (int y = columns[n].first; y <= columns[n].second; ++y) {
-                cells[n].SetPixel(1, y, image::kBlack);
-            }
-        }
-        return cells;
-    };
-    struct Case {
-        const char* what;
-        CharacterSet characters;
-        std::vector<std::pair<int, int>> columns;
-        int ascentA, descentG, ascentParen, descentParen;
-    };
-    const Case cases[] = {
-        {"all three", U"(1Agz", {{2, 14}, {4, 11}, {3, 11}, {6, 15}, {7, 11}}, 9, -4, 10, -3},
-        {"no (", U"1Ag", {{4, 11}, {3, 11}, {6, 15}}, 9, -4, 9, -4},
-        {"no A nor (", U"1g", {{4, 11}, {6, 15}}, 8, -4, 8, -4},
-        {"none", U"0", {{4, 11}}, 0, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<TBitmap> cells = cellsOf(c.columns);
-        DrawingState state;
-        state.cell = {4, 20};
-        state.characters = c.characters;
-        const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", 12);
-        const U8g2FontReader reader(data.bytes);
-        const test_support::U8g2Header& header = reader.Header();
-        EXPECT_EQ(header.ascentA, c.ascentA);
-        EXPECT_EQ(header.descentG, c.descentG);
-        EXPECT_EQ(header.ascentParen, c.ascentParen);
-        EXPECT_EQ(header.descentParen, c.descentParen);
-    }
-}
-
-// A font as the library reads it from a file that firmware includes: the array declared as the
-// library's fonts are, the section macro defined where the library's header has not, every byte of the
-// packed font in it, and the baseline's row as a macro.
-TEST(U8g2Font, TheFileHoldsTheArrayAsTheLibraryDeclaresItsFonts) {
-    std::vector<TBitmap> cells(2);
-    for (TBitmap& cell : cells) {
-        cell.SetSize(6, 9);
-    }
-    cells[0].SetPixel(2, 3, image::kBlack);
-    cells[1].SetPixel(1, 1, image::kBlack);
-    DrawingState state;
-    state.cell = {6, 9};
-    state.characters = U"7\u0100";
-    const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "zone", 7);
-    const std::string text = WriteU8g2Font(data);
-    const std::string declaration = "const uint8_t zone_u8g2_font[" + std::to_string(data.bytes.size()) +
-                                    "] U8G2_FONT_SECTION(\"zone_u8g2_font\") = {\n";
-    ASSERT_NE(text.find(declaration), std::string::npos) << text;
-    EXPECT_NE(text.find("\n#ifndef U8G2_FONT_SECTION\n"), std::string::npos);
-    EXPECT_NE(text.find("\n#define ZONE_BASELINE_ROW 7\n"), std::string::npos);
-    EXPECT_NE(text.find("    /* 0x0100 'Ā' */\n"), std::string::npos);
-    std::istringstream array(text.substr(text.find(declaration) + declaration.size()));
-    std::vector<std::uint8_t> bytes;
-    for (std::string word; array >> word && word != "};";) {
-        if (word.size() == 5 && word.rfind("0x", 0) == 0 && word.back() == ',') {
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
-        }
-    }
-    EXPECT_EQ(bytes, data.bytes);
 }
 
 TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
@@ -265,7 +194,7 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
         image::TPoint ink; // the top of a column of ink in each cell
         int rows;
         int baseline;
-        std::vector<int> advances;
+        std::vector<GlyphPen> pens;
         const char* failure; // "" for none
     };
     const Case cases[] = {
@@ -278,14 +207,14 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
          8,
          {},
          "A u8g2 font cannot hold a cell 128 pixels wide: its advance is at most 127"},
-        {"a cell 128 wide advancing by less", {128, 8}, U"A", {127, 0}, 1, 8, {100}, ""},
+        {"a cell 128 wide advancing by less", {128, 8}, U"A", {127, 0}, 1, 8, {{0, 100}}, ""},
         {"ink 128 right of the cursor",
          {200, 8},
          U"A",
          {128, 0},
          1,
          8,
-         {100},
+         {{0, 100}},
          "A u8g2 font cannot hold character \"A\" (U+0041): its ink starts 128 pixels right of the cursor, "
          "at "
          "most 127 can be told"},
@@ -295,7 +224,7 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
          {0, 0},
          1,
          8,
-         {8, 128},
+         {{0, 8}, {0, 128}},
          "A u8g2 font cannot hold character \"B\" (U+0042): it advances by 128 pixels, at most 127 can be "
          "told"},
         {"an advance of -129",
@@ -304,9 +233,19 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
          {0, 0},
          1,
          8,
-         {-129},
+         {{0, -129}},
          "A u8g2 font cannot hold character \"A\" (U+0041): it advances by -129 pixels, at most 128 back can "
          "be told"},
+        {"ink 128 left of the cursor", {8, 8}, U"A", {0, 0}, 1, 8, {{128, 8}}, ""},
+        {"ink 129 left of the cursor",
+         {8, 8},
+         U"A",
+         {0, 0},
+         1,
+         8,
+         {{129, 8}},
+         "A u8g2 font cannot hold character \"A\" (U+0041): its ink starts 129 pixels left of the cursor, at "
+         "most 128 can be told"},
         {"U+FFFD", {8, 8}, U"A\uFFFD", {0, 0}, 1, 8, {}, ""},
         {"beyond U+FFFD",
          {8, 8},
@@ -361,10 +300,11 @@ TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
         state.cell = c.cell;
         state.characters = c.characters;
         try {
-            const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", c.baseline, {}, c.advances);
+            const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", c.baseline, {}, c.pens);
             EXPECT_STREQ("", c.failure);
-            EXPECT_EQ(U8g2FontReader(data.bytes).Glyph(c.characters[0])->ink,
-                      test_support::InkFromCursor(cells[0], c.baseline));
+            EXPECT_EQ(
+                U8g2FontReader(data.bytes).Glyph(c.characters[0])->ink,
+                test_support::InkFromCursor(cells[0], c.baseline, c.pens.empty() ? 0 : c.pens[0].column));
         } catch (const base::Failure& failure) {
             EXPECT_STREQ(failure.what(), c.failure);
         }

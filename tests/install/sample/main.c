@@ -1,5 +1,5 @@
 /* Prints the bytes of every glyph of the C tables, in the order of the characters, as hex, and the size
- * of the u8g2 font. */
+ * of the u8g2 font; with SHOW_ADVANCES, then each glyph's advance. */
 #include "clock_font.h"
 
 #include <stdio.h>
@@ -13,5 +13,11 @@ int main(void) {
         }
     }
     printf("\n%d\n", clock_font_u8g2_font[0]); /* the u8g2 font's glyph count */
+#ifdef SHOW_ADVANCES
+    for (int i = 0; i < CLOCK_FONT_COUNT; ++i) {
+        printf("%s%d", i > 0 ? " " : "", (int)clock_font_advances[i]);
+    }
+    printf("\n");
+#endif
     return 0;
 }
