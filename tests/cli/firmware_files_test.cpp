@@ -18,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +64,27 @@ protected:
         return cells;
     }
 
+    // The bytes of the u8g2 font set_u8g2.h defines, as a program built with compile (a compiler and its
+    // flags) reads them; nothing when it does not build.
+    std::optional<std::vector<std::uint8_t>> U8g2FontBytes(const std::string& compile) const {
+        std::ofstream(m_folder.Path("u8g2_dump.c"))
+            << "#include \"set_u8g2.h\"\n#include <stdio.h>\n"
+               "int main(void) {\n"
+               "    unsigned i;\n"
+               "    for (i = 0; i < sizeof set_u8g2_font; ++i) printf(\"%02x\\n\", set_u8g2_font[i]);\n"
+               "    return 0;\n"
+               "}\n";
+        if (!Shell(compile + " -o u8g2 u8g2_dump.c && ./u8g2 > u8g2.txt")) {
+            return std::nullopt;
+        }
+        std::istringstream words(ReadText(m_folder.Path("u8g2.txt")));
+        std::vector<std::uint8_t> bytes;
+        for (unsigned byte = 0; words >> std::hex >> byte;) {
+            bytes.push_back(static_cast<std::uint8_t>(byte));
+        }
+        return bytes;
+    }
+
     test_support::TempFolder m_folder{"firmware-files"};
 };
 
@@ -90,13 +112,6 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
            "        for (b = 0; b < SET_BYTES; ++b) printf(\" %02x\", set_glyphs[set_code_glyphs[i]][b]);\n"
            "        printf(\"\\n\");\n"
            "    }\n"
-           "    return 0;\n"
-           "}\n";
-    std::ofstream(m_folder.Path("u8g2_dump.c"))
-        << "#include \"set_u8g2.h\"\n#include <stdio.h>\n"
-           "int main(void) {\n"
-           "    unsigned i;\n"
-           "    for (i = 0; i < sizeof set_u8g2_font; ++i) printf(\"%02x\\n\", set_u8g2_font[i]);\n"
            "    return 0;\n"
            "}\n";
     for (const Face& face : kFaces) {
@@ -174,14 +189,9 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                 EXPECT_EQ(baselineRow, cursorRow + 1);
                 for (const std::string& compiler : {std::string(DIGITSTRIP_CC) + " -std=c99",
                                                     std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++"}) {
-                    ASSERT_TRUE(Shell(compiler + flags + "-o u8g2 u8g2_dump.c && ./u8g2 > u8g2.txt"))
-                        << compiler;
-                    std::istringstream words(ReadText(m_folder.Path("u8g2.txt")));
-                    std::vector<std::uint8_t> bytes;
-                    for (unsigned byte = 0; words >> std::hex >> byte;) {
-                        bytes.push_back(static_cast<std::uint8_t>(byte));
-                    }
-                    const test_support::U8g2FontReader reader(bytes);
+                    const std::optional<std::vector<std::uint8_t>> bytes = U8g2FontBytes(compiler + flags);
+                    ASSERT_TRUE(bytes.has_value()) << compiler;
+                    const test_support::U8g2FontReader reader(*bytes);
                     EXPECT_EQ(reader.Codes().size(), cells.size());
                     for (const auto& [code, cell] : cells) {
                         const std::optional<test_support::U8g2Glyph> glyph = reader.Glyph(code);
@@ -297,20 +307,10 @@ TEST_F(FirmwareFiles, GlyphAdvancesSetProportionalText) {
         EXPECT_LT(advances[U'W'], 18);
 
         // The u8g2 font.
-        std::ofstream(m_folder.Path("u8g2_dump.c"))
-            << "#include \"set_u8g2.h\"\n#include <stdio.h>\n"
-               "int main(void) {\n"
-               "    unsigned i;\n"
-               "    for (i = 0; i < sizeof set_u8g2_font; ++i) printf(\"%02x\\n\", set_u8g2_font[i]);\n"
-               "    return 0;\n"
-               "}\n";
-        ASSERT_TRUE(Shell(std::string(DIGITSTRIP_CC) + flags + "-o u8g2 u8g2_dump.c && ./u8g2 > u8g2.txt"));
-        std::istringstream words(ReadText(m_folder.Path("u8g2.txt")));
-        std::vector<std::uint8_t> bytes;
-        for (unsigned byte = 0; words >> std::hex >> byte;) {
-            bytes.push_back(static_cast<std::uint8_t>(byte));
-        }
-        const test_support::U8g2FontReader reader(bytes);
+        const std::optional<std::vector<std::uint8_t>> bytes =
+            U8g2FontBytes(std::string(DIGITSTRIP_CC) + flags);
+        ASSERT_TRUE(bytes.has_value());
+        const test_support::U8g2FontReader reader(*bytes);
         for (const auto& [code, cell] : cells) {
             const std::optional<test_support::U8g2Glyph> glyph = reader.Glyph(code);
             ASSERT_TRUE(glyph.has_value()) << Hex(code);
