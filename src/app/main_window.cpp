@@ -4,10 +4,12 @@
 #include "app/page_control.h"
 #include "app/picture_control.h"
 #include "app/widgets/character_height.h"
+#include "app/widgets/contrast.h"
 #include "app/widgets/directory_edit.h"
 #include "app/widgets/filename_edit.h"
 #include "app/widgets/font_combo.h"
 #include "app/widgets/group_box.h"
+#include "app/widgets/problem_mark.h"
 #include "app/widgets/spin_edit.h"
 #include "fonts/font_table.h"
 #include "fonts/text_renderer.h"
@@ -148,6 +150,12 @@ void TfMain::BuildPage1(QWidget* page) {
     cb1 = Place(new QCheckBox(QString::fromUtf8("Жирный"), gbStile), "cb1", 9, 11, 97, 17);
     cb2 = Place(new QCheckBox(QString::fromUtf8("Курсив"), gbStile), "cb2", 9, 25, 97, 17);
     cb3 = Place(new QCheckBox(QString::fromUtf8("Подчеркнутый"), gbStile), "cb3", 9, 39, 97, 17);
+    // The boxes stand 14 pixels apart: on a dark page their edges keep them apart.
+    auto* boxStyle = new CheckBoxEdgeStyle();
+    boxStyle->setParent(gbStile);
+    for (QCheckBox* box : {cb1, cb2, cb3}) {
+        box->setStyle(boxStyle);
+    }
 
     Label10 = PlaceLabel(page, "Label10", QString::fromUtf8("Размер шрифта"), 221, 52);
 
@@ -178,6 +186,14 @@ void TfMain::BuildPage1(QWidget* page) {
         shape->setPalette(black);
     }
 
+    // Above each cell, in the free rows between the picker and the panel, the mark of its lost ink.
+    for (int n = 0; n < 10; ++n) {
+        const QByteArray name = "InkMark" + QByteArray::number(n);
+        InkMarks[static_cast<std::size_t>(n)] =
+            Place(new TProblemMark(Images[static_cast<std::size_t>(n)], page), name.constData(), 7 + 19 * n,
+                  50, kCellWidth, 3);
+    }
+
     bUp = PlaceButton(page, "bUp", "/\\", 198, 54, 18, 15);
     seFontS = Place(new TSpinEdit(page), "seFontS", 221, 64, 81, 22);
     seFontS->SetValue(drawingState.size);
@@ -193,6 +209,7 @@ void TfMain::BuildPage1(QWidget* page) {
 
 void TfMain::BuildPage2(QWidget* page) {
     Revers = Place(new TImage(page), "Revers", 7, 9, kCellWidth, kCellHeight);
+    ReversMark = Place(new TProblemMark(Revers, page), "ReversMark", 7, 9 + kCellHeight + 2, kCellWidth, 3);
     FilenameEdit1 = Place(new TFilenameEdit(page), "FilenameEdit1", 40, 8, 121, 21);
     FilenameEdit1->SetText("FilenameEdit1");
     FilenameEdit1->SetDialogs(&m_dialogs);
@@ -392,7 +409,8 @@ void TfMain::bCreateClick() {
 
 // Loads the chosen strip and shows its digit in Revers. A name that is no existing file ends the
 // handler silently; saveImg is enabled before the load, so it stays enabled if the load fails, and a
-// failed load leaves Revers as it was.
+// failed load leaves Revers as it was. A file that loads but is no whole page strip (another size, no
+// bytes, pixel data that ends early) shows what it holds, and ReversMark says what it is.
 void TfMain::FilenameEdit1AfterDialog(std::string& Name, bool& /*Action*/) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(Name, ec)) {
@@ -400,13 +418,25 @@ void TfMain::FilenameEdit1AfterDialog(std::string& Name, bool& /*Action*/) {
     }
     saveImg->setEnabled(true);
     image::TBitmap work;
-    work.LoadFromFile(Name);
+    const image::PixelData pixels = work.LoadFromFile(Name);
+    const bool empty = std::filesystem::file_size(Name, ec) == 0 && !ec;
     // Built aside and put in place at the end, so a failing step leaves Revers as it was.
     image::TBitmap digit = Revers->Picture().HasBitmap() ? Revers->Picture().Bitmap() : image::TBitmap();
+    const int width = work.Width();
+    const int height = work.Height();
     glyphs::ReassembleStrip(work, digit);
     Revers->Picture().Bitmap() = std::move(digit);
     m_shownStrip = Name;
     Revers->Changed();
+    QString problem;
+    if (empty) {
+        problem = "The file is empty";
+    } else if (width != glyphs::kStripWidth || height != glyphs::kStripHeight) {
+        problem = QString("Not a page strip: %1 \u00D7 %2 pixels").arg(width).arg(height);
+    } else if (pixels == image::PixelData::EndedEarly) {
+        problem = "The file ends before its last pixel";
+    }
+    ReversMark->Tell(problem);
 }
 
 // Saves the reassembled digit as a one-bit cell beside the strip it came from, "_" before the strip's
@@ -416,7 +446,14 @@ void TfMain::saveImgClick() {
     if (!Revers->Picture().HasBitmap()) {
         return;
     }
-    glyphs::SaveDigit(Revers->Picture().Bitmap(), glyphs::ReassembledFileName(m_shownStrip));
+    const std::string path = glyphs::ReassembledFileName(m_shownStrip);
+    glyphs::SaveDigit(Revers->Picture().Bitmap(), path);
+    // Where the file went: its full name on the button and beside the field.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    const QString name = QString::fromStdString(ec ? path : full.lexically_normal().string());
+    saveImg->setToolTip(name);
+    FilenameEdit1->setToolTip("Saved as " + name);
 }
 
 bool TfMain::event(QEvent* event) {
@@ -436,7 +473,12 @@ void TfMain::DrawNumbers() {
     const RepaintCells repaint(Images);
     drawingState.face = FontName();
     drawingState.size = seFontS->Value();
-    glyphs::DrawCells(drawingState, CellBitmaps(), m_renderer);
+    const std::vector<glyphs::CellReport> reports =
+        glyphs::DrawCells(drawingState, CellBitmaps(), m_renderer);
+    for (std::size_t n = 0; n < reports.size() && n < InkMarks.size(); ++n) {
+        InkMarks[n]->Tell(
+            QString::fromStdString(glyphs::LostInkWarning(drawingState.characters[n], reports[n])));
+    }
 }
 
 glyphs::Cells TfMain::CellBitmaps() {

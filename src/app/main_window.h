@@ -17,6 +17,8 @@
 //   PNum                       the white panel holding the ten cells and the lines between them
 //   Image0..Image9 (Images)    the ten 18 x 32 digit cells, one per digit
 //   Shape1..Shape9             the one-pixel black lines between the cells
+//   InkMark0..InkMark9         a red bar above each cell that lost ink, stayed blank or has no glyph in
+//   (InkMarks)                 the face, its tooltip (and the cell's) the command line's warning
 //   bUp, bDown                 move the digits one pixel up (OffsetY - 1) and down (OffsetY + 1)
 //   bRight ("<")               moves the digits one pixel left (OffsetX - 1): the name is the design's
 //   bLeft (">")                moves the digits one pixel right (OffsetX + 1): the name is the design's
@@ -24,6 +26,7 @@
 //   Label1                     the caption of deDestin
 //   bCreate                    writes the ten cells as files: page strips on Yes, plain cells otherwise
 //   Revers                     page 2's picture: the digit reassembled from the loaded strip
+//   ReversMark                 a red bar under Revers when the loaded file is no whole page strip
 //   FilenameEdit1              the strip's file field; FilenameEdit1AfterDialog loads the strip into Revers
 //   saveImg                    saves Revers beside its strip, "_" before the name; enabled by the first load
 //   Edit1, Edit2               read-only fields on page 3: the messenger number and the e-mail address
@@ -65,6 +68,7 @@ class TFontComboBox;
 class TFilenameEdit;
 class TImage;
 class TPageControl;
+class TProblemMark;
 class TSpinEdit;
 
 // The main window: three pages, every control at its designed place under its designed name (also its
@@ -171,6 +175,7 @@ public:
     QLabel* Label10 = nullptr;
     QWidget* PNum = nullptr;
     std::array<TImage*, glyphs::kDigits.size()> Images{};
+    std::array<TProblemMark*, glyphs::kDigits.size()> InkMarks{};
     QPushButton* bUp = nullptr;
     TSpinEdit* seFontS = nullptr;
     QPushButton* bDown = nullptr;
@@ -180,6 +185,7 @@ public:
     QPushButton* bCreate = nullptr;
     QLabel* Label1 = nullptr;
     TImage* Revers = nullptr;
+    TProblemMark* ReversMark = nullptr;
     TFilenameEdit* FilenameEdit1 = nullptr;
     QPushButton* saveImg = nullptr;
     QLabel* Label2 = nullptr;

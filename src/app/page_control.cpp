@@ -1,5 +1,7 @@
 #include "app/page_control.h"
 
+#include "app/widgets/contrast.h"
+
 #include <QKeySequence>
 #include <QPainter>
 #include <QShortcut>
@@ -20,6 +22,17 @@ constexpr int kPaddingX = 8;
 constexpr int kPaddingY = 2;
 constexpr int kBorder = 1;
 constexpr int kMargin = 1;
+
+// The face of the pressed button: the palette's midlight, or on a dark palette a grey at least
+// kLeastContrast lighter than the page when the midlight is not.
+QColor PressedFace(const QPalette& colours) {
+    const QColor page = colours.color(QPalette::Window);
+    const QColor face = colours.color(QPalette::Midlight);
+    if (!IsDarkPalette(colours) || face.lightness() - page.lightness() >= kLeastContrast) {
+        return face;
+    }
+    return Contrasting(page, colours.color(QPalette::WindowText), kLeastContrast);
+}
 
 } // namespace
 
@@ -47,8 +60,9 @@ void PageSelector::paintEvent(QPaintEvent* /*event*/) {
     for (int i = 0; i < count(); ++i) {
         const QRect button = tabRect(i).adjusted(kMargin, kMargin, -kMargin, -kMargin);
         if (i == currentIndex()) {
-            // Pressed: dark above and left, light below and right, a lighter face.
-            painter.fillRect(button, colours.midlight());
+            // Pressed: dark above and left, light below and right, a lighter face; on a dark page a
+            // face far enough from the page's colour to be seen at a glance.
+            painter.fillRect(button, PressedFace(colours));
             painter.fillRect(button.left(), button.top(), button.width(), kBorder, colours.dark());
             painter.fillRect(button.left(), button.top(), kBorder, button.height(), colours.dark());
             painter.fillRect(button.left() + kBorder, button.bottom(), button.width() - kBorder, kBorder,
@@ -67,7 +81,7 @@ void PageSelector::paintEvent(QPaintEvent* /*event*/) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
             focus.rect = button.adjusted(kBorder + 1, kBorder + 1, -kBorder - 1, -kBorder - 1);
-            focus.backgroundColor = colours.midlight().color();
+            focus.backgroundColor = PressedFace(colours);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
     }

@@ -3,6 +3,8 @@
 #include "fonts/face_list.h"
 
 #include <QAbstractItemView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -192,6 +194,39 @@ TEST(FontComboBox, RowsAreDrawnOnlyAsTheyAreShown) {
     ASSERT_FALSE(counting->painted.empty());
     EXPECT_LT(counting->painted.size(), 100u);
     EXPECT_TRUE(counting->painted.count(1000)) << "the selected entry is shown when the list opens";
+}
+
+// However many faces there are, the open list shows at most 20 rows and scrolls through the rest, as
+// it does in every style (some open a combo box's list as a menu as tall as the screen).
+TEST(FontComboBoxList, ShowsAtMostTwentyRowsAndScrolls) {
+    std::vector<FaceEntry> faces;
+    for (int n = 0; n < 300; ++n) {
+        faces.push_back({"Face " + std::to_string(n), FaceKind::Outline, false});
+    }
+    for (const int points : {9, 20}) {
+        SCOPED_TRACE(points);
+        app::TFontComboBox box;
+        QFont font = box.font();
+        font.setPointSize(points);
+        box.setFont(font);
+        box.resize(337, 39);
+        box.Fill(faces);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        box.showPopup();
+        QAbstractItemView* list = box.view();
+        ASSERT_TRUE(list->isVisible());
+        const int row = list->sizeHintForRow(0);
+        ASSERT_GT(row, 0);
+        const int rows = list->viewport()->height() / row;
+        // As many rows as fit on the screen, up to 20.
+        const int fit = std::min(20, box.screen()->availableGeometry().height() / row - 1);
+        EXPECT_LE(rows, 20);
+        EXPECT_GE(rows, fit - 1);
+        EXPECT_LE(list->window()->height(), 20 * row + 16); // the rows and the list's frame
+        EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+        box.hidePopup();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/widgets/directory_edit.h"
 #include "app/widgets/filename_edit.h"
 #include "app/widgets/font_combo.h"
+#include "app/widgets/problem_mark.h"
 #include "app/widgets/spin_edit.h"
 #include "base/failure.h"
 #include "base/file_io.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <cstdio>
@@ -505,6 +507,140 @@ TEST_F(MainWindowExport, AStripLoadsBackAsItsDigitAndSavesBesideItself) {
     EXPECT_TRUE(SamePixels(Window().Revers->Picture().Bitmap(), Cell(7)));
     EXPECT_TRUE(Window().saveImg->isEnabled());
     EXPECT_EQ(Window().FilenameEdit1->Text(), textBefore);
+}
+
+// Each cell that loses ink, stays blank or has no glyph is marked outside its picture, the mark's
+// tooltip and the cell's the command line's warning for it; the marks follow every redraw.
+TEST_F(MainWindow, CellsThatLoseInkAreMarkedWithTheCommandLinesWords) {
+    UsePinnedFace();
+    const auto marked = [this] {
+        std::vector<int> digits;
+        for (int n = 0; n < 10; ++n) {
+            const app::TProblemMark* mark = Window().InkMarks[static_cast<std::size_t>(n)];
+            EXPECT_EQ(mark->isHidden(), mark->Text().isEmpty()) << n;
+            EXPECT_EQ(Window().Images[static_cast<std::size_t>(n)]->toolTip(), mark->Text()) << n;
+            if (!mark->Text().isEmpty()) {
+                EXPECT_TRUE(mark->Text().startsWith("digit " + QString::number(n) + ": ")) << n;
+                digits.push_back(n);
+            }
+        }
+        return digits;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{});
+    // The marks stand outside the cells: the cells stay what export writes.
+    for (std::size_t n = 0; n < 10; ++n) {
+        const QRect cell(Window().Images[n]->mapTo(Window().TabSheet1, QPoint(0, 0)), QSize(18, 32));
+        EXPECT_FALSE(Window().InkMarks[n]->geometry().intersects(cell)) << n;
+        EXPECT_FALSE(Window().InkMarks[n]->geometry().intersects(Window().PNum->geometry())) << n;
+    }
+
+    Window().seFontS->SetValue(40);
+    Window().seFontSChange();
+    EXPECT_EQ(marked(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(Window().InkMarks[8]->Text().contains("pixels fall outside the cell ("));
+
+    Window().seFontS->SetValue(16);
+    Window().seFontSChange();
+    EXPECT_EQ(marked(), std::vector<int>{});
+
+    for (int press = 0; press < 32; ++press) {
+        Window().bDown->click();
+    }
+    EXPECT_EQ(marked(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(Window().InkMarks[1]->Text().startsWith("digit 1: the cell is blank; "));
+    for (int press = 0; press < 32; ++press) {
+        Window().bUp->click();
+    }
+    EXPECT_EQ(marked(), std::vector<int>{});
+}
+
+// On a dark palette whose shades lie close together (as a dark desktop theme gives), the three style
+// boxes keep edges well lighter than the page, so they do not merge into one column, and the pressed
+// page button's face stands well apart from the page.
+TEST_F(MainWindow, ADarkPaletteKeepsTheStyleBoxesAndThePressedPageApart) {
+    QPalette dark;
+    const struct {
+        QPalette::ColorRole role;
+        int grey;
+    } shades[] = {{QPalette::Window, 50},   {QPalette::WindowText, 238}, {QPalette::Base, 36},
+                  {QPalette::Button, 55},   {QPalette::ButtonText, 238}, {QPalette::Text, 238},
+                  {QPalette::Midlight, 52}, {QPalette::Light, 70},       {QPalette::Mid, 40},
+                  {QPalette::Dark, 30},     {QPalette::Shadow, 20}};
+    for (const auto& shade : shades) {
+        dark.setColor(shade.role, QColor(shade.grey, shade.grey, shade.grey));
+    }
+    Window().setPalette(dark);
+    constexpr int kLighter = 50 + 35;
+
+    // Down through the middle of the boxes: the top and bottom edge of each is lighter than the page.
+    QStyleOptionButton option;
+    option.initFrom(Window().cb1);
+    const QRect indicator =
+        Window().cb1->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, Window().cb1);
+    const QImage boxes = Window().gbStile->grab().toImage();
+    const int x = Window().cb1->x() + indicator.center().x();
+    int lightRows = 0;
+    for (int y = Window().cb1->y(); y < Window().cb3->geometry().bottom(); ++y) {
+        lightRows += QColor(boxes.pixel(x, y)).lightness() >= kLighter ? 1 : 0;
+    }
+    EXPECT_GE(lightRows, 6);
+
+    QTabBar* selector = Window().PageControl1->Selector();
+    const QImage pages = selector->grab().toImage();
+    const QRect pressed = selector->tabRect(selector->currentIndex());
+    EXPECT_GE(QColor(pages.pixel(pressed.left() + 4, pressed.center().y())).lightness(), kLighter);
+    const QRect other = selector->tabRect(1);
+    EXPECT_LT(QColor(pages.pixel(other.left() + 4, other.center().y())).lightness(), kLighter);
+}
+
+// A file that loads but is no whole page strip shows what it holds, and Revers is marked with what it
+// is; a good load clears the mark. The save's full name is on its button afterwards.
+TEST_F(MainWindowExport, FilesThatAreNoPageStripAreMarkedAndTheSaveTellsWhereItWent) {
+    UsePinnedFace();
+    TempFolder folder("window");
+    Window().deDestin->SetText(QString::fromStdString(folder.Path() + "/"));
+    m_dialogs.questionAnswers.push_back(app::QuestionAnswer::Yes);
+    Window().bCreate->click();
+    m_dialogs.questionAnswers.push_back(app::QuestionAnswer::No);
+    Window().bCreate->click();
+    const std::string strip = folder.Path("DejaVu Sans7.bmp");
+    image::TBitmap wide;
+    wide.SetSize(40, 20);
+    wide.SaveToFile(folder.Path("wide.bmp"));
+    std::FILE* empty = std::fopen(folder.Path("empty.bmp").c_str(), "wb");
+    std::fclose(empty);
+    std::vector<std::uint8_t> cut = base::ReadWholeFile(strip);
+    cut.resize(cut.size() - 20);
+    base::WriteFileReplacing(folder.Path("cut.bmp"), cut);
+    const struct {
+        std::string file;
+        const char* mark;
+    } cases[] = {
+        {strip, ""},
+        {folder.Path("DejaVu Sans_7.bmp"), "Not a page strip: 18 \u00D7 32 pixels"},
+        {strip, ""},
+        {folder.Path("wide.bmp"), "Not a page strip: 40 \u00D7 20 pixels"},
+        {folder.Path("empty.bmp"), "The file is empty"},
+        {folder.Path("cut.bmp"), "The file ends before its last pixel"},
+        {strip, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_dialogs.openResults.push_back(app_test::Chosen(c.file));
+        Window().FilenameEdit1->Browse();
+        EXPECT_TRUE(m_dialogs.FailureMessages().empty());
+        EXPECT_EQ(Window().ReversMark->Text(), QString::fromUtf8(c.mark));
+        EXPECT_EQ(Window().ReversMark->isHidden(), std::string(c.mark).empty());
+        EXPECT_EQ(Window().Revers->toolTip(), QString::fromUtf8(c.mark));
+    }
+    EXPECT_FALSE(Window().ReversMark->geometry().intersects(Window().Revers->geometry()));
+
+    EXPECT_EQ(Window().saveImg->toolTip(), "");
+    Window().saveImg->click();
+    const QString saved = QString::fromStdString(folder.Path("_DejaVu Sans7.bmp"));
+    ASSERT_TRUE(std::filesystem::exists(saved.toStdString()));
+    EXPECT_EQ(Window().saveImg->toolTip(), saved);
+    EXPECT_EQ(Window().FilenameEdit1->toolTip(), "Saved as " + saved);
 }
 
 // A first load that fails still enables saveImg, but Revers holds nothing, so the save writes nothing

@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -17,6 +18,19 @@ namespace {
 
 constexpr int kMargin = 2;  // between the row's edge and the mark
 constexpr int kMarkGap = 4; // between the mark and the name
+
+// The style of the picker: the application's, except that the list opens as a list of kVisibleRows
+// rows that scrolls, never as a menu as tall as the screen (as some styles open a combo box's list).
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 struct FaceRow {
     QString name;
@@ -171,6 +185,10 @@ QSize FaceRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QM
 
 TFontComboBox::TFontComboBox(QWidget* parent) : QComboBox(parent), m_model(new FaceListModel(this)) {
     setEditable(false);
+    auto* style = new ListPopupStyle();
+    style->setParent(this);
+    setStyle(style);
+    setMaxVisibleItems(kVisibleRows);
     // The box's width is set by its owner; measuring every name for a size hint would only cost time.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);

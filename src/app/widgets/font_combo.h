@@ -53,6 +53,8 @@ public:
     // whether its name is shown in the picker's own font (a symbol face, or one without every
     // character of its name).
     static constexpr int kKindRole = Qt::UserRole;
+    // The rows the open list shows at most; it scrolls through the rest.
+    static constexpr int kVisibleRows = 20;
     static constexpr int kNameInPickerFontRole = Qt::UserRole + 1;
 
     explicit TFontComboBox(QWidget* parent = nullptr);
