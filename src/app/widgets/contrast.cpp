@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyleOption>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
@@ -17,7 +18,7 @@ QColor Contrasting(const QColor& from, const QColor& toward, int least) {
     }
     const double t = static_cast<double>(least) / span;
     const auto mix = [t](int a, int b) {
-        return static_cast<int>(a + (b - a) * t + 0.5);
+        return static_cast<int>(std::lround(a + (b - a) * t));
     };
     return QColor(mix(from.red(), toward.red()), mix(from.green(), toward.green()),
                   mix(from.blue(), toward.blue()));
