@@ -655,6 +655,14 @@ constexpr OptionEntry kOptions[] = {
      .help = "after a bitmap face's name, a tab and the pixel heights of its\n"
              "strikes (\"Fixed<TAB>13 px\"), the only sizes it draws at",
      .apply = Raise<&Command::sizes>},
+    {.name = "notice",
+     .value = "NAME",
+     .verbs = kFaces,
+     .help = "in place of the list, the copyright and licence the face NAME\n"
+             "states (as the C, GFX, u8g2 and LVGL files made from it carry\n"
+             "them), or \"The font states no copyright or licence.\"",
+     .apply = Store<&Command::notice>,
+     .conflicts = {Conflict{"sizes"}}},
     {.name = "help",
      .letter = 'h',
      .verbs = kEveryVerb,
@@ -774,11 +782,13 @@ pixel data ends early fails too; neither writes anything.
      .about = R"(Lists the faces that can be drawn, one per line, sorted without regard to case.
 )",
      .examples = R"(digitstrip-cli faces | grep -i mono
+digitstrip-cli faces --notice "DejaVu Sans"
 )",
      .run =
          [](const Command& c, fonts::FontTable& fontTable, const Terminal&, RunResult& result) {
-             result.out = FacesText(c.exportOptions.fontFiles, fontTable,
-                                    c.sizes ? FaceSizes::Shown : FaceSizes::Hidden);
+             result.out = c.notice ? NoticeText(*c.notice, c.exportOptions.fontFiles, fontTable)
+                                   : FacesText(c.exportOptions.fontFiles, fontTable,
+                                               c.sizes ? FaceSizes::Shown : FaceSizes::Hidden);
          }},
 };
 

@@ -80,6 +80,7 @@ struct Command {
     ExportOptions exportOptions; // export and preview; faces takes its font files
     PreviewOptions preview;
     bool sizes = false;                // faces --sizes: each bitmap face's strikes beside its name
+    std::optional<std::string> notice; // faces --notice: the face whose notice to show, in place of the list
     std::string input;                 // assemble: the strip; strip: the cell
     std::optional<std::string> output; // -o; "-": standard output
 };

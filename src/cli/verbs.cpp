@@ -6,6 +6,7 @@
 #include "cli/help.h"
 #include "fonts/face_list.h"
 #include "fonts/font_file_faces.h"
+#include "fonts/font_notice.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
@@ -271,6 +272,10 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     if (options.cHeader) {
         files.header = HeaderIncludeName(*options.cHeader).value_or(std::string());
     }
+    // The text files carry the font's notice.
+    if (options.cSource || options.gfxFont || options.lvglFont || options.u8g2Font) {
+        set.state.fontNotice = renderer.Notice(glyphs::FontOf(set.state));
+    }
     std::vector<Output> outputs;
     const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
         outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
@@ -397,6 +402,27 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
             }
         }
         text += '\n';
+    }
+    return text;
+}
+
+std::string NoticeText(const std::string& face, const std::vector<std::string>& fontFiles,
+                       fonts::FontTable& fontTable) {
+    ExportOptions options;
+    options.face = face;
+    options.fontFiles = fontFiles;
+    fonts::TextRenderer renderer;
+    glyphs::DrawingState state;
+    state.face = ChosenFace(options, RegisterFontFiles(fontFiles, fontTable), renderer);
+    const std::string notice = renderer.Notice(glyphs::FontOf(state));
+    if (notice.empty()) {
+        return std::string(fonts::kNoNotice) + "\n";
+    }
+    std::string text;
+    for (std::size_t start = 0; start <= notice.size();) {
+        const std::size_t end = std::min(notice.find('\n', start), notice.size());
+        text += glyphs::PrintableText(notice.substr(start, end - start)) + "\n";
+        start = end + 1;
     }
     return text;
 }

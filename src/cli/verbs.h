@@ -79,6 +79,12 @@ enum class FaceSizes { Hidden, Shown };
 std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable,
                       FaceSizes sizes = FaceSizes::Hidden);
 
+// The notice of the face named (regular style), as the generated files carry it: its copyright and
+// licence, each line made printable, or fonts::kNoNotice; ends with a line end. A name no face has
+// fails as export's --face does.
+std::string NoticeText(const std::string& face, const std::vector<std::string>& fontFiles,
+                       fonts::FontTable& fontTable);
+
 // A face with fixed bitmap sizes only draws its strikes as they are: a size in points (at the state's
 // dpi) that is not one of their pixel heights fails with 'Face "Fixed" has bitmap sizes 13 px only'.
 void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& renderer);

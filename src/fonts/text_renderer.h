@@ -159,6 +159,11 @@ public:
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();
 
+    // The notice of the face DrawCharacter draws font with: its copyright and licence as the face states
+    // them (NoticeFromNames of its naming table, NoticeFromProperties for a bitmap face); "" when it
+    // states none, or when nothing would be drawn.
+    std::string Notice(const image::TFont& font);
+
     // The font file DrawCharacter would draw font with ("" when fontconfig offers no scalable face). On
     // Windows, where GDI does not tell the file, the name of the face GDI draws with.
     std::string MatchedFile(const image::TFont& font);

@@ -4,6 +4,7 @@
 // (lost_ink_freetype.cpp); hinted glyphs are kept between draws (hinted_glyphs_freetype.cpp).
 
 #include "fonts/face_cache_freetype.h"
+#include "fonts/font_notice.h"
 #include "fonts/glyph_outline_freetype.h"
 #include "fonts/hinted_glyphs_freetype.h"
 #include "fonts/lost_ink_freetype.h"
@@ -13,10 +14,12 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include FT_BDF_H
 #include FT_BITMAP_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 #include FT_RENDER_H
+#include FT_SFNT_NAMES_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -536,6 +539,35 @@ void TextRenderer::DropCachedFaces() {
     m_impl->last = nullptr;
     m_impl->hinted.Clear();
     m_impl->faces->Clear();
+}
+
+std::string TextRenderer::Notice(const image::TFont& font) {
+    const FaceChoice& choice = m_impl->Choose(font);
+    if (choice.file == nullptr) {
+        return {};
+    }
+    FT_Face face = choice.file->face;
+    if (!FT_IS_SFNT(face)) {
+        const auto property = [face](const char* name) {
+            BDF_PropertyRec value{};
+            return FT_Get_BDF_Property(face, name, &value) == 0 && value.type == BDF_PROPERTY_TYPE_ATOM &&
+                           value.u.atom != nullptr
+                       ? std::string(value.u.atom)
+                       : std::string();
+        };
+        return NoticeFromProperties(property("COPYRIGHT"), property("NOTICE"));
+    }
+    std::vector<NameRecord> records;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt n = 0; n < count; ++n) {
+        FT_SfntName name{};
+        if (FT_Get_Sfnt_Name(face, n, &name) != 0) {
+            continue;
+        }
+        records.push_back({name.platform_id, name.encoding_id, name.language_id, name.name_id,
+                           std::string(reinterpret_cast<const char*>(name.string), name.string_len)});
+    }
+    return NoticeFromNames(records);
 }
 
 std::string TextRenderer::MatchedFile(const image::TFont& font) {

@@ -8,6 +8,7 @@
 
 #include "base/utf.h"
 #include "fonts/faces_gdi.h"
+#include "fonts/font_notice.h"
 #include "fonts/text_renderer.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ constexpr MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 // little-endian numbers.
 constexpr DWORD kCmapTag = 0x70616D63;
 constexpr DWORD kMaxpTag = 0x7078616D;
+constexpr DWORD kNameTag = 0x656D616E; // 'name
 
 // The glyph a character map table (the face's 'cmap') gives ch through its full-repertoire subtable
 // (Windows UCS-4, else Unicode full repertoire; formats 12 and 13), 0 when it gives none. GDI's own
@@ -405,6 +407,21 @@ void TextRenderer::UseOnly(FontFileFaces /*faces*/) {
 
 void TextRenderer::DropCachedFaces() {
     m_impl->Forget();
+}
+
+std::string TextRenderer::Notice(const image::TFont& font) {
+    if (!m_impl->Choose(font, HeightFor(font.Size))) {
+        return {};
+    }
+    const DWORD size = GetFontData(m_impl->dc.Get(), kNameTag, 0, nullptr, 0);
+    if (size == GDI_ERROR || size == 0) {
+        return {};
+    }
+    std::vector<std::uint8_t> table(size);
+    if (GetFontData(m_impl->dc.Get(), kNameTag, 0, table.data(), size) != size) {
+        return {};
+    }
+    return NoticeFromNames(NameRecordsOf(table));
 }
 
 std::string TextRenderer::MatchedFile(const image::TFont& font) {

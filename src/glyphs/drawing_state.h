@@ -4,6 +4,7 @@
 #include "image/bitmap.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ struct DrawingState {
     int dpi = kDefaultDpi;
     CellGeometry cell = kWindowCell;
     CharacterSet characters{kDigits};
+    // The copyright and licence of the face drawn, which the text files made from the cells carry
+    // (fonts::TextRenderer::Notice: "" when the face states none); absent when it was not looked up.
+    std::optional<std::string> fontNotice;
 };
 
 // Where a character's pen stood in its cell as it was drawn (the column of the character cell's left

@@ -342,6 +342,80 @@ TEST_F(FirmwareFiles, GlyphAdvancesSetProportionalText) {
     }
 }
 
+// Every text file carries the font's notice in its opening comment, as the font states it: DejaVu
+// Sans's copyright, licence and URL; a notice with a bell, a right-to-left override, a comment's end, a
+// trigraph and a long line, made printable and wrapped; a BDF font's COPYRIGHT and NOTICE; and a line
+// saying so for a font that states none. The files still build warning-free as C99 and C++11.
+TEST_F(FirmwareFiles, TextFilesCarryTheFontsNotice) {
+    const std::string opening = " *\n * The font's copyright and licence, as it states them:\n";
+    const struct {
+        const char* what;
+        const char* file;
+        const char* face;
+        const char* size;                // the bitmap font's strike is 8 pixels tall: 6 points at 96 dpi
+        std::vector<std::string> notice; // lines that follow one another in the comment
+    } cases[] = {
+        {"DejaVu Sans",
+         DIGITSTRIP_PINNED_FONT,
+         "DejaVu Sans",
+         "10",
+         {opening + " *     Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.\n",
+          " *     Bitstream Vera Fonts Copyright\n",
+          " *     copy of one or more of the Font Software typefaces may be sold by itself.\n",
+          " *     http://dejavu.sourceforge.net/wiki/index.php/License\n *\n"}},
+        {"a notice to make printable",
+         DIGITSTRIP_NOTICE_FONT,
+         "Digitstrip Notice Sans",
+         "10",
+         {opening + " *     \u00A9 2026 DigitstripU+0007 Tests U+202EevilU+202C * / end\n"
+                    " *     Line one of the licence.\n"
+                    " *     The second line is a long one, longer than any line of a comment may be, so that "
+                    "it wraps at\n"
+                    " *     a space.\n"
+                    " *\n"
+                    " *     After a blank line? ?/\n"
+                    " *     https://example.invalid/licence\n"
+                    " *\n"}},
+        {"a BDF font",
+         DIGITSTRIP_BITMAP_FONT,
+         "Digitstrip Bitmap",
+         "6",
+         {opening + " *     Copyright 2026 the Digitstrip tests\n *     Free to use in the tests.\n *\n"}},
+        {"no notice",
+         DIGITSTRIP_TEST_FONT,
+         "Digitstrip Test Sans",
+         "10",
+         {" * Offset: 0,0\n *\n * The font states no copyright or licence.\n *\n"}},
+    };
+    const std::string flags = " -Wall -Wextra -Wpedantic -Werror -c -o built.o ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Shell("rm -f set*"));
+        ASSERT_TRUE(Export({c.file, c.face},
+                           {"--chars", "01", "--size", c.size, "--name", "set", "--form", "none",
+                            "--c-source", "set.c", "--c-header", "set.h", "--gfx-font", "set_font.h",
+                            "--u8g2-font", "set_u8g2.c", "--lvgl-font", "set_lvgl.c"}))
+            << ReadText(m_folder.Path("err"));
+        for (const char* file : {"set.c", "set.h", "set_font.h", "set_u8g2.c", "set_lvgl.c"}) {
+            const std::string text = ReadText(m_folder.Path(file));
+            std::size_t at = 0;
+            for (const std::string& lines : c.notice) {
+                at = text.find(lines, at);
+                ASSERT_NE(at, std::string::npos) << file << " lacks\n"
+                                                 << lines << "\nin\n"
+                                                 << text.substr(0, 600);
+            }
+            EXPECT_LT(at, text.find("*/")) << file << ": the notice stands in the opening comment";
+        }
+        for (const std::string& compile :
+             {std::string(DIGITSTRIP_CC) + " -std=c99 -Wtrigraphs" + flags + "set.c",
+              std::string(DIGITSTRIP_CXX) + " -std=c++11 -x c++" + flags + "set.c",
+              std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "set_u8g2.c"}) {
+            EXPECT_TRUE(Shell(compile)) << compile;
+        }
+    }
+}
+
 // Two sets of other names, each with its header and GFX font, build into one program as C and as C++.
 TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
     for (const char* name : {"small", "large"}) {

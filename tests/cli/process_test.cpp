@@ -1359,6 +1359,32 @@ TEST_F(CliProcess, PreviewSetsTextAsTheFontsDo) {
     EXPECT_LT(advances[10], advances[1]); // ":" is narrower than "1": the text is set proportionally
 }
 
+// faces --notice prints a face's copyright and licence as the generated files carry them, each line
+// made printable, or says the face states none; a face no font has fails as export's --face does.
+TEST_F(CliProcess, FacesNoticeTellsAFacesCopyrightAndLicence) {
+    const Outcome dejavu = Run({"faces", "--font-file", DIGITSTRIP_PINNED_FONT, "--notice", "dejavusans"});
+    EXPECT_EQ(dejavu.status, 0) << dejavu.err;
+    EXPECT_EQ(dejavu.out.rfind("Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.\n", 0), 0u);
+    EXPECT_NE(dejavu.out.find("\nhttp://dejavu.sourceforge.net/wiki/index.php/License\n"), std::string::npos);
+
+    const Outcome odd =
+        Run({"faces", "--font-file", DIGITSTRIP_NOTICE_FONT, "--notice", "Digitstrip Notice Sans"});
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(odd.out.substr(0, odd.out.find('\n')),
+              "\u00A9 2026 DigitstripU+0007 Tests U+202EevilU+202C */ end");
+
+    const Outcome none =
+        Run({"faces", "--font-file", DIGITSTRIP_TEST_FONT, "--notice", "Digitstrip Test Sans"});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "The font states no copyright or licence.\n");
+
+    const Outcome missing = Run({"faces", "--notice", "No Such Face At All"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("digitstrip-cli: No face named \"No Such Face At All\"", 0), 0u)
+        << missing.err;
+    EXPECT_EQ(missing.out, "");
+}
+
 // A full device on standard output is a failure, not a silent success.
 TEST_F(CliProcess, UnwritableStandardOutputFails) {
     for (const char* verb : {"faces", "--help"}) {

@@ -2,7 +2,7 @@
 """Builds the font tests' fonts: a TrueType face of its own family, one style a file (Regular or Bold).
 
 Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--east-asian] [--legacy-family NAME]
-                         [--localized-family LANG=NAME] [--escaped]
+                         [--localized-family LANG=NAME] [--notice COPYRIGHT LICENCE URL] [--escaped]
        make_test_font.py --copies N DIRECTORY PREFIX
 
   --bold              the file is the family's Bold style (weight 700) instead of its Regular one
@@ -13,8 +13,10 @@ Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--east-asian] [--leg
   --legacy-family     FAMILY becomes the typographic family (name 16) and NAME the family (name 1),
                       as in a face that belongs to a larger family under another name
   --localized-family  adds the family (name 1) in another language, e.g. de=Name
-  --escaped           FAMILY holds Python escapes ("\\u000A" for a line feed), for names that a command
-                      line cannot carry
+  --notice            the copyright (name 0), licence description (13) and licence URL (14) the font
+                      states; without it the font states none
+  --escaped           FAMILY and the notice hold Python escapes ("\\u000A" for a line feed), for names
+                      that a command line cannot carry
   --copies            writes N such fonts into DIRECTORY, each of a family of its own ("PREFIX 0000",
                       "PREFIX 0001", ...), to stand for a well-stocked machine in the face list's benchmark
 
@@ -75,7 +77,8 @@ def symbol_character_map(font, mapping):
     font["cmap"] = table
 
 
-def build(family, symbol=False, legacy_family=None, localized_families=(), bold=False, east_asian=False):
+def build(family, symbol=False, legacy_family=None, localized_families=(), bold=False, east_asian=False,
+          notice=None):
     builder = FontBuilder(UNITS_PER_EM, isTTF=True)
     builder.setupGlyphOrder([".notdef", "zero", "one"])
     mapping = {ord("0"): "zero", ord("1"): "one"}
@@ -102,6 +105,8 @@ def build(family, symbol=False, legacy_family=None, localized_families=(), bold=
         "psName": postscript_name,
         "version": "Version 1.0",
     }
+    if notice:
+        names["copyright"], names["licenseDescription"], names["licenseInfoURL"] = notice
     if legacy_family:
         names["typographicFamily"] = family
         names["familyName"] = legacy_family
@@ -133,13 +138,16 @@ def main():
     parser.add_argument("--legacy-family")
     parser.add_argument("--localized-family", action="append", default=[])
     parser.add_argument("--copies", type=int)
+    parser.add_argument("--notice", nargs=3)
     parser.add_argument("--escaped", action="store_true")
     args = parser.parse_args()
     if args.escaped:
-        args.family = args.family.encode("ascii").decode("unicode_escape")
+        unescape = lambda text: text.encode("ascii").decode("unicode_escape")
+        args.family = unescape(args.family)
+        args.notice = [unescape(text) for text in args.notice] if args.notice else None
     if args.copies is None:
         build(args.family, args.symbol, args.legacy_family, args.localized_family, args.bold,
-              args.east_asian).save(args.output)
+              args.east_asian, args.notice).save(args.output)
         return
     os.makedirs(args.output, exist_ok=True)
     for i in range(args.copies):

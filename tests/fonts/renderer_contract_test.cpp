@@ -81,6 +81,20 @@ protected:
     SystemFontTable m_table;
 };
 
+// The notice of the face drawn: DejaVu Sans states its copyright, the Bitstream Vera licence and its
+// URL; the test face states none.
+TEST_F(RendererContract, TheNoticeIsTheDrawnFacesCopyrightLicenceAndUrl) {
+    TextRenderer renderer;
+    image::TFont font;
+    font.Name = kPinnedFamily;
+    const std::string notice = renderer.Notice(font);
+    EXPECT_EQ(notice.rfind("Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.\n", 0), 0u) << notice;
+    EXPECT_NE(notice.find("\nBitstream Vera Fonts Copyright\n"), std::string::npos);
+    EXPECT_EQ(notice.substr(notice.rfind('\n') + 1), "http://dejavu.sourceforge.net/wiki/index.php/License");
+    font.Name = kTestFamily;
+    EXPECT_EQ(renderer.Notice(font), "");
+}
+
 TEST_F(RendererContract, HeightSignConvention) {
     TextRenderer renderer;
     const std::vector<std::string> em20 = Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1'));

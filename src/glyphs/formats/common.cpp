@@ -2,11 +2,15 @@
 
 #include "base/failure.h"
 #include "base/utf.h"
+#include "fonts/font_notice.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/characters.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace glyphs {
 
@@ -49,6 +53,67 @@ std::string SizeText(const DrawingNote& note) {
     return std::to_string(size) + (size == 1 ? " point" : " points") + at;
 }
 
+// A line cut into pieces of at most width characters, each at the last space that fits (the spaces
+// there dropped), a word longer than width cut where the width ends.
+std::vector<std::string> Wrapped(const std::string& line, std::size_t width) {
+    std::vector<std::size_t> starts; // where each character starts, and the line's end
+    for (std::size_t at = 0; at < line.size();) {
+        starts.push_back(at);
+        const std::optional<base::Utf8Character> character = base::DecodeUtf8At(line, at);
+        at += character ? character->length : 1;
+    }
+    const std::size_t count = starts.size();
+    starts.push_back(line.size());
+    std::vector<std::string> pieces;
+    std::size_t first = 0;
+    while (first < count) {
+        std::size_t cut = count;
+        if (count - first > width) {
+            cut = first + width;
+            for (std::size_t k = first + width; k > first; --k) {
+                if (line[starts[k]] == ' ') {
+                    cut = k;
+                    break;
+                }
+            }
+        }
+        std::string piece = line.substr(starts[first], starts[cut] - starts[first]);
+        while (!piece.empty() && piece.back() == ' ') {
+            piece.pop_back();
+        }
+        pieces.push_back(std::move(piece));
+        for (first = cut; first < count && line[starts[first]] == ' ';) {
+            ++first;
+        }
+    }
+    return pieces;
+}
+
+// The font's notice as comment lines: its own lines kept (a blank one as " *"), each made printable
+// and wrapped to kNoticeColumns.
+std::string NoticeLines(const std::string& notice) {
+    if (notice.empty()) {
+        return std::string(" * ") + fonts::kNoNotice + "\n";
+    }
+    const std::string indent = " *     ";
+    std::string text = " * The font's copyright and licence, as it states them:\n";
+    for (std::size_t start = 0; start <= notice.size();) {
+        const std::size_t end = std::min(notice.find('\n', start), notice.size());
+        const std::vector<std::string> pieces =
+            Wrapped(CommentSafe(notice.substr(start, end - start)), kNoticeColumns - indent.size());
+        if (pieces.empty() || pieces.front().empty()) {
+            text += " *\n";
+        }
+        for (const std::string& piece : pieces) {
+            if (!piece.empty()) {
+                text += indent + piece + "\n";
+            }
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
 } // namespace
 
 DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoint> origins) {
@@ -62,6 +127,7 @@ DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoi
     note.offsetX = state.offsetX;
     note.offsetY = state.offsetY;
     note.ownOrigins = !origins.empty();
+    note.fontNotice = state.fontNotice;
     return note;
 }
 
@@ -82,6 +148,10 @@ std::string Opening(const DrawingNote& note, const std::string& holds, const std
             (note.ownOrigins ? centred : std::to_string(note.offsetX) + "," + std::to_string(note.offsetY)) +
             "\n";
     text += " *\n";
+    if (note.fontNotice) {
+        text += NoticeLines(*note.fontNotice);
+        text += " *\n";
+    }
     return text;
 }
 
@@ -137,8 +207,10 @@ CodeOrder CodeOrderOf(const CharacterSet& characters) {
 std::string CommentSafe(const std::string& text) {
     std::string safe;
     for (const char kept : PrintableText(text)) {
-        // A space between "*" and "/" in either order keeps the comment whole.
-        if (!safe.empty() && ((safe.back() == '*' && kept == '/') || (safe.back() == '/' && kept == '*'))) {
+        // A space between "*" and "/" in either order keeps the comment whole, and one between two "?"
+        // keeps a trigraph from forming (C99 reads "??/" at a line's end as a line splice).
+        if (!safe.empty() && ((safe.back() == '*' && kept == '/') || (safe.back() == '/' && kept == '*') ||
+                              (safe.back() == '?' && kept == '?'))) {
             safe += ' ';
         }
         safe += kept;

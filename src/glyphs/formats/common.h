@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -40,13 +41,17 @@ struct DrawingNote {
     std::int8_t offsetX = 0;
     std::int8_t offsetY = 0;
     bool ownOrigins = false; // each cell drawn at an origin of its own (centred), not at the offset
+    std::optional<std::string> fontNotice; // DrawingState::fontNotice
 };
 DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoint> origins);
 
 // The first lines of a generated file's comment, up to a blank line: the set, what the file holds it
-// as (holds, such as " as an Adafruit GFX font"), and how it was drawn; centred is told in place of
-// the offset of a set drawn at origins of its own.
+// as (holds, such as " as an Adafruit GFX font"), how it was drawn, and the font's notice when it was
+// looked up (its copyright and licence as it states them, each line made printable as CommentSafe
+// makes it and wrapped at kNoticeColumns, or fonts::kNoNotice); centred is told in place of the offset
+// of a set drawn at origins of its own.
 std::string Opening(const DrawingNote& note, const std::string& holds, const std::string& centred);
+inline constexpr std::size_t kNoticeColumns = 100;
 
 // The pens a font sets its glyphs from, one per cell in the set's order: pens as given, or, when there
 // are none, each at its cell's left edge moving on by the cell's width. Throws base::Failure, naming the
@@ -75,8 +80,8 @@ CodeOrder CodeOrderOf(const CharacterSet& characters);
 // The pieces of C text.
 
 // Text that can stand inside a C block comment: PrintableText, so that no character ends the line or
-// reorders what is read, and neither "*/" nor "/*" can form, so a face name can neither end the comment
-// nor start a line of code.
+// reorders what is read, and neither "*/" nor "/*" nor a trigraph ("??" and another) can form, so a
+// face name can neither end the comment nor start a line of code.
 std::string CommentSafe(const std::string& text);
 
 // Text as the inside of a C string literal: printable ASCII as it is ("\"", "\\" and "\?" escaped, so
