@@ -173,7 +173,8 @@ void SetRange(Command& command, const std::string& value) {
         while (!item.empty() && item.back() == ' ') {
             item.remove_suffix(1);
         }
-        const std::string quoted = "'" + std::string(item) + "'";
+        // Appended, not "'" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) of that operator+.
+        const std::string quoted = std::string("'").append(item).append("'");
         if (item.empty()) {
             refuse("an empty item (code points and ranges are apart by single commas)");
         }

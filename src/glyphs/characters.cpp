@@ -26,7 +26,12 @@ std::string CharacterWithCodePoint(char32_t character) {
     if (!IsPrintable(character)) {
         return CodePointText(character);
     }
-    return "\"" + base::EncodeUtf8(character) + "\" (" + CodePointText(character) + ")";
+    // Appended, not "…" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) of that operator+.
+    return std::string("\"")
+        .append(base::EncodeUtf8(character))
+        .append("\" (")
+        .append(CodePointText(character))
+        .append(")");
 }
 
 bool IsPrintable(char32_t character) {

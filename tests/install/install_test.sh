@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into an empty prefix and checks what lands there: exactly the programs, the manual
-# page, the CMake package and, with the window, its desktop file, icon and metainfo; that the desktop
-# file and the metainfo pass their validators and point at files that were installed; and that the manual page formats
-# without a warning and holds the installed command line's --help, every command's whole.
+# pages, the licence and changelog, the CMake package and, with the window, its manual page, desktop
+# file, icon and metainfo; that the desktop file and the metainfo pass their validators and point at
+# files that were installed; that the compressed files hold no name or time of their own and the
+# licence's text is LICENSE's; and that the manual pages format without a warning and the command
+# line's holds the installed command line's --help, every command's whole.
 #
-# Usage: install_test.sh CMAKE BUILD_DIR WINDOW(ON|OFF) DESKTOP_FILE_VALIDATE APPSTREAMCLI GROFF
+# Usage: install_test.sh CMAKE BUILD_DIR WINDOW(ON|OFF) DESKTOP_FILE_VALIDATE APPSTREAMCLI GROFF LICENSE
 set -euo pipefail
-cmake=$1 build=$2 window=$3 desktop_file_validate=$4 appstreamcli=$5 groff=$6
+cmake=$1 build=$2 window=$3 desktop_file_validate=$4 appstreamcli=$5 groff=$6 licence=$7
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/digitstrip-install.XXXXXX")
 trap 'rm -rf "$root"' EXIT
@@ -20,11 +22,12 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 id=io.github.digitstrip.digitstrip
-expected=(bin/digitstrip-cli share/man/man1/digitstrip-cli.1 share/cmake/digitstrip/digitstripConfig.cmake
+expected=(bin/digitstrip-cli share/man/man1/digitstrip-cli.1.gz share/doc/digitstrip/copyright
+          share/doc/digitstrip/changelog.gz share/cmake/digitstrip/digitstripConfig.cmake
           share/cmake/digitstrip/digitstripConfigVersion.cmake share/cmake/digitstrip/digitstrip_add_font.cmake)
 if [ "$window" = ON ]; then
-    expected+=(bin/digitstrip share/applications/$id.desktop share/metainfo/$id.metainfo.xml
-               share/icons/hicolor/scalable/apps/digitstrip.svg)
+    expected+=(bin/digitstrip share/man/man1/digitstrip.1.gz share/applications/$id.desktop
+               share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/digitstrip.svg)
 fi
 if ! diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort); then
     fail "the installed files are not the expected ones (<: expected only, >: installed only)"
@@ -42,8 +45,24 @@ if [ "$window" = ON ]; then
     report=$("$appstreamcli" validate-tree --no-net "$root" 2>&1) || fail "appstreamcli validate-tree: $report"
 fi
 
-page=$prefix/share/man/man1/digitstrip-cli.1
-report=$("$groff" -man -Tutf8 -ww -z "$page" 2>&1) && [ -z "$report" ] || fail "groff warns about $page: $report"
+# The same bytes from every build of the same text: gzip's header with no file name (flags 0) and no time.
+for file in $(cd "$prefix" && find . -name '*.gz' | sed 's|^\./||'); do
+    header=$(od -An -tx1 -N8 "$prefix/$file" | tr -d ' \n')
+    [ "$header" = 1f8b080000000000 ] || fail "$file is not gzip -n output (its header: $header)"
+done
+
+# The licence paragraph is LICENSE from its permission on, one space in, a blank line as " ."
+sed -n '/^License: Expat$/,$p' "$prefix/share/doc/digitstrip/copyright" | tail -n +2 |
+    sed 's/^ \.$//; s/^ //' >"$root/terms"
+sed -n '/^Permission is hereby granted/,$p' "$licence" | diff - "$root/terms" >&2 ||
+    fail "the copyright file's Expat text is not LICENSE's (<: LICENSE, >: copyright)"
+
+for name in digitstrip-cli $([ "$window" = ON ] && echo digitstrip); do
+    gzip -dc "$prefix/share/man/man1/$name.1.gz" >"$root/$name.1"
+    report=$("$groff" -man -Tutf8 -ww -z "$root/$name.1" 2>&1) && [ -z "$report" ] ||
+        fail "groff warns about $name.1: $report"
+done
+page=$root/digitstrip-cli.1
 
 # Text as words separated by single spaces, with the hyphen and minus sign a groff may set for '-' and
 # '\-' as the ASCII hyphen.
