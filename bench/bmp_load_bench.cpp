@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TBitmap::LoadFromFile beside reading the same file's bytes into memory.
 //
 // A 4096 × 4096 24-bit BMP is written once to a temporary file (removed at exit). Both benchmarks read

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # digitstrip-cli's strip export of "DejaVu Sans" at 16 points (ten files) beside a Pillow script and a
 # minimal FreeType program doing the same job, whole processes run alternately; prints the medians of
 # wall time and peak memory and the ratios against their targets. The minimal program runs twice: once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every whole-process comparison in one table: our programs beside the in-tree lean references (and
 # Pillow and lv_font_conv where they are installed), each pair run alternately in one loop so that both
 # see the same machine; prints the medians of wall time (and of peak memory where it is a target) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One glyph drawn warm, the unit of every export: the face matched and opened and the size set, as for
 // every character after the first. The command line draws each character of --chars once (more often
 // under --fit, once per size it tries), so a set of 95 characters costs 95 of these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DrawNumbers' work: ten digit cells drawn one after the other, as every change of the drawing state
 // redraws them. The cells and the renderer are warm (faces matched and opened, the size set), as on
 // every redraw after the first; the face is the start state's, the canvas default "MS Sans Serif".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export command's work: ten drawn digit cells (DejaVu Sans, size 16) written as ten files into a
 // temporary directory, replacing the files of the previous run as a repeated export does. Strips is the
 // page-strip form; Plain the plain form, whose cells are one-bit after the first run, as in the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building the font picker's list, as every new picker does: fontconfig's fonts listed, their family
 // names folded, sorted and merged.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The general glyph engine's cost as a whole process: digitstrip-cli exporting the 95 printable ASCII
 # characters (space to tilde) in 32 × 64 cells, beside the default export of the ten digits in 18 × 32
 # cells, both as strips with the C source and the raw bytes, runs alternating; prints the medians of

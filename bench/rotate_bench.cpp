@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RotateBitmap beside a plain copy of the same bitmap.
 //
 // Two baselines: an independent copy of the 24-bit bitmap (allocating it, copying every byte and

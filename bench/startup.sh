@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start to first paint of the window beside two plain Qt windows, all offscreen, run in turn: one with
 # the same widgets (the same kinds, places, texts and fonts; the reference) and one with as many labels
 # and buttons. Prints the medians of wall time and peak memory, then the ratios; the last two lines,

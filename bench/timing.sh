@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the whole-process comparisons (bench/cli_compare.sh, bench/glyph_set_compare.sh); they set
 # work to a scratch directory first.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # digitstrip_add_font(TARGET name
 #                     {FONT_FILE file [FACE family] | FACE family}
 #                     [SIZE points | FIT] [CENTER] [CELL WxH] [CHARS text] [RANGE list]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DGZIP=... -DINPUT=... -DOUTPUT=... -P gzip.cmake: OUTPUT is INPUT compressed as Debian wants
 # its manual pages and changelogs, gzip -9 without the file's name and time, so that the same text
 # always gives the same bytes.

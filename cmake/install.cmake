@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, and the Debian package cpack makes of it. Only the programs, their
 # data and the CMake package that runs the command line: the static libraries, tests, benchmarks and
 # fuzz targets stay in the build tree.

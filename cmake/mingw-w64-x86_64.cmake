@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the core and the command line for 64-bit Windows with Debian's MinGW-w64 (packages
 # g++-mingw-w64-x86-64-posix and mingw-w64-tools): the posix thread model, which std::thread and the
 # tests' GoogleTest want. Test programs run under Wine when it is installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry point for the BMP reader. Any input must either decode or fail with base::Failure;
 // anything else (a crash, a sanitizer report, another exception, a hang) is a bug.
 

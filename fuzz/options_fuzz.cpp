@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry point for the command-line parser (--range among its options) and the UTF-8 decoding of
 // --chars. The input, split at NUL bytes, is an argument vector: it must parse into a command or fail with
 // cli::UsageError. The whole input is also given as the text of --chars, and decoded and re-encoded directly;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by scripts/test-fresh-debian and scripts/test-deb-install: a minimal Debian 12 root made with
 # debootstrap from this machine's Debian sources, and its removal when the script exits.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The least a program does to make an Adafruit GFX font, the way the library's own converter works:
  * FreeType opens the font file, each character is rendered hinted in one bit at the em size, and the
  * font (packed bitmaps, glyph table, font record) is printed to standard output. bench/compare.sh times

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The least a program can do to export the ten page strips of a face: open the font file with
  * FreeType, render each digit hinted in one bit at the em size into an 18 × 32 cell (the top-left of
  * the character cell at (0, 0), the baseline one Windows ascent below it), build the 8 × 72 strip and

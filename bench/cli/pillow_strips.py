@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The page-strip export of digitstrip-cli done with Pillow, for bench/cli_compare.sh: open the face,
 draw each digit in one bit at the em size into an 18 x 32 cell (the top-left of the character cell at
 (0, 0), the baseline one Windows ascent below it), turn and cut the cell into the 8 x 72 strip and save

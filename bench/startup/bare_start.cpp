@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare Qt window with a given number of widgets (labels and buttons), quitting after the first
 // paint: the reference for the real window's start-up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain Qt window with the same widgets as the program's window: the same kinds in the same places,
 // with the same texts and fonts, three pages of which the first shows. None of the program is in it:
 // no list of faces, no cells drawn, no search for the fonts' sizes (the ones the window picks with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the real window, as the program does it, quitting after the first paint.
 // With --count it prints the number of widgets the window holds and exits.
 

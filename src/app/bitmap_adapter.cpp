@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/bitmap_adapter.h"
 
 namespace app {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // digitstrip: the window. It reads no command-line arguments of its own.
 
 #include "app/program.h"

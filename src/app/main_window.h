@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window's design names, kept as designed (members and objectName) so the design, the tests and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/page_control.h"
 
 #include "app/widgets/contrast.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/picture_control.h"
 
 #include "app/bitmap_adapter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a set of files, the same on every system; each file's preparing and moving into place is the
 // system's (file_io_posix.cpp, file_io_windows.cpp).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and the safe replace with POSIX calls.
 
 #include "base/failure.h"

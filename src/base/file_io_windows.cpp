@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and the safe replace on Windows: names are UTF-8 inside and UTF-16 at the system's calls.
 
 #include "base/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The system's half of writing a set of files, in file_io_posix.cpp and file_io_windows.cpp; the set

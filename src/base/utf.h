@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // UTF-8 and UTF-16, the one codec of the program. Text is UTF-8 everywhere inside; UTF-16 is what

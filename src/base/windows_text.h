@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Windows only: the core keeps text in UTF-8; the system's calls take UTF-16. No <windows.h> here, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The command line, described once: the tool, its verbs and their options. The parser, --help, every

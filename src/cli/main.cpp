@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // digitstrip-cli: the window's export, reassembly and face list for scripts.
 
 #include "cli/run_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the manual page of digitstrip-cli, made from the tables its --help texts come from, to the file
 // named by its one argument. The build runs it, so the page and the help cannot say different things.
 

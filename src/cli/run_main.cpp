@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/run_main.h"
 
 #include "base/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/face_cache_freetype.h"
 
 #include <fontconfig/fontconfig.h>

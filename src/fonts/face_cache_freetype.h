@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // fontconfig's answers and FreeType's faces, kept between draws. Internal to src/fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the face lists of every system share: the merge of the names the system lists into the picker's
 // families.
 

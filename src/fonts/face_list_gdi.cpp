@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The face list on Windows: GDI's font families, fonts registered for the run included.
 
 #include "fonts/face_list.h"

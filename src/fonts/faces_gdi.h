@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the GDI renderer, the face list and the font table share on Windows. Internal to src/fonts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/font_notice.h"
 
 #include "base/utf.h"

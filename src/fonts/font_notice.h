@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A font's notice: the copyright and licence it states, which many font licences ask to travel with

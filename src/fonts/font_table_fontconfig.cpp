@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "fonts/face_list.h"
 #include "fonts/handles_fontconfig.h"

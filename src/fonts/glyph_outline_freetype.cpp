@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/glyph_outline_freetype.h"
 
 namespace fonts::detail {

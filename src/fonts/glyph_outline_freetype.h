@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A glyph's outline on its way to pixels: loading it unhinted at any size, mapping its coordinates to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Owners for the objects fontconfig hands out, so that every path out of a function releases them, and

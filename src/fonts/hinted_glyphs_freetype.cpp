@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/hinted_glyphs_freetype.h"
 
 #include <new>

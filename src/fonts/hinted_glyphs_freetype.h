@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The hinted glyphs the renderer drew, kept between draws. Internal to src/fonts.

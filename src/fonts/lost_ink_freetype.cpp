@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/lost_ink_freetype.h"
 
 #include FT_OUTLINE_H

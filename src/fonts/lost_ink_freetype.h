@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Counting the ink of a glyph that falls outside the canvas, per side, without a glyph-sized bitmap:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/outline_clipper_freetype.h"
 
 #include <algorithm>

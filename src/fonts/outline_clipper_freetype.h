@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Cuts a glyph outline of any size down to the part that can touch a small target, so that FreeType's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the text renderer that do not depend on how glyphs are drawn: sizes, the resolution, face
 // names and the sum of lost ink, shared by the FreeType renderer and the GDI one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text renderer on Linux: FreeType draws the glyph, the face chosen through fontconfig
 // (face_cache_freetype.cpp). Outlines are cut down to the canvas before they are rasterized
 // (glyph_outline_freetype.cpp, outline_clipper_freetype.cpp); the ink the canvas loses is counted apart

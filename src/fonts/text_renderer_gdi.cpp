@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text renderer on Windows: GDI draws the glyph, non-antialiased, into a one-bit DIB section around
 // it; what lands inside the canvas is copied into it and what lands outside is counted per side.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // 128-bit integer arithmetic for the renderer: sizes reach 2^31 points, so pixel coordinates, their

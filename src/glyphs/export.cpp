@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/export.h"
 
 #include "base/file_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/ink.h"
 
 #include "image/types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image/bitmap.h"
 
 #include "base/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The headers of a BMP file as stored, and the plain description of the image the reader derives from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image/bmp_reader.h"
 
 #include "base/failure.h"

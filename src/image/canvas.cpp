@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image/bitmap.h"
 #include "image/pixel_codec.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading and writing single pixels of a row in each pixel format; shared by the bitmap, its canvas

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as a desktop user meets it: how its boxes and values look, the keys that switch pages,
 // the dialogs it owns, its icon, and that it keeps nothing between runs.
 

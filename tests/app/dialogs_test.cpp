@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/dialogs.h"
 #include "app/printers.h"
 #include "app/when_modal.h"

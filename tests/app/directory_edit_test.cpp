@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/printers.h"
 #include "app/scripted_dialogs.h"
 #include "app/widgets/directory_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/deferred_icon.h"
 #include "app/widgets/standard_icons.h"
 

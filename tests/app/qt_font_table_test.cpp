@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qt_font_table.h"
 #include "fonts/face_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/scripted_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/printers.h"
 #include "app/widgets/spin_edit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line writes, byte for byte, the files the window writes for the same drawing state.
 
 #include "app/main_window.h"

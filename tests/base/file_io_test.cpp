@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "base/file_io.h"
 #include "support/temp_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files firmware projects include as they are: the C source with its header, the Adafruit GFX font,
 // the u8g2 font and the LVGL font, made by the built digitstrip-cli from real faces, compiled, and decoded
 // back to the cells.

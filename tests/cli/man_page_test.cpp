@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page is made from the tables the --help texts come from; these pin how help prose and
 // lists become roff, where a slip shows as a lost line, a stray request or an option a reader cannot
 // copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built digitstrip-cli as a script would, and checks its files, output and exit status.
 
 #include "base/file_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's one failure boundary, in process: whatever a verb throws ends as a message and
 // status 1, never in std::terminate.
 

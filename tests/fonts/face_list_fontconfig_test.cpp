@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/face_list.h"
 #include "fonts/test_fonts.h"
 #include "fonts/text_renderer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/font_file_faces.h"
 #include "fonts/test_fonts.h"
 

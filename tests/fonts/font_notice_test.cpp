@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/font_notice.h"
 
 #include <cstdint>
@@ -21,9 +22,9 @@ std::vector<std::uint8_t> NameTable(const std::vector<NameRecord>& records) {
     add16(6 + 12 * records.size());
     std::string strings;
     for (const NameRecord& record : records) {
-        for (const std::size_t field : {std::size_t{record.platform}, std::size_t{record.encoding},
-                                        std::size_t{record.language}, std::size_t{record.nameId},
-                                        record.bytes.size(), strings.size()}) {
+        for (const std::size_t field :
+             {std::size_t{record.platform}, std::size_t{record.encoding}, std::size_t{record.language},
+              std::size_t{record.nameId}, record.bytes.size(), strings.size()}) {
             add16(field);
         }
         strings += record.bytes;
@@ -60,8 +61,8 @@ TEST(FontNotice, EachNameFromItsMostEnglishRecordInOrder) {
     EXPECT_EQ(fonts::NoticeFromNames(read),
               "\u00A9 English copyright\nBritish licence\nsecond line\nhttps://mac.invalid/\u2019");
 
-    const std::vector<NameRecord> unicodeOnly = {{0, 3, 0, 14, Utf16Be(u"https://unicode.invalid/\U0001F600")},
-                                                 {1, 0, 0, 13, "Mac\rlicence"}};
+    const std::vector<NameRecord> unicodeOnly = {
+        {0, 3, 0, 14, Utf16Be(u"https://unicode.invalid/\U0001F600")}, {1, 0, 0, 13, "Mac\rlicence"}};
     EXPECT_EQ(fonts::NoticeFromNames(unicodeOnly), "Mac\nlicence\nhttps://unicode.invalid/\U0001F600");
     EXPECT_EQ(fonts::NoticeFromNames(std::vector<NameRecord>{{3, 1, 0x409, 1, Utf16Be(u"Family")}}), "");
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting the ink a canvas loses: the counter's pieces on hand-made outlines and rows, and the
 // FreeType renderer's counts beyond the budget of pixels counted one by one, where they are estimated
 // from a coarser raster. (The exact counts at ordinary sizes are part of the renderer's contract:

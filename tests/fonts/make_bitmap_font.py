@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds the font tests' bitmap-only face: a BDF font of its own family, 8 pixels high, with "0" and "1".
 
 Usage: make_bitmap_font.py OUTPUT FAMILY

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds the font tests' fonts: a TrueType face of its own family, one style a file (Regular or Bold).
 
 Usage: make_test_font.py OUTPUT FAMILY [--bold] [--symbol] [--east-asian] [--legacy-family NAME]

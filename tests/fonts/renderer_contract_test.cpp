@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's contract, which the FreeType renderer (Linux) and the GDI one (Windows) both keep: where
 // the character cell lies and what heights mean, that Measure is where the drawing puts the ink, the ink
 // lost on each side, that every size and offset draws, and characters without a glyph. The pixels differ

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The fonts the renderer and face-list tests draw and list, by path (from the build's definitions) and

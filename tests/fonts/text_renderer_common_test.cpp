@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the renderer both backends share: sizes, face names, the resolution and the sum of lost ink.
 
 #include "fonts/text_renderer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the FreeType renderer is tested for: DejaVu Sans's hinted pictures, pinned pixel for pixel;
 // its synthetic styles; exact outlines at any size; face names as fontconfig matches them. The contract
 // it shares with the GDI renderer is tested in renderer_contract_test.cpp, the count of lost ink beyond

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/byte_layouts.h"
 #include "glyphs/export.h"
 #include "support/glyph_cells.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
 #include "support/renderer_drawing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/draw_cells.h"
 #include "glyphs/placement.h"
 

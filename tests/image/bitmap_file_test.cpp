@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps saved to and loaded from files, through the safe file writing of src/base.
 
 #include "base/failure.h"

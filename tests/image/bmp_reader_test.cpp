@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "image/bitmap.h"
 #include "image/bmp_reader.h"

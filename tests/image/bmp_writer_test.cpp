@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "image/bitmap.h"
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conformance over BMP Suite: one test per row of EXPECTED.tsv, which says whether the reader must
 // decode a file (and against which reference), must reject it (and with which text), or may do either.
 // SOURCE.md in the corpus folder describes the columns.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into an empty prefix and checks what lands there: exactly the programs, the manual
 # pages, the licence and changelog, the CMake package and, with the window, its manual page, desktop
 # file, icon and metainfo; that the desktop file and the metainfo pass their validators and point at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into an empty prefix and builds tests/install/sample against it as a firmware
 # project would: the C tables' bytes must be the command line's own, the files must be made again only
 # when the font file or the options change, and, where avr-gcc is, the same library must build for an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A bitmap-only font of one strike written by the test itself: BDF is plain text, and FreeType and

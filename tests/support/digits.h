@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The character of digit n (0-9), for the tests that go through the ten digits by number: file names and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Reads an Adafruit GFX font as the library draws it and prints, for every code point from first to
  * last, the code point, the x advance and each ink pixel relative to the cursor:
  *     first last yAdvance

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Cells that the tests of the byte layouts and the output formats share, and running a compiler over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A cell's ink as text, the way tests/support/gfx_font_dump.c prints a glyph: " x,y" for each ink pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Reads an LVGL font in the library's text format (lv_font_fmt_txt, one bit per pixel, plain bitmaps)
  * as the library finds and draws its glyphs, and prints the line and, for every code point its
  * character maps find a glyph for, the code point, the advance in whole pixels and each ink pixel

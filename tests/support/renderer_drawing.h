@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Drawing single characters for the renderer's tests, and their ink as pictures, counts and boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Names for the rows of a parameterised test, so that a failing row reports itself by what it checks:

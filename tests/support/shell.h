@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the tests that run programs through the shell share: quoting an argument for sh, and reading

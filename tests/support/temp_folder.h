@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A fresh folder under /tmp (on Windows under the user's temporary folder) for the files a test writes,

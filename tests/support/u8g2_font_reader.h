@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A u8g2 font read back as the library reads it, written from the format's description alone: the

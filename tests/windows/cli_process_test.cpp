@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // digitstrip-cli.exe as build scripts on Windows run it: a process with arguments in UTF-16 and its
 // standard output and error in files. The pixels are GDI's, so the checks are layouts, round trips,
 // texts and exit statuses.

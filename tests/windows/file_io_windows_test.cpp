@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and the safe replace with Windows' own calls: what is replaced, written in place or refused,
 // with the failure texts of the Linux build, and names in UTF-8 whatever the code page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names export and reassembly make on Windows, where a backslash separates folders too and a face's
 // name may hold characters no Windows file name can.
 

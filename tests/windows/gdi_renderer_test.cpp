@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What only the GDI renderer, font table and face list are tested for: registering, listing and
 // matching fonts through GDI, and the families Wine hides. The renderer's contract, which the GDI renderer
 // keeps as the FreeType one does, is tested in tests/fonts/renderer_contract_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/browse_field.h"
 
 #include "app/widgets/standard_icons.h"

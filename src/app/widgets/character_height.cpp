@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/character_height.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keeping the window's own drawings readable on a dark desktop: the faces and edges a light palette

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/directory_edit.h"
 
 #include "app/dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/filename_edit.h"
 
 #include "app/dialogs.h"

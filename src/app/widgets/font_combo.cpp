@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/font_combo.h"
 
 #include <QAbstractListModel>

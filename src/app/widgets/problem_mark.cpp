@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/problem_mark.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/widgets/spin_edit.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/formats/c_source.h"
 
 #include "base/utf.h"

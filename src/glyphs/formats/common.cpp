@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/formats/common.h"
 
 #include "base/failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The files of display bytes made from a drawn set of cells, beside the BMP files made from the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/formats/gfx_font.h"
 
 #include "base/failure.h"

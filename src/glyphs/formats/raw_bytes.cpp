@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/formats/raw_bytes.h"
 
 namespace glyphs {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/formats/u8g2_font.h"
 
 #include "base/failure.h"

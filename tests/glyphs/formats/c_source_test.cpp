@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glyphs/formats/c_source.h"
 #include "glyphs/formats/raw_bytes.h"
 #include "support/c_compiler.h"

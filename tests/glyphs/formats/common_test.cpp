@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/utf.h"
 #include "glyphs/characters.h"
 #include "glyphs/formats/c_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "glyphs/formats/gfx_font.h"
 #include "support/c_compiler.h"

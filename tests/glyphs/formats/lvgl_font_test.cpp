@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "base/utf.h"
 #include "glyphs/formats/lvgl_font.h"

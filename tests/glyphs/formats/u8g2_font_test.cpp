@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "glyphs/draw_cells.h"
 #include "glyphs/formats/u8g2_font.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Prints the bytes of every glyph of the C tables, in the order of the characters, as hex, and the size
  * of the u8g2 font; with SHOW_ADVANCES, then each glyph's advance. */
 #include "clock_font.h"

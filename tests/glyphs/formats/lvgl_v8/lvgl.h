@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A stand-in for LVGL 8's lvgl.h with only what a font in LVGL's text format (lv_font_fmt_txt) uses,
  * written from the library's documented structures, so that the tests can build the fonts the
  * command line writes and read them back as the library does. LVGL_VERSION_MINOR may be set. */
