@@ -187,6 +187,80 @@ TEST(U8g2Font, GlyphsStandFromTheCellsOrTheirOwnPens) {
     }
 }
 
+// The heights the library places text by: "A" above the baseline (else "1"), "g" below it, "(" both
+// ways (else those of "A" and "g"); and where "A" and "a" start, which lookups begin at.
+TEST(U8g2Font, TheHeaderTellsTheHeightsOfAgAndParenthesis) {
+    // Each cell 4 × 20 with a column of ink from row top to row bottom (inclusive); the baseline is
+    // row 12.
+    const auto cellsOf = [](const std::vector<std::pair<int, int>>& columns) {
+        std::vector<TBitmap> cells(columns.size());
+        for (std::size_t n = 0; n < columns.size(); ++n) {
+            cells[n].SetSize(4, 20);
+            for (int y = columns[n].first; y <= columns[n].second; ++y) {
+                cells[n].SetPixel(1, y, image::kBlack);
+            }
+        }
+        return cells;
+    };
+    struct Case {
+        const char* what;
+        CharacterSet characters;
+        std::vector<std::pair<int, int>> columns;
+        int ascentA, descentG, ascentParen, descentParen;
+    };
+    const Case cases[] = {
+        {"all three", U"(1Agz", {{2, 14}, {4, 11}, {3, 11}, {6, 15}, {7, 11}}, 9, -4, 10, -3},
+        {"no (", U"1Ag", {{4, 11}, {3, 11}, {6, 15}}, 9, -4, 9, -4},
+        {"no A nor (", U"1g", {{4, 11}, {6, 15}}, 8, -4, 8, -4},
+        {"none", U"0", {{4, 11}}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TBitmap> cells = cellsOf(c.columns);
+        DrawingState state;
+        state.cell = {4, 20};
+        state.characters = c.characters;
+        const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", 12);
+        const U8g2FontReader reader(data.bytes);
+        const test_support::U8g2Header& header = reader.Header();
+        EXPECT_EQ(header.ascentA, c.ascentA);
+        EXPECT_EQ(header.descentG, c.descentG);
+        EXPECT_EQ(header.ascentParen, c.ascentParen);
+        EXPECT_EQ(header.descentParen, c.descentParen);
+    }
+}
+
+// A font as the library reads it from a file that firmware includes: the array declared as the
+// library's fonts are, the section macro defined where the library's header has not, every byte of the
+// packed font in it, and the baseline's row as a macro.
+TEST(U8g2Font, TheFileHoldsTheArrayAsTheLibraryDeclaresItsFonts) {
+    std::vector<TBitmap> cells(2);
+    for (TBitmap& cell : cells) {
+        cell.SetSize(6, 9);
+    }
+    cells[0].SetPixel(2, 3, image::kBlack);
+    cells[1].SetPixel(1, 1, image::kBlack);
+    DrawingState state;
+    state.cell = {6, 9};
+    state.characters = U"7\u0100";
+    const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "zone", 7);
+    const std::string text = WriteU8g2Font(data);
+    const std::string declaration = "const uint8_t zone_u8g2_font[" + std::to_string(data.bytes.size()) +
+                                    "] U8G2_FONT_SECTION(\"zone_u8g2_font\") = {\n";
+    ASSERT_NE(text.find(declaration), std::string::npos) << text;
+    EXPECT_NE(text.find("\n#ifndef U8G2_FONT_SECTION\n"), std::string::npos);
+    EXPECT_NE(text.find("\n#define ZONE_BASELINE_ROW 7\n"), std::string::npos);
+    EXPECT_NE(text.find("    /* 0x0100 'Ā' */\n"), std::string::npos);
+    std::istringstream array(text.substr(text.find(declaration) + declaration.size()));
+    std::vector<std::uint8_t> bytes;
+    for (std::string word; array >> word && word != "};";) {
+        if (word.size() == 5 && word.rfind("0x", 0) == 0 && word.back() == ',') {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+        }
+    }
+    EXPECT_EQ(bytes, data.bytes);
+}
+
 TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {
     struct Case {
         const char* what;
