@@ -2,7 +2,7 @@
 #include "cli/preview.h"
 
 #include "base/failure.h"
-#include "glyphs/byte_layouts.h"
+#include "glyphs/ink.h"
 
 #include <algorithm>
 #include <charconv>
@@ -55,37 +55,10 @@ bool IsTerminal(std::FILE* out) {
 #endif
 }
 
-// A picture's ink, row by row: a cell's, or a line of text set from the cells.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> ink; // 1 for ink
-    bool At(int x, int y) const {
-        return y < height && ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                 static_cast<std::size_t>(x)] != 0;
-    }
-};
-
-Picture PictureOf(const image::TBitmap& cell, const glyphs::CellGeometry& geometry) {
-    const std::vector<std::uint8_t> rows = glyphs::CellBytes(cell, geometry, glyphs::ByteLayout::RowMsb);
-    const std::size_t rowBytes = glyphs::LineByteCount(geometry, glyphs::ByteLayout::RowMsb);
-    Picture picture{geometry.width, geometry.height, {}};
-    picture.ink.reserve(static_cast<std::size_t>(geometry.width) * static_cast<std::size_t>(geometry.height));
-    for (int y = 0; y < geometry.height; ++y) {
-        for (int x = 0; x < geometry.width; ++x) {
-            picture.ink.push_back(
-                (rows[static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x / 8)] &
-                 (0x80 >> (x % 8))) != 0
-                    ? 1
-                    : 0);
-        }
-    }
-    return picture;
-}
-
-// Columns from of each picture of a band side by side, width columns each, one space between them.
+// A picture's ink (a cell's, or a line of text set from the cells): columns from … from + width − 1 of
+// it, shown beside the other slices of its band with one space between them.
 struct Slice {
-    const Picture* picture;
+    const glyphs::Ink* picture;
     int from;
     int width;
 };
@@ -107,14 +80,14 @@ void AddBand(std::string& text, const std::vector<Slice>& band, int height, cons
         }
         for (std::size_t n = 0; n < band.size(); ++n) {
             text += n > 0 ? " " : "";
-            const Picture& picture = *band[n].picture;
+            const glyphs::Ink& picture = *band[n].picture;
             for (int x = band[n].from; x < band[n].from + band[n].width; ++x) {
                 const bool upper = picture.At(x, y);
                 if (options.ascii) {
                     text += upper ? '#' : '.';
                     continue;
                 }
-                const bool lower = picture.At(x, y + 1);
+                const bool lower = y + 1 < picture.height && picture.At(x, y + 1);
                 text += upper && lower ? kFullBlock : upper ? kUpperHalf : lower ? kLowerHalf : " ";
             }
         }
@@ -153,12 +126,12 @@ std::string PreviewText(const glyphs::Cells& cells, const glyphs::CellGeometry& 
     std::string text;
     for (std::size_t first = 0; first < cells.size(); first += perBand) {
         const std::size_t end = std::min(cells.size(), first + perBand);
-        std::vector<Picture> pictures;
+        std::vector<glyphs::Ink> pictures;
         for (std::size_t n = first; n < end; ++n) {
-            pictures.push_back(PictureOf(*cells[n], geometry));
+            pictures.push_back(glyphs::InkOf(*cells[n], geometry));
         }
         std::vector<Slice> band;
-        for (const Picture& picture : pictures) {
+        for (const glyphs::Ink& picture : pictures) {
             band.push_back({&picture, 0, geometry.width});
         }
         text += first > 0 ? "\n" : "";
@@ -170,10 +143,10 @@ std::string PreviewText(const glyphs::Cells& cells, const glyphs::CellGeometry& 
 std::string PreviewLine(const glyphs::Cells& cells, const glyphs::CellGeometry& geometry,
                         std::span<const glyphs::GlyphPen> pens, std::span<const std::size_t> line,
                         const PreviewOptions& options, int columns, bool dim) {
-    std::vector<Picture> pictures;
+    std::vector<glyphs::Ink> pictures;
     pictures.reserve(cells.size());
     for (const image::TBitmap* cell : cells) {
-        pictures.push_back(PictureOf(*cell, geometry));
+        pictures.push_back(glyphs::InkOf(*cell, geometry));
     }
     // Each character's cell left edge on the line, the pen starting at 0; the picture spans from the
     // leftmost ink, or the pen's start, to the rightmost ink, or the pen's end.
@@ -182,7 +155,7 @@ std::string PreviewLine(const glyphs::Cells& cells, const glyphs::CellGeometry& 
     std::int64_t from = 0;
     std::int64_t to = 0;
     for (const std::size_t n : line) {
-        const Picture& picture = pictures[n];
+        const glyphs::Ink& picture = pictures[n];
         const std::int64_t left = pen - pens[n].column;
         lefts.push_back(left);
         for (int x = 0; x < picture.width; ++x) {
@@ -200,15 +173,15 @@ std::string PreviewLine(const glyphs::Cells& cells, const glyphs::CellGeometry& 
         throw base::Failure("The text is " + std::to_string(to - from) + " pixels wide set; at most " +
                             std::to_string(kMostLinePixels) + " can be shown");
     }
-    Picture set{static_cast<int>(to - from), geometry.height, {}};
-    set.ink.assign(static_cast<std::size_t>(set.width) * static_cast<std::size_t>(set.height), 0);
+    glyphs::Ink set{static_cast<int>(to - from), geometry.height, {}};
+    set.pixels.assign(static_cast<std::size_t>(set.width) * static_cast<std::size_t>(set.height), 0);
     for (std::size_t k = 0; k < line.size(); ++k) {
-        const Picture& picture = pictures[line[k]];
+        const glyphs::Ink& picture = pictures[line[k]];
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
                 if (picture.At(x, y)) {
-                    set.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(set.width) +
-                            static_cast<std::size_t>(x + lefts[k] - from)] = 1;
+                    set.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(set.width) +
+                               static_cast<std::size_t>(x + lefts[k] - from)] = 1;
                 }
             }
         }
