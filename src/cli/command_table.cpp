@@ -117,12 +117,6 @@ void SetCharacters(Command& command, const std::string& value) {
                     glyphs::CharacterDescription(character));
         }
     }
-    for (std::size_t n = 0; n < characters->size(); ++n) {
-        if (characters->find((*characters)[n]) != n) {
-            Invalid("invalid characters '" + value + "': " + glyphs::CharacterDescription((*characters)[n]) +
-                    " is given twice");
-        }
-    }
     command.exportOptions.characterSources.push_back({*characters, {}});
 }
 
@@ -445,14 +439,15 @@ constexpr OptionEntry kOptions[] = {
     {.name = "chars",
      .value = "TEXT",
      .verbs = kDrawing,
-     .help = "the characters to draw, in this order, as UTF-8, each at most\n"
-             "once (default 0123456789); a digit names its files as above,\n"
-             "any other character by \"u\" and its code point in four or more\n"
+     .help = "the characters to draw, in this order, as UTF-8 (default\n"
+             "0123456789); a digit names its files as above, any other\n"
+             "character by \"u\" and its code point in four or more\n"
              "upper-case hex digits (\"out/DejaVu Sansu003A.bmp\" for \":\");\n"
              "a control character (U+0000 to U+001F, U+007F to U+009F) is\n"
              "refused; --chars, --range and --chars-file may each be given\n"
              "more than once and are joined in the order given, a character\n"
-             "kept where it first comes",
+             "kept where it first comes and dropped where it comes again\n"
+             "(\"Hello\" draws H, e, l, o)",
      .apply = SetCharacters},
     {.name = "range",
      .value = "LIST",

@@ -104,6 +104,36 @@ TEST(ParseCommandLine, CharacterSetsAreJoinedInTheOrderGiven) {
     EXPECT_THROW(cli::GatheredCharacters(missing), base::Failure);
 }
 
+// One rule for a character given again, whether in one --chars, one --range, one file or across them: it
+// is drawn once, where it first comes.
+TEST(ParseCommandLine, ARepeatedCharacterIsDroppedWhereverItComesAgain) {
+    const test_support::TempFolder folder("chars-repeat");
+    const std::string text = folder.Path("text.txt");
+    std::ofstream(text, std::ios::binary) << "aba";
+    const struct {
+        std::vector<std::string> args;
+        std::u32string characters;
+    } rows[] = {
+        {{"--chars", "aa"}, U"a"},
+        {{"--chars", "Hello"}, U"Helo"},
+        {{"--chars", "1231"}, U"123"},
+        {{"--range", "0x61,0x61"}, U"a"},
+        {{"--range", "0x61-0x63,0x62"}, U"abc"},
+        {{"--chars-file", text}, U"ab"},
+        {{"--chars", "ba", "--range", "0x61", "--chars-file", text}, U"ba"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args{"export"};
+        std::string what = "export";
+        for (const std::string& arg : row.args) {
+            args.push_back(arg);
+            what += " " + arg;
+        }
+        SCOPED_TRACE(what);
+        EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine(args).exportOptions), row.characters);
+    }
+}
+
 TEST(CharactersOfText, EachCharacterOnceWithoutLineEnds) {
     EXPECT_EQ(cli::CharactersOfText("\xEF\xBB\xBF"
                                     "ab\r\nba c\n",

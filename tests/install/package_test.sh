@@ -44,7 +44,8 @@ configure
 ! made || fail "configuring again with the same options made the font files again"
 touch "$root/face.ttf"
 made || fail "a changed font file did not make the font files again"
-configure -DSAMPLE_CHARS="0123456789:."
+# A character given twice is drawn once: the repeated ":" does not fail the build.
+configure -DSAMPLE_CHARS="0123456789:.:"
 made || fail "changed characters did not make the font files again"
 [ "$(head -1 <<<"$("$host/show")")" = "$(expected "0123456789:.")" ] || fail "the new characters' tables differ"
 # The face's own advances: the command line's table, read from its C source.
