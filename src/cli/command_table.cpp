@@ -398,11 +398,11 @@ constexpr OptionEntry kOptions[] = {
      .value = "N",
      .verbs = kDrawing,
      .help = "size in points, any 32-bit whole number (default 16): an em of\n"
-             "N x dpi / 72 pixels; 0 is the default size, 8 points; a\n"
-             "negative N asks for a character cell (ascent plus descent) of\n"
-             "-N x dpi / 72 pixels instead, so -16 at 72 dpi draws\n"
-             "characters whose cell is 16 pixels tall (pixels rounded to the\n"
-             "nearest whole; a size that comes to none is the default); a face\n"
+             "N x dpi / 72 pixels; a negative N asks for a character cell\n"
+             "(ascent plus descent) of -N x dpi / 72 pixels instead, so -16\n"
+             "at 72 dpi draws characters whose cell is 16 pixels tall (pixels\n"
+             "rounded to the nearest whole); 0, and a size that comes to no\n"
+             "pixels, draw at 8 points (at least one pixel); a face\n"
              "with fixed bitmap sizes only (PCF, BDF, bitmap OpenType) is\n"
              "drawn from its strike of |N x dpi / 72| pixels (rounded; size\n"
              "10 at 96 dpi is 13 px), pixel for pixel, and any other size\n"
@@ -597,7 +597,9 @@ constexpr OptionEntry kOptions[] = {
      .apply = SetName},
     {.name = "strict",
      .verbs = kDrawing,
-     .help = "fail (status 1) when ink was lost; the files are still written",
+     .help = "fail (status 1) after a warning: ink lost outside a cell, a\n"
+             "blank cell or a missing glyph; export still writes its files,\n"
+             "preview still shows the cells",
      .apply = Raise<&ExportOptions::strict>},
     {.name = "ascii",
      .verbs = kPreview,
@@ -683,7 +685,7 @@ constexpr VerbEntry kVerbs[] = {
     {.name = "export",
      .verb = Verb::Export,
      .summary = "draw the ten digits and write them as strips or plain cells\n"
-                "(also as C source and header, raw bytes, a GFX or a u8g2 font)",
+                "(also as C source and header, raw bytes, a GFX, u8g2 or LVGL font)",
      .about = R"(Draws the digits 0-9, each in an 18 x 32 cell, black on white, and writes ten BMP
 files: page strips named DEST + FACE + DIGIT + ".bmp" (such as "out/DejaVu Sans7.bmp"),
 or plain cells named DEST + FACE + "_" + DIGIT + ".bmp" ("out/DejaVu Sans_7.bmp").
@@ -797,8 +799,11 @@ page-addressed monochrome displays, the same files the digitstrip window writes.
     .notes = R"(Where an output file is asked for, "-" means standard output.
 )",
     .exitStatus = R"(0 on success; 1 when an input is not what the command needs or a file
-cannot be read or written (the file and the reason on standard error), and
-with export --strict when ink was lost; 2 when the command line is not valid.
+cannot be read or written (the file and the reason on standard error), with
+export --strict and preview --strict after a warning of lost ink, a blank cell
+or a missing glyph (export still writes its files, preview still shows the
+cells), and with assemble --strict when the strip holds ink below the cell
+(assemble still writes the digit); 2 when the command line is not valid.
 )",
     .examples = R"(digitstrip-cli export --face "DejaVu Sans" --size 20 --dest out/ --c-source digits.c
 )",
