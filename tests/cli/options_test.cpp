@@ -99,6 +99,9 @@ TEST(ParseCommandLine, CharacterSetsAreJoinedInTheOrderGiven) {
               U"AB");
     EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine({"export", "--range=0X7e-126,1114111"}).exportOptions),
               U"~\U0010FFFF");
+    // The characters either side of the surrogates.
+    EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine({"export", "--range=0xD7FF,0xE000"}).exportOptions),
+              U"\uD7FF\uE000");
     const cli::ExportOptions missing =
         ParseCommandLine({"export", "--chars-file", folder.Path("none")}).exportOptions;
     EXPECT_THROW(cli::GatheredCharacters(missing), base::Failure);
@@ -303,6 +306,9 @@ std::vector<BadCommandLine> BadCommandLines() {
         {{"export", "--range=U+D7FF-U+D800"},
          "invalid range 'U+D7FF-U+D800': 'U+D7FF-U+D800' holds surrogates (U+D800 to U+DFFF), which are no "
          "characters",
+         "export"},
+        {{"export", "--range=0xDFFF"},
+         "invalid range '0xDFFF': '0xDFFF' holds surrogates (U+D800 to U+DFFF), which are no characters",
          "export"},
         {{"export", "--range=0x"},
          "invalid range '0x': '0x' is neither a code point (0x20, U+00B0, 48) nor a range of two (0x20-0x7E)",
