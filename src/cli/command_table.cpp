@@ -455,8 +455,8 @@ constexpr OptionEntry kOptions[] = {
      .help = "characters by code point: code points and inclusive ranges\n"
              "apart by commas, each in hex after 0x or U+ or in decimal, such\n"
              "as 0x20-0x7E,0xB0,U+2190-U+2193,48-57; an empty or backward\n"
-             "range, one past U+10FFFF or one holding a control character is\n"
-             "refused",
+             "range, one past U+10FFFF or one holding a control character or\n"
+             "a surrogate (U+D800 to U+DFFF) is refused",
      .apply = SetRange},
     {.name = "chars-file",
      .value = "FILE",
