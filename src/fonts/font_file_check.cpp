@@ -109,7 +109,8 @@ void CheckWholeFontFile(const std::string& path) {
     } else if (tag == Tag("ttcf")) {
         // A collection: the number of its fonts, then where each one's directory starts.
         const std::uint32_t fonts = Be32(start, 8);
-        const std::vector<unsigned char> offsets = ReadAt(file, 12, std::size_t{4} * std::min(fonts, 0x10000U));
+        const std::vector<unsigned char> offsets =
+            ReadAt(file, 12, std::size_t{4} * std::min(fonts, 0x10000U));
         if (offsets.size() < std::size_t{4} * fonts) {
             past = std::string("the collection's list of fonts ends past the file's end");
         }
