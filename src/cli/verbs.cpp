@@ -326,8 +326,15 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
             glyphs::LvglFont(cells, state, options.name, baseline, set.origins, set.pens));
     }
     if (options.u8g2Font) {
-        add("--u8g2-font", *options.u8g2Font,
-            glyphs::U8g2Font(cells, state, options.name, baseline, set.origins, set.pens));
+        const glyphs::U8g2FontData u8g2 =
+            glyphs::PackU8g2Font(cells, state, options.name, baseline, set.origins, set.pens);
+        const std::string header = options.u8g2Header
+                                       ? HeaderIncludeName(*options.u8g2Header).value_or(std::string())
+                                       : std::string();
+        add("--u8g2-font", *options.u8g2Font, glyphs::WriteU8g2Font(u8g2, header));
+        if (options.u8g2Header) {
+            add("--u8g2-header", *options.u8g2Header, glyphs::WriteU8g2Header(u8g2));
+        }
     }
     if (options.cSource) {
         add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins, set.pens));
