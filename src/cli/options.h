@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/file_io.h"
 #include "glyphs/byte_layouts.h"
 #include "glyphs/drawing_state.h"
 
@@ -115,8 +116,9 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 std::optional<std::string> HeaderIncludeName(const std::string& path);
 
 // Whether two output names lead to one file: the same text, both standard output, the same name once
-// made absolute with what exists of it resolved (links included; on Windows ignoring case), or the same
-// existing file (device and inode, so also a hard link).
+// made absolute with what exists of it resolved (links included; on Windows ignoring case), the same
+// name in the same folder by the folder's identity (one folder mounted twice), or the same existing
+// file (device and inode, so also a hard link).
 bool SameOutput(const std::string& a, const std::string& b);
 
 // The same comparison for one name against many: each name is resolved once, and the folder of names
@@ -127,12 +129,17 @@ public:
         std::string name;
         std::filesystem::path path; // links followed, made absolute, what exists resolved
         bool exists = false;
+        std::optional<base::FileIdentity> folder; // path's folder, when it exists
     };
     Resolved Resolve(const std::string& name);
     static bool Same(const Resolved& a, const Resolved& b);
 
 private:
-    std::map<std::filesystem::path, std::filesystem::path> m_folders;
+    struct Folder {
+        std::filesystem::path path; // resolved
+        std::optional<base::FileIdentity> identity;
+    };
+    std::map<std::filesystem::path, Folder> m_folders;
 };
 
 // Whether text is a C identifier: a letter or "_", then letters, digits and "_".

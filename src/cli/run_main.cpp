@@ -30,7 +30,10 @@ int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* o
         const std::error_code reason = base::LastSystemError();
         std::fprintf(err, "%s: %s: standard output%s%s\n", kProgram, base::kStreamWriteError,
                      reason ? ": " : "", reason ? reason.message().c_str() : "");
-        return 1;
+        return 1; // the set's temporary files go with the result: nothing is replaced
+    }
+    if (result.files) {
+        result.files->MoveIntoPlace();
     }
     return result.failed ? 1 : 0;
 }

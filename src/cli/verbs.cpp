@@ -47,10 +47,35 @@ struct Output {
 };
 
 // No byte file may be one of the cell files, by name once the destination's prefix is added or as the
-// same existing file (the parser has kept the byte files apart from each other). Only known once the
-// face is chosen, so found here rather than by the parser, and told as a usage error all the same.
+// same file (the parser has kept the byte files apart from each other); and when an output goes to
+// standard output, no named output may be what standard output is open on (/dev/stdout, or the file the
+// shell sent it to): one stream would carry both. Only known once the face is chosen, so found here
+// rather than by the parser, and told as a usage error all the same.
 void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<base::FileContent>& cellFiles,
                        Form form, std::u32string_view characters) {
+    const auto toStandardOutput = std::find_if(outputs.begin(), outputs.end(), [](const Output& output) {
+        return output.file.path == kStandardOutput;
+    });
+    if (toStandardOutput != outputs.end()) {
+        if (const std::optional<base::FileIdentity> standardOutput = base::StandardOutputIdentity()) {
+            const auto check = [&](const std::string& path, const std::string& what) {
+                if (base::IdentityOf(path) == standardOutput) {
+                    throw UsageError(what + " and '" + toStandardOutput->option +
+                                         " -' both write to standard output ('" + path + "')",
+                                     "export");
+                }
+            };
+            for (const Output& output : outputs) {
+                if (output.file.path != kStandardOutput) {
+                    check(output.file.path, std::string("'") + output.option + "'");
+                }
+            }
+            for (std::size_t n = 0; n < cellFiles.size(); ++n) {
+                check(cellFiles[n].path, std::string("the ") + (form == Form::Plain ? "cell" : "strip") +
+                                             " of " + glyphs::CharacterDescription(characters[n]));
+            }
+        }
+    }
     OutputResolver resolver;
     std::vector<OutputResolver::Resolved> cells;
     for (const Output& output : outputs) {
@@ -75,8 +100,9 @@ void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<bas
     }
 }
 
-// Writes a run's files as one set, then what goes to standard output, so that nothing reaches it from a
-// run that fails.
+// Makes a run's files as one set and writes what is written in place; what goes to standard output is
+// left in out, written before the set's files are moved into place (RunMain), so that nothing is
+// replaced by a run whose output fails and nothing reaches standard output from a run that fails before.
 void WriteOutputs(const std::vector<Output>& outputs, std::vector<base::FileContent> files,
                   RunResult& result) {
     for (const Output& output : outputs) {
@@ -84,12 +110,14 @@ void WriteOutputs(const std::vector<Output>& outputs, std::vector<base::FileCont
             files.push_back(output.file);
         }
     }
-    base::WriteFilesReplacing(files);
+    auto set = std::make_unique<base::FileSet>(std::move(files));
+    set->WriteInPlace();
     for (const Output& output : outputs) {
         if (output.file.path == kStandardOutput) {
             WriteOutput(output.file.path, output.file.bytes, result);
         }
     }
+    result.files = std::move(set);
 }
 
 // Registers the font files, each checked first so that a bad one changes nothing; returns the family of
