@@ -4,9 +4,11 @@
 
 #include "base/file_io.h"
 
+#include "base/failure.h"
 #include "base/pending_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -67,6 +69,29 @@ void FileSet::WriteInPlace() {
 
 void FileSet::MoveIntoPlace() {
     base::MoveIntoPlace(m_pending);
+}
+
+std::vector<std::uint8_t> detail::ReadStream(std::FILE* stream, std::size_t maxBytes,
+                                             const std::string& name) {
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t kChunk = 1 << 16;
+    while (bytes.size() < maxBytes) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + std::min(kChunk, maxBytes - start));
+        const std::size_t got = std::fread(bytes.data() + start, 1, bytes.size() - start, stream);
+        bytes.resize(start + got);
+        if (got == 0) {
+            break;
+        }
+    }
+    if (std::ferror(stream)) {
+        ThrowStreamRead(name, LastSystemError());
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadStandardInput(std::size_t maxBytes) {
+    return detail::ReadStream(stdin, maxBytes, "standard input");
 }
 
 std::string detail::TemporaryFileName(std::string_view name, std::uint64_t number) {

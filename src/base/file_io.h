@@ -19,10 +19,13 @@ inline std::filesystem::path PathOf(const std::string& name) {
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
-// The content of a regular file, at most its first maxBytes bytes. Throws "Cannot open file %s" when
-// it cannot be opened (a directory or other non-regular file cannot) and "Stream read error" when
-// reading fails midway.
+// The content of a regular file or of a pipe (a FIFO, /dev/stdin fed by one, the shell's <(...)), at
+// most its first maxBytes bytes. Throws "Cannot open file %s" when it cannot be opened (a directory, a
+// device or anything else cannot) and "Stream read error" when reading fails midway.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+// What standard input holds, at most its first maxBytes bytes; "Stream read error" naming standard
+// input when reading fails.
+std::vector<std::uint8_t> ReadStandardInput(std::size_t maxBytes = SIZE_MAX);
 
 // Creates or replaces path with bytes. A regular file (or a new one) is written to a new temporary file
 // beside it, which is then renamed over it, so a failed write leaves neither a truncated file nor a

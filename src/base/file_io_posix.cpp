@@ -381,12 +381,16 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     if (fs::is_directory(status)) {
         ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
     }
-    if (!fs::is_regular_file(status)) {
+    // A pipe is read to its end as it comes; a device (/dev/zero, a terminal) is no file to read whole.
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
         ThrowCannotOpenFile(path, kNotARegularFile);
     }
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         ThrowCannotOpenFile(path, LastSystemError());
+    }
+    if (fs::is_fifo(status)) {
+        return detail::ReadStream(file.get(), maxBytes, path);
     }
     const std::uintmax_t size = fs::file_size(path, ec);
     std::vector<std::uint8_t> bytes(ec ? 0

@@ -5,10 +5,12 @@
 // itself is written in file_io.cpp. Internal to src/base.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base::detail {
 
@@ -32,5 +34,8 @@ std::unique_ptr<PendingFile> PrepareFile(const std::string& path, std::span<cons
 // program killed) tells whose it was: ".NAME.digitstrip-NUMBER.tmp". A long name is cut, at a character's
 // start, so that the temporary's stays within what file systems take.
 std::string TemporaryFileName(std::string_view name, std::uint64_t number);
+
+// Reads stream to its end, at most maxBytes bytes; "Stream read error" naming name when reading fails.
+std::vector<std::uint8_t> ReadStream(std::FILE* stream, std::size_t maxBytes, const std::string& name);
 
 } // namespace base::detail

@@ -20,6 +20,16 @@ namespace cli {
 
 namespace {
 
+// The input of assemble or strip, from which the output's name is made when -o does not give it:
+// standard input names no file to write beside.
+const std::string& NamedInput(const Command& command, const char* verb) {
+    if (command.input == kStandardInput) {
+        throw UsageError(
+            "reading standard input, the output needs a name: -o FILE (or -o - for standard output)", verb);
+    }
+    return command.input;
+}
+
 // ---- Reading option values ----
 
 [[noreturn]] void Invalid(std::string message) {
@@ -759,8 +769,9 @@ that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes noth
 )",
      .run =
          [](const Command& c, fonts::FontTable&, const Terminal&, RunResult& result) {
-             RunAssemble(c.input, c.output ? *c.output : glyphs::ReassembledFileName(c.input), result,
-                         c.exportOptions.state.cell, c.exportOptions.strict);
+             RunAssemble(c.input,
+                         c.output ? *c.output : glyphs::ReassembledFileName(NamedInput(c, "assemble")),
+                         result, c.exportOptions.state.cell, c.exportOptions.strict);
          }},
     {.name = "strip",
      .verb = Verb::Strip,
@@ -775,7 +786,7 @@ pixel data ends early fails too; neither writes anything.
 )",
      .run =
          [](const Command& c, fonts::FontTable&, const Terminal&, RunResult& result) {
-             RunStrip(c.input, c.output ? *c.output : StripOutputName(c.input), result,
+             RunStrip(c.input, c.output ? *c.output : StripOutputName(NamedInput(c, "strip")), result,
                       c.exportOptions.state.cell);
          }},
     {.name = "faces",

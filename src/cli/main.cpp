@@ -23,6 +23,7 @@
 // exactly the bytes of the files, with no carriage return put before a line feed.
 int wmain(int argc, wchar_t** argv) {
     base::RemoveTemporariesOnInterrupt();
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::string> args;

@@ -101,6 +101,17 @@ bool SameOutput(const std::string& a, const std::string& b) {
     return OutputResolver::Same(resolver.Resolve(a), resolver.Resolve(b));
 }
 
+std::vector<std::uint8_t> ReadInput(const std::string& path, std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes =
+        path == kStandardInput ? base::ReadStandardInput(maxBytes) : base::ReadWholeFile(path, maxBytes);
+    if (bytes.empty()) {
+        base::Failure failure("The file is empty");
+        failure.NameFile(path == kStandardInput ? "standard input" : path);
+        throw failure;
+    }
+    return bytes;
+}
+
 std::optional<std::string> HeaderIncludeName(const std::string& path) {
     if (path == kStandardOutput) {
         return std::nullopt;
@@ -376,7 +387,7 @@ glyphs::CharacterSet GatheredCharacters(const ExportOptions& options) {
     for (const CharacterSource& source : options.characterSources) {
         glyphs::CharacterSet characters = source.characters;
         if (!source.file.empty()) {
-            const std::vector<std::uint8_t> bytes = base::ReadWholeFile(source.file);
+            const std::vector<std::uint8_t> bytes = ReadInput(source.file);
             characters = CharactersOfText(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source.file);
         }

@@ -99,6 +99,13 @@ glyphs::CharacterSet CharactersOfText(std::string_view text, const std::string& 
 
 // The name standing for standard output where an output file is asked for.
 inline constexpr const char* kStandardOutput = "-";
+// The input name that reads standard input (--chars-file -, assemble -, strip -).
+inline constexpr const char* kStandardInput = "-";
+
+// What an input named on the command line holds, standard input for "-", at most maxBytes bytes (see
+// base::ReadWholeFile). A file of 0 bytes fails with "The file is empty" naming it: nothing a verb
+// reads can come of it.
+std::vector<std::uint8_t> ReadInput(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 
 inline constexpr int kMinDpi = 1;
 inline constexpr int kMaxCellSide = 256; // pixels, either side of --cell

@@ -19,6 +19,7 @@
 #include "glyphs/formats/u8g2_font.h"
 #include "glyphs/placement.h"
 #include "image/bitmap.h"
+#include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
 
 #include <algorithm>
@@ -142,16 +143,20 @@ std::string RegisterFontFiles(const std::vector<std::string>& paths, fonts::Font
 // A loaded input of the wrong size or with pixel data that ends early is refused: what comes of it
 // would be a blank or garbled digit under a name that promises the real one.
 image::TBitmap LoadInput(const std::string& path, int width, int height, const char* what) {
-    image::TBitmap bitmap;
-    if (bitmap.LoadFromFile(path) == image::PixelData::EndedEarly) {
-        throw base::Failure(std::string(base::kStreamReadError) + ": " + path +
+    const std::string name = path == kStandardInput ? "standard input" : path;
+    const std::vector<std::uint8_t> bytes = ReadInput(path, image::kMaxBmpFileBytes);
+    image::PixelData pixelData = image::PixelData::Complete;
+    const image::TBitmap bitmap =
+        base::NamingFile(name, [&] { return image::DecodeBmp(bytes, {}, &pixelData); });
+    if (pixelData == image::PixelData::EndedEarly) {
+        throw base::Failure(std::string(base::kStreamReadError) + ": " + name +
                             " ends before its last pixel");
     }
     if (bitmap.Width() != width || bitmap.Height() != height) {
         base::Failure failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
                               std::to_string(height) + " pixels, not " + std::to_string(bitmap.Width()) +
                               " × " + std::to_string(bitmap.Height()));
-        failure.NameFile(path);
+        failure.NameFile(name);
         throw failure;
     }
     return bitmap;
@@ -376,7 +381,9 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, Ru
     image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::StripHeight(cell), "strip");
     // A strip of a taller cell with as many pages reads as this cell without its last rows.
     if (const std::uint64_t below = glyphs::InkBelowCell(loaded, cell); below != 0) {
-        result.warnings.push_back(stripPath + ": " + std::to_string(below) +
+        const std::string name =
+            stripPath == kStandardInput ? "standard input" : glyphs::PrintableText(stripPath);
+        result.warnings.push_back(name + ": " + std::to_string(below) +
                                   (below == 1 ? " pixel falls" : " pixels fall") +
                                   " outside the cell (bottom " + std::to_string(below) + ")");
         result.failed = strict;
