@@ -476,9 +476,10 @@ constexpr OptionEntry kOptions[] = {
     {.name = "chars-file",
      .value = "FILE",
      .verbs = kDrawing,
-     .help = "the characters of a UTF-8 text file, each once, in the order\n"
-             "they first come, without its line ends; a missing or unreadable\n"
-             "file fails with \"Cannot open file FILE\", one that is not UTF-8\n"
+     .help = "the characters of a UTF-8 text file (- for standard input),\n"
+             "each once, in the order they first come, without its line ends;\n"
+             "a missing or unreadable file fails with \"Cannot open file FILE\",\n"
+             "an empty one with \"The file is empty\", one that is not UTF-8\n"
              "or holds a control character or no character fails too",
      .apply = SetCharactersFile},
     {.name = "center",
@@ -764,6 +765,7 @@ digitstrip-cli preview --font-file MyFont.ttf --center --advance glyph --text "1
 
 The digit is written as a one-bit 18 x 32 cell, the file a plain export writes. A strip
 that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes nothing.
+STRIP.bmp - reads standard input; -o then names the output.
 )",
      .examples = R"(digitstrip-cli assemble "out/DejaVu Sans7.bmp"     (writes "out/_DejaVu Sans7.bmp")
 )",
@@ -815,6 +817,8 @@ page-addressed monochrome displays, the same files the digitstrip window writes.
     .exitStatus = R"(0 on success; 1 when an input is not what the command needs or a file
 cannot be read or written (the file and the reason on standard error), and
 with export --strict when ink was lost; 2 when the command line is not valid.
+Stopped by SIGINT, SIGTERM or SIGHUP, a run removes its temporary files
+(.NAME.digitstrip-NUMBER.tmp) and ends by that signal.
 )",
     .examples = R"(digitstrip-cli export --face "DejaVu Sans" --size 20 --dest out/ --c-source digits.c
 )",
