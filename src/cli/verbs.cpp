@@ -146,8 +146,7 @@ image::TBitmap LoadInput(const std::string& path, int width, int height, const c
     const std::string name = path == kStandardInput ? "standard input" : path;
     const std::vector<std::uint8_t> bytes = ReadInput(path, image::kMaxBmpFileBytes);
     image::PixelData pixelData = image::PixelData::Complete;
-    const image::TBitmap bitmap =
-        base::NamingFile(name, [&] { return image::DecodeBmp(bytes, {}, &pixelData); });
+    image::TBitmap bitmap = base::NamingFile(name, [&] { return image::DecodeBmp(bytes, {}, &pixelData); });
     if (pixelData == image::PixelData::EndedEarly) {
         throw base::Failure(std::string(base::kStreamReadError) + ": " + name +
                             " ends before its last pixel");
