@@ -100,7 +100,13 @@ std::string detail::TemporaryFileName(std::string_view name, std::uint64_t numbe
     while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
         --cut; // not inside a UTF-8 sequence
     }
-    return "." + std::string(name.substr(0, cut)) + ".digitstrip-" + std::to_string(number) + ".tmp";
+    // Appended part by part: GCC 12 warns wrongly of an overlap in "." + std::string(...) at -O3.
+    std::string temporary = ".";
+    temporary.append(name.substr(0, cut));
+    temporary += ".digitstrip-";
+    temporary += std::to_string(number);
+    temporary += ".tmp";
+    return temporary;
 }
 
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
