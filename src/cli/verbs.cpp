@@ -22,6 +22,7 @@
 #include "image/bmp_writer.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,11 +78,10 @@ void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<bas
 
 // Writes a run's files as one set, then what goes to standard output, so that nothing reaches it from a
 // run that fails.
-void WriteOutputs(const std::vector<Output>& outputs, std::vector<base::FileContent> files,
-                  RunResult& result) {
-    for (const Output& output : outputs) {
+void WriteOutputs(std::vector<Output> outputs, std::vector<base::FileContent> files, RunResult& result) {
+    for (Output& output : outputs) {
         if (output.file.path != kStandardOutput) {
-            files.push_back(output.file);
+            files.push_back(std::move(output.file));
         }
     }
     base::WriteFilesReplacing(files);
@@ -140,6 +140,24 @@ std::string SizeList(const std::vector<std::int64_t>& sizes) {
 }
 
 } // namespace
+
+void RunResult::Warn(std::string_view line) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    if (warnings.empty() || warnings.back().size() + line.size() + 1 > warnings.back().capacity()) {
+        warnings.emplace_back().reserve(std::max(kChunk, line.size() + 1));
+    }
+    warnings.back().append(line);
+    warnings.back() += '\n';
+}
+
+void RunResult::EachWarning(const std::function<void(std::string_view)>& print) const {
+    for (std::string_view chunk : warnings) {
+        for (std::size_t end = chunk.find('\n'); end != std::string_view::npos; end = chunk.find('\n')) {
+            print(chunk.substr(0, end));
+            chunk.remove_prefix(end + 1);
+        }
+    }
+}
 
 void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& renderer) {
     renderer.SetDpi(state.dpi);
@@ -230,8 +248,8 @@ std::optional<std::string> FaceFromFilesAlone(const ExportOptions& options, font
     return family;
 }
 
-DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
-                 RunResult& result) {
+// The set placed as export draws it: face, size, origins and pens, every cell still to be drawn.
+DrawnSet PlaceSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer) {
     DrawnSet set;
     set.state = options.state;
     set.state.characters = GatheredCharacters(options);
@@ -248,12 +266,41 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
     if (options.placement != Placement::Offset) {
         set.origins = glyphs::CentredOrigins(set.state, renderer);
     }
-    set.bitmaps = DrawCells(set.state, renderer, &result.warnings, set.origins);
     if (options.advance == Advance::Glyph) {
         set.pens = glyphs::GlyphPens(set.state, renderer, set.origins);
     }
+    return set;
+}
+
+// Draws the set one cell at a time, each into the same bitmap, and hands every cell to take in the set's
+// order with its index, so that no more than one cell is held however large the set; what a cell lost
+// goes into the warnings.
+void DrawEach(const DrawnSet& set, fonts::TextRenderer& renderer, RunResult& result,
+              const std::function<void(std::size_t, const image::TBitmap&)>& take) {
+    const glyphs::DrawingState& state = set.state;
+    renderer.SetDpi(state.dpi);
+    image::TBitmap cell;
+    for (std::size_t n = 0; n < state.characters.size(); ++n) {
+        const image::TPoint origin =
+            set.origins.empty() ? image::TPoint{state.offsetX, state.offsetY} : set.origins[n];
+        const glyphs::CellReport report =
+            glyphs::DrawCell(cell, state.characters[n], state, origin, renderer);
+        if (std::string warning = glyphs::LostInkWarning(state.characters[n], report); !warning.empty()) {
+            result.Warn(warning);
+        }
+        take(n, cell);
+    }
+}
+
+// The set placed and drawn, every cell kept, as preview shows it.
+DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
+                 RunResult& result) {
+    DrawnSet set = PlaceSet(options, fontTable, renderer);
+    set.bitmaps.reserve(set.state.characters.size());
+    DrawEach(set, renderer, result,
+             [&set](std::size_t, const image::TBitmap& cell) { set.bitmaps.push_back(cell); });
     // The files are written all the same, so that what was lost can be looked at.
-    result.failed = options.strict && !result.warnings.empty();
+    result.failed = options.strict && result.Warned();
     return set;
 }
 
@@ -261,11 +308,8 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
 
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result) {
     fonts::TextRenderer renderer(options.state.dpi);
-    DrawnSet set = DrawSet(options, fontTable, renderer, result);
-    const glyphs::DrawingState& state = set.state;
-    const glyphs::Cells cells = glyphs::CellsOf(set.bitmaps);
-    // Every file is made before anything is written, so that a set a format cannot hold, or a file that
-    // cannot be made, writes nothing.
+    DrawnSet set = PlaceSet(options, fontTable, renderer);
+    glyphs::DrawingState& state = set.state;
     glyphs::CFiles files;
     files.name = options.name;
     files.layout = options.layout;
@@ -275,45 +319,93 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     }
     // The text files carry the font's notice.
     if (options.cSource || options.gfxFont || options.lvglFont || options.u8g2Font) {
-        set.state.fontNotice = renderer.Notice(glyphs::FontOf(set.state));
+        state.fontNotice = renderer.Notice(glyphs::FontOf(state));
     }
-    std::vector<Output> outputs;
-    const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
-        outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
-    };
     // The fonts stand their glyphs on the baseline the drawing put the characters on.
     const std::int64_t baseline = options.gfxFont || options.lvglFont || options.u8g2Font
                                       ? glyphs::BaselineRow(state, renderer, set.origins)
                                       : 0;
+    // Each format takes the cells one at a time as they are drawn, so that a run holds one cell however
+    // large its set; every file is made before anything is written, so that a set a format cannot hold,
+    // or a file that cannot be made, writes nothing.
+    std::optional<glyphs::GfxFontPacker> gfx;
+    std::optional<glyphs::LvglFontPacker> lvgl;
+    std::optional<glyphs::U8g2FontPacker> u8g2;
+    std::optional<glyphs::CFilesPacker> cFiles;
+    std::optional<glyphs::RawBytesWriter> bin;
     if (options.gfxFont) {
-        add("--gfx-font", *options.gfxFont,
-            glyphs::GfxFont(cells, state, options.name, baseline, set.origins, set.pens));
+        gfx.emplace(state, options.name, baseline, set.origins, set.pens);
     }
     if (options.lvglFont) {
-        add("--lvgl-font", *options.lvglFont,
-            glyphs::LvglFont(cells, state, options.name, baseline, set.origins, set.pens));
+        lvgl.emplace(state, options.name, baseline, set.origins, set.pens);
     }
     if (options.u8g2Font) {
-        add("--u8g2-font", *options.u8g2Font,
-            glyphs::U8g2Font(cells, state, options.name, baseline, set.origins, set.pens));
+        u8g2.emplace(state, options.name, baseline, set.origins, set.pens);
     }
-    if (options.cSource) {
-        add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins, set.pens));
-    }
-    if (options.cHeader) {
-        add("--c-header", *options.cHeader, glyphs::CHeader(cells, state, files, set.origins, set.pens));
+    if (options.cSource || options.cHeader) {
+        cFiles.emplace(state, files, set.origins, set.pens);
     }
     if (options.bin) {
-        outputs.push_back({"--bin", {*options.bin, glyphs::BinBytes(cells, state.cell, options.layout)}});
+        bin.emplace(state.cell, options.layout, state.characters.size());
     }
     std::vector<base::FileContent> cellFiles;
-    if (options.form == Form::Plain) {
-        cellFiles = glyphs::PlainFiles(cells, options.destination, state.face, state.characters);
-    } else if (options.form == Form::Strip) {
-        cellFiles = glyphs::StripFiles(cells, options.destination, state.face, state.characters, state.cell);
+    if (options.form != Form::None) {
+        cellFiles.reserve(state.characters.size());
+    }
+    DrawEach(set, renderer, result, [&](std::size_t n, const image::TBitmap& cell) {
+        if (gfx) {
+            gfx->Add(cell);
+        }
+        if (lvgl) {
+            lvgl->Add(cell);
+        }
+        if (u8g2) {
+            u8g2->Add(cell);
+        }
+        if (cFiles) {
+            cFiles->Add(cell);
+        }
+        if (bin) {
+            bin->Add(cell);
+        }
+        if (options.form == Form::Plain) {
+            cellFiles.push_back(
+                glyphs::PlainFile(cell, options.destination, state.face, state.characters[n]));
+        } else if (options.form == Form::Strip) {
+            cellFiles.push_back(
+                glyphs::StripFile(cell, options.destination, state.face, state.characters[n], state.cell));
+        }
+    });
+    // The files are written all the same, so that what was lost can be looked at.
+    result.failed = options.strict && result.Warned();
+
+    std::vector<Output> outputs;
+    const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
+        outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
+    };
+    if (gfx) {
+        add("--gfx-font", *options.gfxFont, glyphs::WriteGfxFont(gfx->Finish()));
+    }
+    if (lvgl) {
+        add("--lvgl-font", *options.lvglFont, glyphs::WriteLvglFont(lvgl->Finish()));
+    }
+    if (u8g2) {
+        add("--u8g2-font", *options.u8g2Font, glyphs::WriteU8g2Font(u8g2->Finish()));
+    }
+    if (cFiles) {
+        const glyphs::CFilesData data = cFiles->Finish();
+        if (options.cSource) {
+            add("--c-source", *options.cSource, glyphs::WriteCSource(data));
+        }
+        if (options.cHeader) {
+            add("--c-header", *options.cHeader, glyphs::WriteCHeader(data));
+        }
+    }
+    if (bin) {
+        outputs.push_back({"--bin", {*options.bin, std::move(bin->Bytes())}});
     }
     CheckOutputsApart(outputs, cellFiles, options.form, state.characters);
-    WriteOutputs(outputs, std::move(cellFiles), result);
+    WriteOutputs(std::move(outputs), std::move(cellFiles), result);
 }
 
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
@@ -348,9 +440,9 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, Ru
     image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::StripHeight(cell), "strip");
     // A strip of a taller cell with as many pages reads as this cell without its last rows.
     if (const std::uint64_t below = glyphs::InkBelowCell(loaded, cell); below != 0) {
-        result.warnings.push_back(stripPath + ": " + std::to_string(below) +
-                                  (below == 1 ? " pixel falls" : " pixels fall") +
-                                  " outside the cell (bottom " + std::to_string(below) + ")");
+        result.Warn(stripPath + ": " + std::to_string(below) +
+                    (below == 1 ? " pixel falls" : " pixels fall") + " outside the cell (bottom " +
+                    std::to_string(below) + ")");
         result.failed = strict;
     }
     image::TBitmap digit;

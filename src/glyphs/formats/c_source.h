@@ -50,6 +50,20 @@ struct CFilesData {
 };
 CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
                       std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
+// The same packing one cell at a time, in the set's order, so that a run holds one cell however large
+// the set: Add each of the state's cells, then Finish once. The state and the spans must outlive it.
+class CFilesPacker {
+public:
+    CFilesPacker(const DrawingState& state, const CFiles& files, std::span<const image::TPoint> origins = {},
+                 std::span<const GlyphPen> pens = {});
+    void Add(const image::TBitmap& cell);
+    CFilesData Finish();
+
+private:
+    const DrawingState& m_state;
+    std::span<const image::TPoint> m_origins;
+    CFilesData m_data;
+};
 
 // One C file: per cell a static const uint8_t array of its bytes under a comment that draws the cell
 // (NAME_digit_7 for a digit, NAME_char_u003A for any other character), then a table of pointers to

@@ -45,15 +45,19 @@ struct FieldBits {
     int advance = 0;
 };
 
+} // namespace
+
 // A glyph before it is encoded: its record, and its ink box as runs of blank pixels each followed by a
 // run of ink, row by row from the top (the last run of ink empty when the box ends blank).
-struct Prepared {
+struct U8g2Prepared {
     U8g2Glyph glyph;
     std::vector<std::pair<int, int>> runs;
 };
 
-Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, const GlyphPen& pen) {
-    Prepared prepared;
+namespace {
+
+U8g2Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, const GlyphPen& pen) {
+    U8g2Prepared prepared;
     U8g2Glyph& glyph = prepared.glyph;
     glyph.code = character;
     const std::int64_t advance = pen.advance;
@@ -186,7 +190,7 @@ void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int 
 }
 
 // A glyph's bytes: its code point, the bytes it takes, its fields and its runs.
-std::vector<std::uint8_t> Encode(const Prepared& prepared, const FieldBits& fields, int zeroBits,
+std::vector<std::uint8_t> Encode(const U8g2Prepared& prepared, const FieldBits& fields, int zeroBits,
                                  int oneBits) {
     const U8g2Glyph& glyph = prepared.glyph;
     std::vector<std::uint8_t> bytes;
@@ -213,35 +217,48 @@ void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value
 
 } // namespace
 
-U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
-                          std::int64_t baseline, std::span<const image::TPoint> origins,
-                          std::span<const GlyphPen> pens) {
+U8g2FontPacker::U8g2FontPacker(const DrawingState& state, const std::string& name, std::int64_t baseline,
+                               std::span<const image::TPoint> origins, std::span<const GlyphPen> pens)
+    : m_state(state) {
     const CellGeometry& cell = state.cell;
-    const std::vector<GlyphPen> glyphPens = PensOf(pens, cells.size(), cell, "A u8g2 font");
+    m_pens = PensOf(pens, state.characters.size(), cell, "A u8g2 font");
     if (pens.empty() && cell.width > 127) {
         Refuse("a cell " + std::to_string(cell.width) + " pixels wide: its advance is at most 127");
     }
     if (const std::string beyond = CharactersBeyond(state.characters, kMaxU8g2Character); !beyond.empty()) {
         throw base::Failure("A u8g2 font holds characters up to U+FFFD only, not " + beyond);
     }
-    U8g2FontData data;
-    data.note = DrawingNoteOf(state, origins);
-    data.name = name;
-    data.cell = cell;
-    data.baseline = baseline;
-    data.ownAdvances = !pens.empty();
+    m_data.note = DrawingNoteOf(state, origins);
+    m_data.name = name;
+    m_data.cell = cell;
+    m_data.baseline = baseline;
+    m_data.ownAdvances = !pens.empty();
+    m_inSet.reserve(state.characters.size());
+}
 
+U8g2FontPacker::~U8g2FontPacker() = default;
+
+void U8g2FontPacker::Add(const image::TBitmap& cell) {
+    const std::size_t n = m_inSet.size();
+    m_inSet.push_back(Prepare(InkOf(cell, m_state.cell), m_state.characters[n], m_data.baseline, m_pens[n]));
+}
+
+U8g2FontData U8g2FontPacker::Finish() {
+    U8g2FontData& data = m_data;
     // The glyphs in code point order, as the library looks them up.
-    const CodeOrder order = CodeOrderOf(state.characters);
-    std::vector<Prepared> glyphs;
+    const CodeOrder order = CodeOrderOf(m_state.characters);
+    std::vector<U8g2Prepared> glyphs;
     glyphs.reserve(order.sorted.size());
     for (const auto& [code, n] : order.sorted) {
-        glyphs.push_back(Prepare(InkOf(*cells[n], cell), code, baseline, glyphPens[n]));
+        if (n < m_inSet.size()) {
+            glyphs.push_back(std::move(m_inSet[n]));
+        }
     }
+    m_inSet = {};
 
     // Each field as wide as its widest value needs.
     FieldBits fields;
-    for (const Prepared& prepared : glyphs) {
+    for (const U8g2Prepared& prepared : glyphs) {
         const U8g2Glyph& glyph = prepared.glyph;
         fields.width = std::max(fields.width, UnsignedBits(glyph.width));
         fields.height = std::max(fields.height, UnsignedBits(glyph.height));
@@ -256,7 +273,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     for (int zero = kFewestRunBits; zero <= kMostBlankRunBits; ++zero) {
         for (int one = kFewestRunBits; one <= kMostInkRunBits; ++one) {
             std::size_t total = 0;
-            for (const Prepared& prepared : glyphs) {
+            for (const U8g2Prepared& prepared : glyphs) {
                 total += Encode(prepared, fields, zero, one).size();
             }
             if (total < fewest) {
@@ -299,7 +316,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     // The heights the library places text by: "A" (else "1") above the baseline, "g" below it, and "("
     // both ways (else those of "A" and "g"), each 0 when the set lacks it.
     const auto find = [&glyphs](char32_t code) -> const U8g2Glyph* {
-        for (const Prepared& prepared : glyphs) {
+        for (const U8g2Prepared& prepared : glyphs) {
             if (prepared.glyph.code == code) {
                 return &prepared.glyph;
             }
@@ -347,7 +364,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
              0,
              0,
              0};
-    const auto addGlyph = [&](const Prepared& prepared) {
+    const auto addGlyph = [&](const U8g2Prepared& prepared) {
         std::vector<std::uint8_t> glyphBytes = Encode(prepared, fields, zeroBits, oneBits);
         if (glyphBytes.size() > 0xFF) {
             Refuse(CharacterDescription(prepared.glyph.code) + ": it takes " +
@@ -363,7 +380,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     // Up to U+00FF: the glyphs, then a glyph that takes no bytes. At most 256 glyphs of 255 bytes, so
     // every offset into them fits the header's two bytes.
     std::size_t unicodeCount = 0;
-    for (const Prepared& prepared : glyphs) {
+    for (const U8g2Prepared& prepared : glyphs) {
         if (prepared.glyph.code > 0xFF) {
             ++unicodeCount;
             continue;
@@ -398,7 +415,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
         blockStart = bytes.size();
         inBlock = 0;
     };
-    for (const Prepared& prepared : glyphs) {
+    for (const U8g2Prepared& prepared : glyphs) {
         if (prepared.glyph.code <= 0xFF) {
             continue;
         }
@@ -411,7 +428,17 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
         addEntry(0xFFFF);
     }
     bytes.insert(bytes.end(), {0, 0});
-    return data;
+    return std::move(data);
+}
+
+U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
+                          std::int64_t baseline, std::span<const image::TPoint> origins,
+                          std::span<const GlyphPen> pens) {
+    U8g2FontPacker packer(state, name, baseline, origins, pens);
+    for (const image::TBitmap* cell : cells) {
+        packer.Add(*cell);
+    }
+    return packer.Finish();
 }
 
 std::string WriteU8g2Font(const U8g2FontData& data) {
