@@ -104,12 +104,16 @@ function(digitstrip_add_font)
     file(WRITE "${dir}/options.new" "${options}\n")
     configure_file("${dir}/options.new" "${dir}/options" COPYONLY)
 
-    add_custom_command(OUTPUT ${outputs}
+    # A file whose bytes stay the same keeps its time (so nothing compiled from it is built again), and
+    # stays older than the font file: the stamp tells the build that the step ran, or Make would run it
+    # on every build, once for each target that sees the files.
+    add_custom_command(OUTPUT "${dir}/stamp" BYPRODUCTS ${outputs}
         COMMAND digitstrip::cli ${args}
+        COMMAND "${CMAKE_COMMAND}" -E touch "${dir}/stamp"
         DEPENDS "${dir}/options" ${inputs} "$<TARGET_FILE:digitstrip::cli>"
         COMMENT "digitstrip: making the font files of ${arg_TARGET}"
         VERBATIM)
-    add_custom_target(${arg_TARGET}_files DEPENDS ${outputs})
+    add_custom_target(${arg_TARGET}_files DEPENDS "${dir}/stamp")
     if(sources)
         add_library(${arg_TARGET} STATIC ${sources})
         target_include_directories(${arg_TARGET} PUBLIC "${dir}")

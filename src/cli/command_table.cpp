@@ -117,12 +117,6 @@ void SetCharacters(Command& command, const std::string& value) {
                     glyphs::CharacterDescription(character));
         }
     }
-    for (std::size_t n = 0; n < characters->size(); ++n) {
-        if (characters->find((*characters)[n]) != n) {
-            Invalid("invalid characters '" + value + "': " + glyphs::CharacterDescription((*characters)[n]) +
-                    " is given twice");
-        }
-    }
     command.exportOptions.characterSources.push_back({*characters, {}});
 }
 
@@ -404,11 +398,11 @@ constexpr OptionEntry kOptions[] = {
      .value = "N",
      .verbs = kDrawing,
      .help = "size in points, any 32-bit whole number (default 16): an em of\n"
-             "N x dpi / 72 pixels; 0 is the default size, 8 points; a\n"
-             "negative N asks for a character cell (ascent plus descent) of\n"
-             "-N x dpi / 72 pixels instead, so -16 at 72 dpi draws\n"
-             "characters whose cell is 16 pixels tall (pixels rounded to the\n"
-             "nearest whole; a size that comes to none is the default); a face\n"
+             "N x dpi / 72 pixels; a negative N asks for a character cell\n"
+             "(ascent plus descent) of -N x dpi / 72 pixels instead, so -16\n"
+             "at 72 dpi draws characters whose cell is 16 pixels tall (pixels\n"
+             "rounded to the nearest whole); 0, and a size that comes to no\n"
+             "pixels, draw at 8 points (at least one pixel); a face\n"
              "with fixed bitmap sizes only (PCF, BDF, bitmap OpenType) is\n"
              "drawn from its strike of |N x dpi / 72| pixels (rounded; size\n"
              "10 at 96 dpi is 13 px), pixel for pixel, and any other size\n"
@@ -445,14 +439,15 @@ constexpr OptionEntry kOptions[] = {
     {.name = "chars",
      .value = "TEXT",
      .verbs = kDrawing,
-     .help = "the characters to draw, in this order, as UTF-8, each at most\n"
-             "once (default 0123456789); a digit names its files as above,\n"
-             "any other character by \"u\" and its code point in four or more\n"
+     .help = "the characters to draw, in this order, as UTF-8 (default\n"
+             "0123456789); a digit names its files as above, any other\n"
+             "character by \"u\" and its code point in four or more\n"
              "upper-case hex digits (\"out/DejaVu Sansu003A.bmp\" for \":\");\n"
              "a control character (U+0000 to U+001F, U+007F to U+009F) is\n"
              "refused; --chars, --range and --chars-file may each be given\n"
              "more than once and are joined in the order given, a character\n"
-             "kept where it first comes",
+             "kept where it first comes and dropped where it comes again\n"
+             "(\"Hello\" draws H, e, l, o)",
      .apply = SetCharacters},
     {.name = "range",
      .value = "LIST",
@@ -460,8 +455,8 @@ constexpr OptionEntry kOptions[] = {
      .help = "characters by code point: code points and inclusive ranges\n"
              "apart by commas, each in hex after 0x or U+ or in decimal, such\n"
              "as 0x20-0x7E,0xB0,U+2190-U+2193,48-57; an empty or backward\n"
-             "range, one past U+10FFFF or one holding a control character is\n"
-             "refused",
+             "range, one past U+10FFFF or one holding a control character or\n"
+             "a surrogate (U+D800 to U+DFFF) is refused",
      .apply = SetRange},
     {.name = "chars-file",
      .value = "FILE",
@@ -602,7 +597,9 @@ constexpr OptionEntry kOptions[] = {
      .apply = SetName},
     {.name = "strict",
      .verbs = kDrawing,
-     .help = "fail (status 1) when ink was lost; the files are still written",
+     .help = "fail (status 1) after a warning: ink lost outside a cell, a\n"
+             "blank cell or a missing glyph; export still writes its files,\n"
+             "preview still shows the cells",
      .apply = Raise<&ExportOptions::strict>},
     {.name = "ascii",
      .verbs = kPreview,
@@ -688,7 +685,7 @@ constexpr VerbEntry kVerbs[] = {
     {.name = "export",
      .verb = Verb::Export,
      .summary = "draw the ten digits and write them as strips or plain cells\n"
-                "(also as C source and header, raw bytes, a GFX or a u8g2 font)",
+                "(also as C source and header, raw bytes, a GFX, u8g2 or LVGL font)",
      .about = R"(Draws the digits 0-9, each in an 18 x 32 cell, black on white, and writes ten BMP
 files: page strips named DEST + FACE + DIGIT + ".bmp" (such as "out/DejaVu Sans7.bmp"),
 or plain cells named DEST + FACE + "_" + DIGIT + ".bmp" ("out/DejaVu Sans_7.bmp").
@@ -802,8 +799,11 @@ page-addressed monochrome displays, the same files the digitstrip window writes.
     .notes = R"(Where an output file is asked for, "-" means standard output.
 )",
     .exitStatus = R"(0 on success; 1 when an input is not what the command needs or a file
-cannot be read or written (the file and the reason on standard error), and
-with export --strict when ink was lost; 2 when the command line is not valid.
+cannot be read or written (the file and the reason on standard error), with
+export --strict and preview --strict after a warning of lost ink, a blank cell
+or a missing glyph (export still writes its files, preview still shows the
+cells), and with assemble --strict when the strip holds ink below the cell
+(assemble still writes the digit); 2 when the command line is not valid.
 )",
     .examples = R"(digitstrip-cli export --face "DejaVu Sans" --size 20 --dest out/ --c-source digits.c
 )",

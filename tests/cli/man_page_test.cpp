@@ -3,12 +3,20 @@
 // lists become roff, where a slip shows as a lost line, a stray request or an option a reader cannot
 // copy.
 
+#include "cli/command_table.h"
 #include "cli/help.h"
 #include "cli/man_page.h"
+#include "fonts/text_renderer.h"
+#include "glyphs/drawing_state.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -106,8 +114,70 @@ TEST(HelpText, ListsLineUpByTheirLongestOption) {
     EXPECT_NE(
         cli::HelpText(cli::Verb::None)
             .find("Commands:\n  export     draw the ten digits and write them as strips or plain cells\n"
-                  "             (also as C source and header, raw bytes, a GFX or a u8g2 font)\n"),
+                  "             (also as C source and header, raw bytes, a GFX, u8g2 or LVGL font)\n"),
         std::string::npos);
+}
+
+// A description as one line, its line breaks spaces, for finding words across them.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        c = c == '\n' ? ' ' : c;
+    }
+    return line;
+}
+
+// What the help says of the program's behaviour is what the program does.
+TEST(HelpText, SaysWhatTheCommandsDo) {
+    // The tool's line for export names every kind of file export writes beside the cells.
+    const std::pair<std::string_view, std::string_view> files[] = {
+        {"c-source", "C source"}, {"c-header", "header"}, {"bin", "raw bytes"},
+        {"gfx-font", "GFX"},      {"u8g2-font", "u8g2"},  {"lvgl-font", "LVGL"},
+    };
+    const std::string summary = OneLine(cli::FindVerb(cli::Verb::Export)->summary);
+    std::string_view heading;
+    for (const cli::OptionEntry& option : cli::Options()) {
+        if (!option.verbs.Has(cli::Verb::Export)) {
+            continue;
+        }
+        heading = option.heading.empty() ? heading : option.heading;
+        if (heading != "Output" || option.value != "FILE") {
+            continue;
+        }
+        const auto* file = std::find_if(std::begin(files), std::end(files),
+                                        [&option](const auto& named) { return named.first == option.name; });
+        if (file == std::end(files)) {
+            ADD_FAILURE() << "--" << option.name << " writes a file this test does not know";
+            continue;
+        }
+        EXPECT_NE(summary.find(file->second), std::string::npos) << file->second << " in: " << summary;
+    }
+
+    // Every verb that takes --strict is in the exit status, and so is what it still writes.
+    const std::string exitStatus = OneLine(cli::Tool().exitStatus);
+    for (const cli::OptionEntry& option : cli::Options()) {
+        for (const cli::VerbEntry& verb : cli::Verbs()) {
+            if (option.name == "strict" && option.verbs.Has(verb.verb)) {
+                EXPECT_NE(exitStatus.find(std::string(verb.name) + " --strict"), std::string::npos)
+                    << verb.name << " in: " << exitStatus;
+            }
+        }
+    }
+    EXPECT_NE(exitStatus.find("assemble still writes the digit"), std::string::npos) << exitStatus;
+
+    // --size: the drawing state's default when it is not given, the renderer's fallback for 0.
+    const std::span<const cli::OptionEntry> options = cli::Options();
+    const auto size = std::find_if(options.begin(), options.end(),
+                                   [](const cli::OptionEntry& option) { return option.name == "size"; });
+    ASSERT_NE(size, options.end());
+    const std::string sizeHelp = OneLine(size->help);
+    EXPECT_NE(sizeHelp.find("(default " + std::to_string(glyphs::kDefaultSize) + ")"), std::string::npos)
+        << sizeHelp;
+    EXPECT_NE(sizeHelp.find("0, and a size that comes to no pixels, draw at " +
+                            std::to_string(fonts::TextRenderer::kDefaultPoints) + " points"),
+              std::string::npos)
+        << sizeHelp;
+    EXPECT_EQ(sizeHelp.find("default size"), std::string::npos) << "0 is not the default: " << sizeHelp;
 }
 
 // Every verb's help, its options and its examples reach the page, and the page stands on its own.

@@ -99,9 +99,42 @@ TEST(ParseCommandLine, CharacterSetsAreJoinedInTheOrderGiven) {
               U"AB");
     EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine({"export", "--range=0X7e-126,1114111"}).exportOptions),
               U"~\U0010FFFF");
+    // The characters either side of the surrogates.
+    EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine({"export", "--range=0xD7FF,0xE000"}).exportOptions),
+              U"\uD7FF\uE000");
     const cli::ExportOptions missing =
         ParseCommandLine({"export", "--chars-file", folder.Path("none")}).exportOptions;
     EXPECT_THROW(cli::GatheredCharacters(missing), base::Failure);
+}
+
+// One rule for a character given again, whether in one --chars, one --range, one file or across them: it
+// is drawn once, where it first comes.
+TEST(ParseCommandLine, ARepeatedCharacterIsDroppedWhereverItComesAgain) {
+    const test_support::TempFolder folder("chars-repeat");
+    const std::string text = folder.Path("text.txt");
+    std::ofstream(text, std::ios::binary) << "aba";
+    const struct {
+        std::vector<std::string> args;
+        std::u32string characters;
+    } rows[] = {
+        {{"--chars", "aa"}, U"a"},
+        {{"--chars", "Hello"}, U"Helo"},
+        {{"--chars", "1231"}, U"123"},
+        {{"--range", "0x61,0x61"}, U"a"},
+        {{"--range", "0x61-0x63,0x62"}, U"abc"},
+        {{"--chars-file", text}, U"ab"},
+        {{"--chars", "ba", "--range", "0x61", "--chars-file", text}, U"ba"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args{"export"};
+        std::string what = "export";
+        for (const std::string& arg : row.args) {
+            args.push_back(arg);
+            what += " " + arg;
+        }
+        SCOPED_TRACE(what);
+        EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine(args).exportOptions), row.characters);
+    }
 }
 
 TEST(CharactersOfText, EachCharacterOnceWithoutLineEnds) {
@@ -273,6 +306,9 @@ std::vector<BadCommandLine> BadCommandLines() {
         {{"export", "--range=U+D7FF-U+D800"},
          "invalid range 'U+D7FF-U+D800': 'U+D7FF-U+D800' holds surrogates (U+D800 to U+DFFF), which are no "
          "characters",
+         "export"},
+        {{"export", "--range=0xDFFF"},
+         "invalid range '0xDFFF': '0xDFFF' holds surrogates (U+D800 to U+DFFF), which are no characters",
          "export"},
         {{"export", "--range=0x"},
          "invalid range '0x': '0x' is neither a code point (0x20, U+00B0, 48) nor a range of two (0x20-0x7E)",

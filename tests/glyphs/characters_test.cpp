@@ -19,5 +19,18 @@ TEST(IsPrintable, ControlsFormatCharactersAndSeparatorsDoNot) {
     }
 }
 
+// Unicode's space separators (Zs), each range with its neighbours on both sides.
+TEST(IsSpaceCharacter, TheSpaceSeparatorsAndNothingBesideThem) {
+    for (const char32_t c :
+         {U' ', U'\xA0', U'\u1680', U'\u2000', U'\u2005', U'\u200A', U'\u202F', U'\u205F', U'\u3000'}) {
+        EXPECT_TRUE(IsSpaceCharacter(c)) << CodePointText(c);
+    }
+    for (const char32_t c :
+         {U'\x1F', U'!', U'\t', U'\x9F', U'\xA1', U'\u167F', U'\u1681', U'\u180E', U'\u1FFF', U'\u200B',
+          U'\u202E', U'\u2030', U'\u205E', U'\u2060', U'\u2FFF', U'\u3001', U'\uFEFF'}) {
+        EXPECT_FALSE(IsSpaceCharacter(c)) << CodePointText(c);
+    }
+}
+
 } // namespace
 } // namespace glyphs

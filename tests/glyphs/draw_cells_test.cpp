@@ -148,6 +148,10 @@ TEST(LostInkWarning, NamesAnyCharacter) {
         // A space is meant to be blank; what it loses (an underline, say) is still reported.
         {U' ', blank, ""},
         {U'\u3000', blank, ""},
+        {U'\u2000', blank, ""},
+        {U'\u200A', blank, ""}, // a hair space
+        {U'\u1FFF', blank, "character \"\u1FFF\" (U+1FFF): the cell is blank"},
+        {U'\u200B', blank, "character U+200B: the cell is blank"}, // a zero width space is no space
         {U' ', blankCut, "character \" \" (U+0020): 3 pixels fall outside the cell (right 3)"},
         {U'x', {{}, false}, ""},
         // A character the face has no glyph for is said to be one, not also blank; a space too.

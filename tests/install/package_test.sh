@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into an empty prefix and builds tests/install/sample against it as a firmware
 # project would: the C tables' bytes must be the command line's own, the files must be made again only
-# when the font file or the options change, and, where avr-gcc is, the same library must build for an
-# ATmega328P with its tables in program memory.
+# when the font file or the options change (with Ninja where it is, and with Makefiles), and, where
+# avr-gcc is, the same library must build for an ATmega328P with its tables in program memory.
 #
 # Usage: package_test.sh CMAKE BUILD_DIR SAMPLE_DIR FONT [AVR_GCC]
 set -euo pipefail
@@ -44,7 +44,8 @@ configure
 ! made || fail "configuring again with the same options made the font files again"
 touch "$root/face.ttf"
 made || fail "a changed font file did not make the font files again"
-configure -DSAMPLE_CHARS="0123456789:."
+# A character given twice is drawn once: the repeated ":" does not fail the build.
+configure -DSAMPLE_CHARS="0123456789:.:"
 made || fail "changed characters did not make the font files again"
 [ "$(head -1 <<<"$("$host/show")")" = "$(expected "0123456789:.")" ] || fail "the new characters' tables differ"
 # The face's own advances: the command line's table, read from its C source.
@@ -54,6 +55,25 @@ advances=$("$prefix/bin/digitstrip-cli" export --font-file "$root/face.ttf" --si
     --advance glyph --form none --name clock_font --c-source - |
     sed -n '/clock_font_advances\[12\] = {/,/}/p' | tr -d '\n' | sed 's/.*{ *//; s/, *}.*//; s/, */ /g')
 [ "$(sed -n 3p <<<"$("$host/show")")" = "$advances" ] || fail "the advances differ from the command line's: $advances"
+
+# The Makefile generator, for which a step whose files keep their times when their bytes stay the same
+# looks out of date until its stamp says that it ran: a touched font file makes the files once, leaves
+# their times alone, and the next build makes nothing.
+makefiles=$root/makefiles
+"$cmake" -S "$sample" -B "$makefiles" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DSAMPLE_FONT="$root/face.ttf" >"$root/configure.log" 2>&1 || { cat "$root/configure.log" >&2; exit 1; }
+# Builds and prints how often the font's files were made.
+runs() { "$cmake" --build "$makefiles" >"$root/build.log" 2>&1 || { cat "$root/build.log" >&2; exit 1; }
+    grep -c "making the font files of clock-font" "$root/build.log" || true; }
+[ "$(runs)" = 1 ] || fail "with Makefiles, the first build did not make the font files once"
+source_time=$(stat -c %y "$makefiles/digitstrip/clock-font/clock_font.c")
+touch "$root/face.ttf"
+n=$(runs)
+[ "$n" = 1 ] || fail "with Makefiles, a changed font file made the font files $n times, not once"
+[ "$(stat -c %y "$makefiles/digitstrip/clock-font/clock_font.c")" = "$source_time" ] ||
+    fail "with Makefiles, a font file made again with the same bytes got a new time"
+n=$(runs)
+[ "$n" = 0 ] || fail "with Makefiles, a build after the font file changed made the font files again ($n times)"
 
 if [ -n "$avr" ]; then
     "$cmake" -S "$sample" -B "$root/avr" "${generator[@]}" -DCMAKE_PREFIX_PATH="$prefix" \
