@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 /* Reads an LVGL font in the library's text format (lv_font_fmt_txt, one bit per pixel, plain bitmaps)
- * as the library finds and draws its glyphs, and prints the line and, for every code point its
+ * as the library finds and draws its glyphs (as LVGL 8 or as LVGL 9 does, by the lvgl.h it is built
+ * with), and prints the line and, for every code point its
  * character maps find a glyph for, the code point, the advance in whole pixels and each ink pixel
  * from the top-left of the line:
  *     line_height base_line
@@ -42,16 +43,28 @@ const void* lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t* g_dsc, lv_draw_buf_t
 }
 #endif
 
-/* The glyph of a character, 0 for none: the first map whose range holds it, a run of consecutive
- * characters or a sorted list of their distances from the range's start. */
+/* The glyph descriptions the font's source defines, counted. */
+#define DESCRIPTIONS_OF(font) DESCRIPTIONS_OF_NAME(font)
+#define DESCRIPTIONS_OF_NAME(font) font##_glyph_dsc
+static const unsigned kDescriptions = sizeof DESCRIPTIONS_OF(FONT) / sizeof DESCRIPTIONS_OF(FONT)[0];
+
+/* The glyph of a character, 0 for none: the first map whose range holds it decides, a run of
+ * consecutive characters or a sorted list of their distances from the range's start. LVGL 8 takes a
+ * range to hold one code point more than its length, LVGL 9 does not. */
 static uint32_t GlyphOf(const lv_font_fmt_txt_dsc_t* dsc, uint32_t letter) {
     unsigned i;
     for (i = 0; i < dsc->cmap_num; ++i) {
         const lv_font_fmt_txt_cmap_t* map = &dsc->cmaps[i];
         const uint32_t rcp = letter - map->range_start;
+#if LVGL_VERSION_MAJOR == 8
+        if (letter < map->range_start || rcp > map->range_length) {
+            continue;
+        }
+#else
         if (letter < map->range_start || rcp >= map->range_length) {
             continue;
         }
+#endif
         if (map->type == LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY) {
             return map->glyph_id_start + rcp;
         }
@@ -69,7 +82,7 @@ static uint32_t GlyphOf(const lv_font_fmt_txt_dsc_t* dsc, uint32_t letter) {
             if (low < map->list_length && map->unicode_list[low] == rcp) {
                 return map->glyph_id_start + low;
             }
-            continue;
+            return 0;
         }
         fprintf(stderr, "map %u: a type this reader does not know\n", i);
         return 0;
@@ -98,7 +111,15 @@ int main(void) {
         if (id == 0) {
             continue;
         }
+        if (id >= kDescriptions) {
+            fprintf(stderr, "U+%04lX finds glyph %lu of %u\n", (unsigned long)letter, (unsigned long)id,
+                    kDescriptions - 1);
+            return 1;
+        }
         glyph = &dsc->glyph_dsc[id];
+        if (glyph->adv_w == 0 && glyph->box_w == 0 && glyph->box_h == 0) {
+            continue; /* draws nothing and does not advance: as good as none */
+        }
         top = (long)font->line_height - font->base_line - glyph->box_h - glyph->ofs_y;
         printf("%lx %lu", (unsigned long)letter, ((unsigned long)glyph->adv_w + 8) >> 4);
         for (y = 0; y < glyph->box_h; ++y) {

@@ -92,20 +92,32 @@ bool NeedsLarge(const LvglGlyph& glyph) {
 // the map's first, less than 65535 apart. A map of consecutive characters whose glyphs are found
 // through a table of offsets (LVGL's full format 0) is never made: a character missing from it would
 // find the map's first glyph.
+//
+// LVGL 8 takes the code point just past a map's end as inside the map. For a run that finds the glyph
+// after the run's last: right when the next map starts there, so a run followed by a gap gets a blank
+// glyph description after its glyphs (counted as kGlyphSize). In a sparse map it finds no glyph and
+// looks no further, so a sparse map never ends right before the next character.
 std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) {
     constexpr std::int64_t kMapSize = 16;
     constexpr std::int64_t kSparseEntry = 2;
+    constexpr std::int64_t kGlyphSize = 8;
     constexpr std::size_t kLongestRun = 256;
     constexpr char32_t kWidestSparse = 0xFFFE; // the map's length is 16 bits
     const std::size_t count = codes.size();
+    const auto gapAfter = [&codes, count](std::size_t i) {
+        return i + 1 == count || codes[i + 1] != codes[i] + 1;
+    };
     // size[i]: the least size of the maps of the first i characters; start[i] where the last of them
     // starts, run[i] whether it is a run.
     std::vector<std::int64_t> size(count + 1, 0);
     std::vector<std::size_t> start(count + 1, 0);
     std::vector<bool> run(count + 1, false);
-    // The starts a sparse map ending at the character may have, the least size[j] - 2 j first; among
-    // equals the first start, which keeps the maps as few as the size allows.
+    // The starts a map ending at the character may have, the least key first; among equals the first
+    // start, which keeps the maps as few as the size allows. A sparse map's key is size[j] - 2 j, a
+    // run's size[j] (which can fall as characters are added: a sparse map may not end where the next
+    // character follows on).
     std::deque<std::size_t> sparseStarts;
+    std::deque<std::size_t> runStarts;
     const auto sparseKey = [&size](std::size_t j) {
         return size[j] - kSparseEntry * static_cast<std::int64_t>(j);
     };
@@ -113,6 +125,7 @@ std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) 
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && codes[i] != codes[i - 1] + 1) {
             runStart = i;
+            runStarts.clear();
         }
         while (!sparseStarts.empty() && sparseKey(sparseStarts.back()) > sparseKey(i)) {
             sparseStarts.pop_back();
@@ -121,12 +134,20 @@ std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) 
         while (codes[i] - codes[sparseStarts.front()] > kWidestSparse) {
             sparseStarts.pop_front();
         }
+        while (!runStarts.empty() && size[runStarts.back()] > size[i]) {
+            runStarts.pop_back();
+        }
+        runStarts.push_back(i);
+        while (runStarts.front() < std::max(runStart, i + 1 >= kLongestRun ? i + 1 - kLongestRun : 0)) {
+            runStarts.pop_front();
+        }
         const std::size_t sparseFrom = sparseStarts.front();
         const std::int64_t sparseSize =
-            size[sparseFrom] + kMapSize + kSparseEntry * static_cast<std::int64_t>(i - sparseFrom + 1);
-        // The sizes never fall as characters are added, so the run starts as early as it may.
-        const std::size_t runFrom = std::max(runStart, i + 1 >= kLongestRun ? i + 1 - kLongestRun : 0);
-        const std::int64_t runSize = size[runFrom] + kMapSize;
+            gapAfter(i)
+                ? size[sparseFrom] + kMapSize + kSparseEntry * static_cast<std::int64_t>(i - sparseFrom + 1)
+                : std::numeric_limits<std::int64_t>::max();
+        const std::size_t runFrom = runStarts.front();
+        const std::int64_t runSize = size[runFrom] + kMapSize + (gapAfter(i) ? kGlyphSize : 0);
         const bool useRun = runSize < sparseSize || (runSize == sparseSize && runFrom <= sparseFrom);
         size[i + 1] = useRun ? runSize : sparseSize;
         start[i + 1] = useRun ? runFrom : sparseFrom;
@@ -138,9 +159,9 @@ std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) 
         LvglCharacterMap map;
         map.start = codes[from];
         map.length = codes[end - 1] - codes[from] + 1;
-        map.firstGlyph = from + 1;
         map.count = end - from;
         map.type = run[end] ? LvglMapType::Format0Tiny : LvglMapType::SparseTiny;
+        map.blankAfter = run[end] && gapAfter(end - 1);
         if (!run[end]) {
             for (std::size_t n = from; n < end; ++n) {
                 map.offsets.push_back(static_cast<std::uint16_t>(codes[n] - map.start));
@@ -224,7 +245,25 @@ LvglFontData LvglFontPacker::Finish() {
     }
     m_bitmaps = {};
     m_inSet = {};
-    m_data.maps = SplitIntoMaps(codes);
+    LvglFontData& data = m_data;
+    data.maps = SplitIntoMaps(codes);
+    // The glyphs of each map in a row, a blank description after a run that a gap follows.
+    std::vector<LvglGlyph> described;
+    described.reserve(data.glyphs.size() + data.maps.size());
+    std::size_t next = 0;
+    for (LvglCharacterMap& map : data.maps) {
+        map.firstGlyph = described.size() + 1;
+        described.insert(described.end(), data.glyphs.begin() + static_cast<std::ptrdiff_t>(next),
+                         data.glyphs.begin() + static_cast<std::ptrdiff_t>(next + map.count));
+        next += map.count;
+        if (map.blankAfter) {
+            LvglGlyph blank;
+            blank.code = map.start + map.length;
+            blank.pastRun = true;
+            described.push_back(blank);
+        }
+    }
+    data.glyphs = std::move(described);
     return std::move(m_data);
 }
 
@@ -269,9 +308,12 @@ std::string WriteLvglFont(const LvglFontData& data) {
     text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + font + "_bitmap[] = {\n";
     for (std::size_t n = 0; n < data.glyphs.size(); ++n) {
         const std::size_t from = data.glyphs[n].bitmapIndex;
+        std::size_t after = n + 1;
+        for (; after < data.glyphs.size() && data.glyphs[after].pastRun; ++after) {
+        }
         const std::size_t to =
-            n + 1 < data.glyphs.size() ? data.glyphs[n + 1].bitmapIndex : data.bitmaps.size();
-        if (from == to) {
+            after < data.glyphs.size() ? data.glyphs[after].bitmapIndex : data.bitmaps.size();
+        if (data.glyphs[n].pastRun || from == to) {
             continue;
         }
         text += "    /* " + CharacterTitle(data.glyphs[n].code) + " */\n";
@@ -291,7 +333,7 @@ std::string WriteLvglFont(const LvglFontData& data) {
                 ", .adv_w = " + std::to_string(glyph.advance) + ", .box_w = " + std::to_string(glyph.width) +
                 ", .box_h = " + std::to_string(glyph.height) + ", .ofs_x = " + std::to_string(glyph.xOffset) +
                 ", .ofs_y = " + std::to_string(glyph.yOffset) + "}, /* " + CharacterTitle(glyph.code) +
-                " */\n";
+                (glyph.pastRun ? ", not in the font: LVGL 8 finds this past the run before" : "") + " */\n";
     }
     text += "};\n\n";
 

@@ -25,6 +25,9 @@ struct LvglGlyph {
     int height = 0;
     std::int64_t xOffset = 0; // the box's left from the pen
     std::int64_t yOffset = 0; // the box's bottom above the baseline (below when negative)
+    // A blank description after a run that a gap follows, for code, the code point past the run, which
+    // LVGL 8 takes as the run's: it finds no ink and no advance there, not the next glyph or none.
+    bool pastRun = false;
 };
 // How a map finds a glyph: a run of consecutive characters, their glyphs in a row (format 0, tiny), or
 // characters with gaps between them, listed by their distance from the map's start (sparse, tiny).
@@ -36,6 +39,7 @@ struct LvglCharacterMap {
     std::size_t count = 0;      // its characters
     LvglMapType type = LvglMapType::Format0Tiny;
     std::vector<std::uint16_t> offsets; // sparse: each character's distance from start
+    bool blankAfter = false;            // a run that a gap follows: a blank glyph after its last
 };
 struct LvglFontData {
     DrawingNote note;
@@ -44,7 +48,8 @@ struct LvglFontData {
     std::int64_t baseLine = 0; // rows of the cell below the baseline (base_line)
     bool ownAdvances = false;  // each glyph advances by its own amount, not the cell's width
     std::vector<std::uint8_t> bitmaps;
-    std::vector<LvglGlyph> glyphs; // by code point: glyph n + 1 of the font
+    std::vector<LvglGlyph>
+        glyphs; // by code point, glyph 1 first, with a blank one after a run that a gap follows
     std::vector<LvglCharacterMap> maps;
     // A glyph or a bitmap index beyond the compact glyph description (a box over 255 pixels, offsets
     // beyond -128..127, an advance of 256 pixels or more, more than 1 MiB of bitmaps): the file then

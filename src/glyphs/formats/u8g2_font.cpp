@@ -152,8 +152,9 @@ private:
 
 // The runs as the library decodes them: a pair of a blank and an ink count, in zeroBits and oneBits
 // bits, then a bit that is 1 to draw the same pair again and 0 to read a new one (0 after the last).
-// Runs too long for their bits are split as bdfconv splits them: whole blank runs first, each with no
-// ink, then whole ink runs, the first after what is left of the blank one.
+// Only a run longer than its bits hold is split, as bdfconv splits it: whole blank runs first, each with
+// no ink, then whole ink runs, the first after what is left of the blank one. A run that fills its bits
+// exactly stays one pair.
 void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
     const int longestBlank = (1 << zeroBits) - 1;
     const int longestInk = (1 << oneBits) - 1;
@@ -175,10 +176,10 @@ void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int 
     for (const std::pair<int, int>& run : runs) {
         int blank = run.first;
         int inked = run.second;
-        for (; blank >= longestBlank; blank -= longestBlank) {
+        for (; blank > longestBlank; blank -= longestBlank) {
             add(longestBlank, 0);
         }
-        for (; inked >= longestInk; inked -= longestInk) {
+        for (; inked > longestInk; inked -= longestInk) {
             add(blank, longestInk);
             blank = 0;
         }

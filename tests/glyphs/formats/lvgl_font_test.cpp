@@ -183,10 +183,15 @@ TEST(LvglFont, SplitsTheCharactersIntoTheSmallestMaps) {
         {"a clock's characters: one sparse map beats three runs", U"0123456789:.-\u00B0",
          "sparse 2d+132 @1 #14 0 1 3 4 5 6 7 8 9 10 11 12 13 131"},
         {"above U+00FF with gaps", kGapped,
-         "sparse 100+33 @1 #6 0 1 2 3 16 32; run 410+10 @7 #10; run 1f600+1 @17 #1"},
+         "sparse 100+794 @1 #16 0 1 2 3 16 32 784 785 786 787 788 789 790 791 792 793; sparse 1f600+1 @17 #1 "
+         "0"},
         {"two far apart: a sparse map beats two runs", U"A\u4E00", "sparse 41+19904 @1 #2 0 19903"},
         {"two rows of ten far apart: two runs beat a sparse map", range(0x30, 0x39) + range(0x4E00, 0x4E09),
-         "run 30+10 @1 #10; run 4e00+10 @11 #10"},
+         "run 30+10 @1 #10; run 4e00+10 @12 #10"},
+        // LVGL 8 takes the code point past a sparse map as the map's: no sparse map ends right before
+        // the next character, so "0" and U+00A0 cannot share one.
+        {"a sparse map before a run", U"0" + range(0xA0, 0x1A0),
+         "sparse 30+1 @1 #1 0; run a0+256 @2 #256; sparse 1a0+1 @258 #1 0"},
         // As small either way: the last map starts as early as it can.
         {"300 in a row: a run holds 256", range(0x4E00, 0x4E00 + 299),
          "run 4e00+44 @1 #44; run 4e2c+256 @45 #256"},
@@ -200,6 +205,116 @@ TEST(LvglFont, SplitsTheCharactersIntoTheSmallestMaps) {
         state.cell = {4, 4};
         state.characters = c.characters;
         EXPECT_EQ(MapsText(PackLvglFont(CellsOf(cells), state, "f", 3).maps), c.maps);
+    }
+}
+
+// The glyph LVGL finds for a code point, 0 for none, as its text format's character maps are read:
+// the first map whose range holds the code point decides, a run by its distance from the start, a
+// sparse map by finding that distance in its list. LVGL 8 takes a range to hold one code point more,
+// its start plus its length.
+std::size_t FoundGlyph(const LvglFontData& data, char32_t c, int version) {
+    for (const LvglCharacterMap& map : data.maps) {
+        if (c < map.start || c - map.start > map.length || (version >= 9 && c - map.start == map.length)) {
+            continue;
+        }
+        const std::uint32_t distance = c - map.start;
+        if (map.type == LvglMapType::Format0Tiny) {
+            return map.firstGlyph + distance;
+        }
+        const auto at = std::lower_bound(map.offsets.begin(), map.offsets.end(), distance);
+        return at != map.offsets.end() && *at == distance
+                   ? map.firstGlyph + static_cast<std::size_t>(at - map.offsets.begin())
+                   : 0;
+    }
+    return 0;
+}
+
+// Asked for every code point in and around the font, LVGL 8 and 9 find each character's own glyph and,
+// for any other code point, none or a blank description that neither draws nor advances: never the
+// next character's glyph, and never one past the descriptions' end.
+TEST(LvglFont, EveryCodePointFindsItsOwnGlyphOrNone) {
+    const auto range = [](char32_t first, char32_t last) {
+        CharacterSet set;
+        for (char32_t c = first; c <= last; ++c) {
+            set.push_back(c);
+        }
+        return set;
+    };
+    const struct {
+        const char* what;
+        CharacterSet characters;
+    } cases[] = {
+        {"digits", CharacterSet(kDigits)},
+        {"95 ASCII and U+00A0", range(0x20, 0x7E) + U" "},
+        {"a sparse map before a run", U"0" + range(0xA0, 0x1A0)},
+        {"a clock's characters", U"0123456789:.-°"},
+        {"above U+00FF with gaps", kGapped},
+        {"300 in a row", range(0x4E00, 0x4E00 + 299)},
+        {"two rows of ten far apart", range(0x30, 0x39) + range(0x4E00, 0x4E09)},
+    };
+    for (const auto& c : cases) {
+        std::vector<TBitmap> cells = PatternCells(c.characters.size(), {4, 4});
+        DrawingState state;
+        state.cell = {4, 4};
+        state.characters = c.characters;
+        const LvglFontData data = PackLvglFont(CellsOf(cells), state, "f", 3);
+        const CodeOrder order = CodeOrderOf(c.characters);
+        for (const int version : {8, 9}) {
+            SCOPED_TRACE(std::string(c.what) + ", LVGL " + std::to_string(version));
+            int wrong = 0;
+            for (char32_t code = order.first - 2; code <= order.last + 2 && wrong < 5; ++code) {
+                const std::size_t id = FoundGlyph(data, code, version);
+                const bool inSet = c.characters.find(code) != CharacterSet::npos;
+                if (id > data.glyphs.size()) {
+                    ADD_FAILURE() << CodeHex(code) << ": glyph " << id << " of " << data.glyphs.size();
+                    ++wrong;
+                    continue;
+                }
+                const LvglGlyph* glyph = id == 0 ? nullptr : &data.glyphs[id - 1];
+                const bool own = glyph != nullptr && !glyph->pastRun && glyph->code == code;
+                const bool none =
+                    glyph == nullptr || (glyph->pastRun && glyph->advance == 0 && glyph->width == 0);
+                if (inSet ? !own : !none) {
+                    ADD_FAILURE() << CodeHex(code) << " finds glyph " << id
+                                  << (glyph != nullptr ? " of " + CodeHex(glyph->code) : std::string());
+                    ++wrong;
+                }
+            }
+        }
+    }
+}
+
+// The compact glyph description holds an advance of 12 bits of sixteenths (255 pixels and 15/16), a box
+// of 255 x 255 and offsets of -128 to 127; a font that needs more says that it needs
+// LV_FONT_FMT_TXT_LARGE. Each row's glyph is one pixel, so only the field named can call for it.
+TEST(LvglFont, NeedsTheLargeDescriptionsOnlyForWhatTheCompactOnesCannotHold) {
+    const struct {
+        const char* what;
+        CellGeometry cell;
+        image::TPoint pixel;
+        std::vector<GlyphPen> pens;
+        bool large;
+    } cases[] = {
+        {"a cell 255 wide", {255, 8}, {0, 0}, {}, false},
+        {"a cell 256 wide: the advance", {256, 8}, {0, 0}, {}, true},
+        {"an advance of 256 in a narrow cell", {8, 8}, {0, 0}, {{0, 256}}, true},
+        {"ink 127 right of the pen", {200, 8}, {127, 0}, {{0, 8}}, false},
+        {"ink 128 right of the pen", {200, 8}, {128, 0}, {{0, 8}}, true},
+        {"ink ending 128 below the baseline", {8, 300}, {0, 136}, {}, false},
+        {"ink ending 129 below the baseline", {8, 300}, {0, 137}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TBitmap> cells(1);
+        cells[0].SetSize(c.cell.width, c.cell.height);
+        cells[0].SetPixel(c.pixel.X, c.pixel.Y, image::kBlack);
+        DrawingState state;
+        state.cell = c.cell;
+        state.characters = U"A";
+        const LvglFontData data = PackLvglFont(CellsOf(cells), state, "f", 9, {}, c.pens);
+        EXPECT_EQ(data.large, c.large);
+        EXPECT_EQ(WriteLvglFont(data).find("#if LV_FONT_FMT_TXT_LARGE == 0\n#error ") != std::string::npos,
+                  c.large);
     }
 }
 

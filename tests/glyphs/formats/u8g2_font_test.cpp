@@ -147,6 +147,70 @@ TEST_F(U8g2FontOfAFace, DecodesToTheCellsItCameFrom) {
     }
 }
 
+// A font takes the bytes the format's description gives for the smallest run widths, never more than
+// the format's own converter makes from the same bitmaps. A run is split only when it is longer than
+// its field holds: a blank run of exactly 2^m0 - 1 pixels before ink is one pair.
+TEST_F(U8g2FontOfAFace, TakesTheBytesTheFormatGives) {
+    // "..#" / "..." / "#..": the runs (2 blank, 1 ink), (3, 1), (2, 0). With 2-bit runs: a pair of 4 bits,
+    // two more of 1 + 4 (the bit before each says "not the same pair again"), and the closing 0: 15
+    // bits. The fields: width 3 and height 3 in 2 bits each, x 0 and y 0 in 1 bit each (signed), the
+    // advance 3 in 3 bits (signed): 9 bits. 24 bits are 3 bytes, with the code point and the size 5.
+    // The font: the 23-byte header, the glyph, the 2 bytes that end the glyphs up to U+00FF, the table
+    // of one entry (4 bytes) and the 2 bytes that end the glyphs above it: 36 bytes. Splitting the
+    // blank run of 3 would take 5 more bits (or wider runs): 37.
+    std::vector<TBitmap> corners(1);
+    corners[0].SetSize(3, 3);
+    corners[0].SetPixel(2, 0, image::kBlack);
+    corners[0].SetPixel(0, 2, image::kBlack);
+    DrawingState cornerState;
+    cornerState.cell = {3, 3};
+    cornerState.characters = U"A";
+    const U8g2FontData cornerFont = PackU8g2Font(CellsOf(corners), cornerState, "f", 3);
+    EXPECT_EQ(cornerFont.bytes.size(), 36U);
+    EXPECT_EQ(U8g2FontReader(cornerFont.bytes).Header().zeroBits, 2);
+
+    // DejaVu Sans Mono at 6 points in 6 x 8 cells, the 95 printable ASCII characters: the format's own
+    // converter makes 824 bytes of these bitmaps.
+    DrawingState mono;
+    mono.face = "DejaVu Sans Mono";
+    mono.size = 6;
+    mono.cell = {6, 8};
+    mono.characters = Range(U' ', U'~');
+    std::vector<TBitmap> cells(mono.characters.size());
+    DrawCells(mono, CellsOf(cells), m_renderer);
+    const U8g2FontData monoFont = PackU8g2Font(CellsOf(cells), mono, "f", BaselineRow(mono, m_renderer));
+    EXPECT_LE(monoFont.bytes.size(), 824U);
+}
+
+// Above U+00FF the table has an entry for each 100 glyphs; a block ends after 101 of them, as the
+// format's converter makes it, and the last block holds the rest: for 202 glyphs two entries, one to
+// the first block (just past the table) ending at its 101st glyph, and the last, 0xFFFF, past it.
+TEST(U8g2Font, TheUnicodeTableHasAnEntryForEach101Glyphs) {
+    DrawingState state;
+    state.cell = {4, 4};
+    state.characters = Range(0x100, 0x100 + 201);
+    std::vector<TBitmap> cells(state.characters.size());
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        cells[n].SetSize(4, 4);
+        cells[n].SetPixel(static_cast<int>(n % 4), static_cast<int>(n / 4 % 4), image::kBlack);
+    }
+    const U8g2FontData data = PackU8g2Font(CellsOf(cells), state, "f", 4);
+    ASSERT_EQ(data.glyphs.size(), 202U);
+    const auto word = [&data](std::size_t at) {
+        return data.bytes[at] << 8 | data.bytes[at + 1];
+    };
+    const std::size_t table = data.unicodeTable;
+    EXPECT_EQ(word(table), 8);               // to the first block, past the table's two entries
+    EXPECT_EQ(word(table + 2), 0x100 + 100); // the first block's last code point
+    EXPECT_EQ(static_cast<std::size_t>(word(table + 4)), data.glyphs[101].offset - data.glyphs[0].offset);
+    EXPECT_EQ(word(table + 6), 0xFFFF);
+    EXPECT_EQ(data.glyphs[0].offset, table + 8);
+    const U8g2FontReader reader(data.bytes);
+    for (const char32_t code : {char32_t{0x100}, char32_t{0x164}, char32_t{0x165}, char32_t{0x1C9}}) {
+        EXPECT_TRUE(reader.Glyph(code).has_value()) << CodeHex(code);
+    }
+}
+
 // Cells advance by the cell's width from its left edge, or each by its own amount from its own pen
 // when given one; either way the file says which, and the bytes stay the glyphs'.
 TEST(U8g2Font, GlyphsStandFromTheCellsOrTheirOwnPens) {
