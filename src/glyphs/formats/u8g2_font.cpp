@@ -155,21 +155,15 @@ private:
 // Only a run longer than its bits hold is split, as bdfconv splits it: whole blank runs first, each with
 // no ink, then whole ink runs, the first after what is left of the blank one. A run that fills its bits
 // exactly stays one pair.
-void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
+template <typename Take>
+void ForEachPair(const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits, Take take) {
     const int longestBlank = (1 << zeroBits) - 1;
     const int longestInk = (1 << oneBits) - 1;
     bool first = true;
     std::pair<int, int> last;
     const auto add = [&](int blank, int inked) {
-        if (!first && last == std::pair{blank, inked}) {
-            bits.Add(1, 1);
-            return;
-        }
-        if (!first) {
-            bits.Add(1, 0);
-        }
-        bits.Add(zeroBits, static_cast<unsigned>(blank));
-        bits.Add(oneBits, static_cast<unsigned>(inked));
+        const bool repeat = !first && last == std::pair{blank, inked};
+        take(blank, inked, repeat, first);
         first = false;
         last = {blank, inked};
     };
@@ -187,7 +181,31 @@ void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int 
             add(blank, inked);
         }
     }
+}
+
+void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
+    ForEachPair(runs, zeroBits, oneBits, [&](int blank, int inked, bool repeat, bool first) {
+        if (repeat) {
+            bits.Add(1, 1);
+            return;
+        }
+        if (!first) {
+            bits.Add(1, 0);
+        }
+        bits.Add(zeroBits, static_cast<unsigned>(blank));
+        bits.Add(oneBits, static_cast<unsigned>(inked));
+    });
     bits.Add(1, 0);
+}
+
+// The bits AddRuns writes for the runs, counted without writing them: the width search tries every
+// pair of run widths on every glyph.
+std::size_t RunBits(const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
+    std::size_t total = 1;
+    const auto pairBits = static_cast<std::size_t>(zeroBits + oneBits);
+    ForEachPair(runs, zeroBits, oneBits,
+                [&](int, int, bool repeat, bool first) { total += repeat ? 1 : (first ? 0 : 1) + pairBits; });
+    return total;
 }
 
 // A glyph's bytes: its code point, the bytes it takes, its fields and its runs.
@@ -209,6 +227,14 @@ std::vector<std::uint8_t> Encode(const U8g2Prepared& prepared, const FieldBits& 
     AddRuns(bits, prepared.runs, zeroBits, oneBits);
     bytes[glyph.code > 0xFF ? 2 : 1] = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 0xFF));
     return bytes;
+}
+
+// The number of bytes Encode gives the glyph.
+std::size_t EncodedSize(const U8g2Prepared& prepared, const FieldBits& fields, int zeroBits, int oneBits) {
+    const std::size_t fieldBits = static_cast<std::size_t>(fields.width + fields.height + fields.xOffset +
+                                                           fields.yOffset + fields.advance);
+    return (prepared.glyph.code > 0xFF ? 3 : 2) +
+           (fieldBits + RunBits(prepared.runs, zeroBits, oneBits) + 7) / 8;
 }
 
 void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value) {
@@ -275,7 +301,7 @@ U8g2FontData U8g2FontPacker::Finish() {
         for (int one = kFewestRunBits; one <= kMostInkRunBits; ++one) {
             std::size_t total = 0;
             for (const U8g2Prepared& prepared : glyphs) {
-                total += Encode(prepared, fields, zero, one).size();
+                total += EncodedSize(prepared, fields, zero, one);
             }
             if (total < fewest) {
                 fewest = total;
