@@ -385,9 +385,13 @@ constexpr OptionEntry kOptions[] = {
      .value = "PATH",
      .verbs = kDrawing,
      .help = "make the faces of a font file available for this run (may be\n"
-             "repeated); a missing or unreadable file fails with\n"
-             "\"Cannot open file PATH\", a file holding no font with\n"
-             "\"Not a font file: PATH\"",
+             "repeated); a family the files hold is drawn from them alone, a\n"
+             "style they lack made up from their face (the header says\n"
+             "'bold (drawn from the regular face)') or, when only a bold or\n"
+             "italic face could draw it, refused; a missing or unreadable\n"
+             "file fails with \"Cannot open file PATH\", a file holding no\n"
+             "font with \"Not a font file: PATH\", one cut short with \"Not a\n"
+             "whole font file: PATH (table 'post' ends past the file's end)\"",
      .apply = Append<&ExportOptions::fontFiles>},
     {.name = "font-file",
      .value = "PATH",
@@ -405,9 +409,10 @@ constexpr OptionEntry kOptions[] = {
              "pixels, draw at 8 points (at least one pixel); a face\n"
              "with fixed bitmap sizes only (PCF, BDF, bitmap OpenType) is\n"
              "drawn from its strike of |N x dpi / 72| pixels (rounded; size\n"
-             "10 at 96 dpi is 13 px), pixel for pixel, and any other size\n"
-             "fails with 'Face \"NAME\" has bitmap sizes 10, 13 and 20 px\n"
-             "only' ('digitstrip-cli faces --sizes' lists them)",
+             "10 at 96 dpi is 13 px; at 72 dpi a point is a pixel), pixel for\n"
+             "pixel, and any other size fails with '\"NAME\" has bitmap sizes\n"
+             "13, 15 and 18 px only: ask for one in pixels with --dpi 72\n"
+             "--size 18' ('digitstrip-cli faces --sizes' lists them)",
      .apply = SetSize},
     {.name = "bold",
      .verbs = kDrawing,

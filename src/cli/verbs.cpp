@@ -22,6 +22,7 @@
 #include "image/bmp_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -165,9 +166,19 @@ void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& ren
     if (sizes.empty()) {
         return;
     }
-    if (!std::binary_search(sizes.begin(), sizes.end(),
-                            fonts::StrikePixelsForSize(state.size, renderer.Dpi()))) {
-        throw base::Failure("Face \"" + state.face + "\" has bitmap sizes " + SizeList(sizes) + " px only");
+    const std::int64_t asked = fonts::StrikePixelsForSize(state.size, renderer.Dpi());
+    if (!std::binary_search(sizes.begin(), sizes.end(), asked)) {
+        // A strike's size is its pixel height, which points at 96 dpi rarely come to (18 px is no whole
+        // point size): at 72 dpi a point is a pixel. The strike suggested is the one that would be drawn.
+        std::int64_t nearest = sizes.front();
+        for (const std::int64_t size : sizes) {
+            if (std::abs(size - asked) < std::abs(nearest - asked)) {
+                nearest = size;
+            }
+        }
+        throw base::Failure("\"" + state.face + "\" has bitmap sizes " + SizeList(sizes) +
+                            " px only: ask for one in pixels with --dpi 72 --size " +
+                            std::to_string(nearest));
     }
 }
 
@@ -240,9 +251,24 @@ std::optional<std::string> FaceFromFilesAlone(const ExportOptions& options, font
     }
     std::optional<std::string> family =
         options.face ? faces->Family(fonts::TrimFaceName(*options.face)) : faces->FirstFamily();
-    if (!family || faces->Find(fonts::TrimFaceName(*family), (options.state.style & image::fsBold) != 0,
-                               (options.state.style & image::fsItalic) != 0) == nullptr) {
+    if (!family) {
         return std::nullopt;
+    }
+    // A family the files hold is drawn from them, its styles made up where they lack one; a bold or
+    // italic face is never drawn as another style, nor is the system's face of that name drawn instead.
+    const bool bold = (options.state.style & image::fsBold) != 0;
+    const bool italic = (options.state.style & image::fsItalic) != 0;
+    if (!faces->Draw(fonts::TrimFaceName(*family), bold, italic)) {
+        const std::vector<fonts::FontFileFaces::Style> held = faces->Styles(fonts::TrimFaceName(*family));
+        std::string styles;
+        for (std::size_t n = 0; n < held.size(); ++n) {
+            styles += n == 0 ? "" : (n + 1 == held.size() ? " and " : ", ");
+            styles += held[n].bold && held[n].italic ? "bold italic" : held[n].bold ? "bold" : "italic";
+        }
+        const fonts::FontFileFaces::Style first = held.empty() ? fonts::FontFileFaces::Style{} : held.front();
+        throw base::Failure("The font files hold \"" + *family + "\" only in " + styles +
+                            ": ask for it with" + (first.bold ? " --bold" : "") +
+                            (first.italic ? " --italic" : "") + " (a style is not taken away)");
     }
     renderer.UseOnly(std::move(*faces));
     return family;
@@ -260,8 +286,14 @@ DrawnSet PlaceSet(const ExportOptions& options, fonts::FontTable& fontTable, fon
     }
     renderer.SetDpi(set.state.dpi);
     if (options.placement == Placement::Fit) {
+        // A bitmap face fits by its strikes, which are pixel heights: at 72 dpi every one is a size.
+        if (!renderer.BitmapSizes(glyphs::FontOf(set.state)).empty()) {
+            set.state.dpi = 72;
+            renderer.SetDpi(set.state.dpi);
+        }
         set.state.size = glyphs::FittingSize(set.state, renderer);
     }
+    set.state.styleOrigin = renderer.StyleOrigin(glyphs::FontOf(set.state));
     CheckBitmapSize(set.state, renderer);
     if (options.placement != Placement::Offset) {
         set.origins = glyphs::CentredOrigins(set.state, renderer);
@@ -477,8 +509,17 @@ std::string StripOutputName(const std::string& cellPath) {
 
 std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTable& fontTable,
                       FaceSizes sizes) {
+    // The strikes of a family the files hold are every strike of it in them, as a run draws it.
+    std::optional<fonts::FontFileFaces> fileFaces = sizes == FaceSizes::Shown && !fontFiles.empty()
+                                                        ? fonts::FontFileFaces::Read(fontFiles)
+                                                        : std::nullopt;
     RegisterFontFiles(fontFiles, fontTable);
     std::unique_ptr<fonts::TextRenderer> renderer;
+    std::unique_ptr<fonts::TextRenderer> filesRenderer;
+    if (fileFaces) {
+        filesRenderer = std::make_unique<fonts::TextRenderer>();
+        filesRenderer->UseOnly(*fileFaces);
+    }
     std::string text;
     for (const fonts::FaceEntry& face : fonts::ListFaces()) {
         // One face per line, whatever a font calls itself.
@@ -490,7 +531,9 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
             }
             image::TFont font;
             font.Name = fonts::TrimFaceName(face.name);
-            if (const std::vector<std::int64_t> strikes = renderer->BitmapSizes(font); !strikes.empty()) {
+            fonts::TextRenderer& drawing =
+                fileFaces && fileFaces->Family(font.Name) ? *filesRenderer : *renderer;
+            if (const std::vector<std::int64_t> strikes = drawing.BitmapSizes(font); !strikes.empty()) {
                 text += '\t' + SizeList(strikes) + " px";
             }
         }

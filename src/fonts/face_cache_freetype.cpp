@@ -116,6 +116,15 @@ void AddStrikes(FaceFile* file, std::vector<Strike>& strikes) {
     }
 }
 
+// Ascending by pixel height, one strike a height: the first file listed keeps it.
+void SortStrikes(std::vector<Strike>& strikes) {
+    std::stable_sort(strikes.begin(), strikes.end(),
+                     [](const Strike& a, const Strike& b) { return a.pixels < b.pixels; });
+    strikes.erase(std::unique(strikes.begin(), strikes.end(),
+                              [](const Strike& a, const Strike& b) { return a.pixels == b.pixels; }),
+                  strikes.end());
+}
+
 } // namespace
 
 FaceCache::FaceCache(FT_Library library) : m_library(library) {
@@ -219,13 +228,17 @@ bool FaceCache::MatchBitmap(std::string_view family, bool bold, bool italic, Fac
     if (strikes.empty()) {
         return false;
     }
-    // One strike a height: the first file listed keeps it.
-    std::stable_sort(strikes.begin(), strikes.end(),
-                     [](const Strike& a, const Strike& b) { return a.pixels < b.pixels; });
-    strikes.erase(std::unique(strikes.begin(), strikes.end(),
-                              [](const Strike& a, const Strike& b) { return a.pixels == b.pixels; }),
-                  strikes.end());
+    SortStrikes(strikes);
     choice.file = strikes.front().file;
+    // A style the family's strikes lack is drawn from the strikes matched, and said so.
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
+    choice.baseBold = weight >= FC_WEIGHT_DEMIBOLD;
+    choice.baseItalic = slant != FC_SLANT_ROMAN;
+    choice.embolden = bold && !choice.baseBold;
+    choice.slanted = italic && !choice.baseItalic;
     choice.strikes = std::move(strikes);
     choice.family = ListedName(match.get(), name);
     return true;
@@ -238,12 +251,7 @@ void FaceCache::UseOnly(FontFileFaces faces) {
 
 FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
     if (m_only) {
-        FaceChoice choice;
-        if (const FontFileFaces::Face* face = m_only->Find(std::string(family), bold, italic);
-            face != nullptr) {
-            choice.file = Open(face->path, face->index);
-        }
-        return choice;
+        return MatchOnly(family, bold, italic);
     }
     FcInit();
     // Built field by field: fontconfig's name parser depends on the locale and on escapes.
@@ -295,6 +303,10 @@ FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
     if (choice.file != nullptr && choice.file->bitmap) {
         choice.file = nullptr; // no outline face at all; a bitmap face stands only for its own family
     }
+    if (choice.file != nullptr) {
+        choice.baseBold = (choice.file->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        choice.baseItalic = (choice.file->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    }
     FcBool embolden = FcFalse;
     if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch) {
         choice.embolden = embolden != FcFalse;
@@ -306,6 +318,41 @@ FaceChoice FaceCache::Match(std::string_view family, bool bold, bool italic) {
             choice.slanted = true;
             choice.matrix = m;
         }
+    }
+    return choice;
+}
+
+FaceChoice FaceCache::MatchOnly(std::string_view family, bool bold, bool italic) {
+    FaceChoice choice;
+    const std::optional<FontFileFaces::Drawn> drawn = m_only->Draw(std::string(family), bold, italic);
+    if (!drawn || drawn->faces.empty()) {
+        return choice;
+    }
+    const FontFileFaces::Face& base = *drawn->faces.front();
+    choice.baseBold = bold && !drawn->emboldened;
+    choice.baseItalic = italic && !drawn->slanted;
+    choice.embolden = drawn->emboldened;
+    choice.slanted = drawn->slanted;
+    if (choice.slanted) {
+        choice.matrix.xy = kSyntheticSlant;
+    }
+    if (!base.bitmap) {
+        choice.file = Open(base.path, base.index);
+        if (choice.file != nullptr && choice.file->bitmap) {
+            choice.file = nullptr;
+        }
+        return choice;
+    }
+    std::vector<Strike> strikes;
+    for (const FontFileFaces::Face* face : drawn->faces) {
+        if (FaceFile* file = Open(face->path, face->index); file != nullptr && file->bitmap) {
+            AddStrikes(file, strikes);
+        }
+    }
+    if (!strikes.empty()) {
+        SortStrikes(strikes);
+        choice.file = strikes.front().file;
+        choice.strikes = std::move(strikes);
     }
     return choice;
 }

@@ -53,10 +53,18 @@ struct FaceChoice {
     // The family asked for as the face list names it, when the face found has that family; "" when
     // another face stands in (or fontconfig was not asked).
     std::string family;
+    // Styles made up: an outline face emboldened by em ÷ 24 and slanted by matrix; a strike overstruck
+    // one pixel to the right and sheared by kStrikeSlant.
     bool embolden = false;
     bool slanted = false; // whether matrix is to be applied
     FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+    // The face's own style, bold and italic, that made-up ones are drawn from.
+    bool baseBold = false;
+    bool baseItalic = false;
 };
+
+// FreeType's synthetic slant (FT_GlyphSlot_Oblique): x moves right by this much of y, in 16.16.
+inline constexpr FT_Fixed kSyntheticSlant = 0x0366A;
 
 class FaceCache {
 public:
@@ -83,6 +91,8 @@ private:
     // The family's bitmap face when the family asked for has one and no outlines: a bitmap face is
     // drawn as it is or not at all, never replaced by the closest outline face.
     bool MatchBitmap(std::string_view family, bool bold, bool italic, FaceChoice& choice);
+    // The match among the faces UseOnly gave (FontFileFaces::Draw).
+    FaceChoice MatchOnly(std::string_view family, bool bold, bool italic);
     FaceFile* Open(const std::string& path, int index);
 
     FT_Library m_library;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "base/utf.h"
+#include "fonts/font_file_check.h"
 #include "fonts/font_file_faces.h"
 
 #include <ft2build.h>
@@ -237,12 +238,31 @@ int SlantOfStyle(const std::string& style) {
     return -1;
 }
 
+// A bitmap face of an X font (PCF, BDF): its family as FreeType names it (FAMILY_NAME), bold and italic
+// from its flags (WEIGHT_NAME, SLANT).
+bool ReadBitmapFace(FT_Face face, FontFileFaces::Face& out) {
+    if (face->family_name == nullptr || *face->family_name == '\0') {
+        return false;
+    }
+    out.bitmap = true;
+    out.families = {Trimmed(face->family_name)};
+    out.english = {true};
+    out.weight = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 200 : 80;
+    out.slant = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ? 100 : 0;
+    return !out.families.front().empty();
+}
+
 // Reads one face; false when it is not one whose names and style this reading settles.
 bool ReadFace(FT_Face face, FontFileFaces::Face& out) {
-    if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) ||
+    const bool bitmap = !FT_IS_SCALABLE(face) && FT_HAS_FIXED_SIZES(face);
+    if (bitmap && !FT_IS_SFNT(face)) {
+        return ReadBitmapFace(face, out);
+    }
+    if (!FT_IS_SFNT(face) || (!FT_IS_SCALABLE(face) && !bitmap) || FT_HAS_MULTIPLE_MASTERS(face) ||
         face->units_per_EM == 0) {
         return false;
     }
+    out.bitmap = bitmap;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
     if (os2 == nullptr || os2->version == 0xFFFF || WidthFromClass(os2->usWidthClass) < 0) {
@@ -329,6 +349,7 @@ std::optional<FontFileFaces> FontFileFaces::Read(const std::vector<std::string>&
     const LibraryHandle library(raw);
     FontFileFaces faces;
     for (const std::string& path : paths) {
+        CheckWholeFontFile(path);
         FT_Long count = 1;
         for (FT_Long index = 0; index < count; ++index) {
             FT_Face opened = nullptr;
@@ -383,36 +404,83 @@ std::optional<std::string> FontFileFaces::Family(const std::string& name) const 
     return spelt;
 }
 
-const FontFileFaces::Face* FontFileFaces::Find(const std::string& family, bool bold, bool italic) const {
+namespace {
+
+bool IsBold(const FontFileFaces::Face& face) {
+    return face.weight >= 180; // OS/2 weight class 600 (semibold) on
+}
+
+bool IsItalic(const FontFileFaces::Face& face) {
+    return face.slant > 0;
+}
+
+} // namespace
+
+std::optional<FontFileFaces::Drawn> FontFileFaces::Draw(const std::string& family, bool bold,
+                                                        bool italic) const {
     const std::optional<std::string> key = AsciiMatchKey(family);
     if (!key) {
-        return nullptr;
+        return std::nullopt;
     }
     const double wantedWeight = bold ? 200 : 80;
     const int wantedSlant = italic ? 100 : 0;
-    const Face* best = nullptr;
-    const auto distances = [&](const Face& face) {
-        return std::array<double, 4>{static_cast<double>(std::abs(face.slant - wantedSlant)),
-                                     std::abs(face.weight - wantedWeight), std::abs(face.width - 100.0),
+    // Outline faces before bitmap ones, a face with the slant asked for before one with the weight, then
+    // the nearest slant, weight and width and the newest revision.
+    const auto rank = [&](const Face& face) {
+        return std::array<double, 7>{face.bitmap ? 1.0 : 0.0,
+                                     IsItalic(face) == italic ? 0.0 : 1.0,
+                                     IsBold(face) == bold ? 0.0 : 1.0,
+                                     static_cast<double>(std::abs(face.slant - wantedSlant)),
+                                     std::abs(face.weight - wantedWeight),
+                                     std::abs(face.width - 100.0),
                                      -static_cast<double>(face.revision)};
     };
+    const auto named = [&key](const Face& face) {
+        return std::any_of(face.families.begin(), face.families.end(), [&key](const std::string& f) {
+            const std::optional<std::string> own = AsciiMatchKey(f);
+            return own && *own == *key;
+        });
+    };
+    const Face* best = nullptr;
     for (const Face& face : m_faces) {
-        const bool named =
-            std::any_of(face.families.begin(), face.families.end(), [&key](const std::string& f) {
-                const std::optional<std::string> own = AsciiMatchKey(f);
-                return own && *own == *key;
-            });
-        if (named && (best == nullptr || distances(face) < distances(*best))) {
+        // A bold or italic face draws only a style that has it: no style is taken away.
+        if (!named(face) || (IsBold(face) && !bold) || (IsItalic(face) && !italic)) {
+            continue;
+        }
+        if (best == nullptr || rank(face) < rank(*best)) {
             best = &face;
         }
     }
-    // Only a face of exactly the style asked for settles it: for any other, the system might have a face
-    // of the family nearer the style, or make the style up (a bold from a regular face, a slant from an
-    // upright one), so it is left to the system.
-    if (best == nullptr || best->weight != wantedWeight || best->slant != wantedSlant || best->width != 100) {
-        return nullptr;
+    if (best == nullptr) {
+        return std::nullopt;
     }
-    return best;
+    Drawn drawn;
+    drawn.emboldened = bold && !IsBold(*best);
+    drawn.slanted = italic && !IsItalic(*best);
+    if (!best->bitmap) {
+        drawn.faces.push_back(best);
+        return drawn;
+    }
+    // Every strike of the family in the same style, from every file.
+    for (const Face& face : m_faces) {
+        if (face.bitmap && named(face) && IsBold(face) == IsBold(*best) &&
+            IsItalic(face) == IsItalic(*best)) {
+            drawn.faces.push_back(&face);
+        }
+    }
+    return drawn;
+}
+
+std::vector<FontFileFaces::Style> FontFileFaces::Styles(const std::string& family) const {
+    std::vector<Style> styles;
+    for (const Style style :
+         {Style{false, false}, Style{true, false}, Style{false, true}, Style{true, true}}) {
+        const std::optional<Drawn> drawn = Draw(family, style.bold, style.italic);
+        if (drawn && !drawn->emboldened && !drawn->slanted) {
+            styles.push_back(style);
+        }
+    }
+    return styles;
 }
 
 } // namespace fonts

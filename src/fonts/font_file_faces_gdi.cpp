@@ -17,9 +17,13 @@ std::optional<std::string> FontFileFaces::Family(const std::string& /*name*/) co
     return std::nullopt;
 }
 
-const FontFileFaces::Face* FontFileFaces::Find(const std::string& /*family*/, bool /*bold*/,
-                                               bool /*italic*/) const {
-    return nullptr;
+std::optional<FontFileFaces::Drawn> FontFileFaces::Draw(const std::string& /*family*/, bool /*bold*/,
+                                                        bool /*italic*/) const {
+    return std::nullopt;
+}
+
+std::vector<FontFileFaces::Style> FontFileFaces::Styles(const std::string& /*family*/) const {
+    return {};
 }
 
 } // namespace fonts

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/failure.h"
 #include "fonts/face_list.h"
+#include "fonts/font_file_check.h"
 #include "fonts/handles_fontconfig.h"
 #include "fonts/system_font_table.h"
 
@@ -94,6 +95,7 @@ std::string CheckFontFile(const std::string& path) {
     } else {
         base::ThrowCannotOpenFile(path, base::LastSystemError());
     }
+    CheckWholeFontFile(path);
     // Scanned as fontconfig scans a file it is given to add.
     const detail::FontSetHandle found(FcFontSetCreate());
     if (!found) {

@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "fonts/face_list.h"
 #include "fonts/faces_gdi.h"
+#include "fonts/font_file_check.h"
 #include "fonts/system_font_table.h"
 
 #include <algorithm>
@@ -253,6 +254,7 @@ void SystemFontTable::PostFontChange() {
 std::string CheckFontFile(const std::string& path) {
     // Read first: a missing, unreadable or special file fails with the texts of every other input.
     const std::vector<std::uint8_t> file = base::ReadWholeFile(path);
+    CheckWholeFontFile(path);
     // GDI's own answer: the file holds a font when it can be added. It is taken out again at once; the
     // additions are counted, so a file registered before stays registered.
     const std::wstring name = base::WideFromUtf8(path);

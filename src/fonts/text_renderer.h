@@ -77,13 +77,17 @@ struct GlyphBox {
 //
 // Faces are matched by family, weight (700 for fsBold, else 400) and slant; a name that no face has
 // gets fontconfig's closest face, and fontconfig's embolden and matrix answers give faces without a
-// bold or italic style synthetic ones (FreeType's emboldening by em ÷ 24, a shear). A glyph or face
-// that FreeType cannot load draws nothing.
+// bold or italic style synthetic ones (FreeType's emboldening by em ÷ 24, a shear). A face that
+// FreeType cannot open draws nothing; a glyph the face has but FreeType cannot load (a font file cut
+// short or damaged) throws base::Failure "Not a whole font file: PATH (the glyph of U+0031 cannot be
+// loaded)".
 //
 // A family with fixed bitmap sizes only (PCF, BDF, bitmap-only sfnt) is drawn from its own strikes,
 // pixel for pixel: the strike whose pixel height (its nominal size, PIXEL_SIZE in X fonts) lies nearest
-// |HeightForSize|, never scaled, never replaced by an outline face, without synthetic bold or italic
-// (its bold and italic files are matched like any others'). Its cell is the strike's ascent and
+// |HeightForSize| (the smaller of two as near), never scaled, never replaced by an outline face (its
+// bold and italic files are matched like any others'; a style the family has no strikes of is made up
+// from the strikes matched: bold overstruck one pixel to the right, italic sheared by FreeType's
+// synthetic slant). Its cell is the strike's ascent and
 // descent, the underline the font's UNDERLINE_POSITION and UNDERLINE_THICKNESS (else one pixel, one row
 // below the baseline), and its lost ink is always counted exactly. Any other name that no face has gets
 // fontconfig's closest outline face.
@@ -165,6 +169,10 @@ public:
     // states none, or when nothing would be drawn.
     std::string Notice(const image::TFont& font);
 
+    // What of font's bold and italic the face drawn makes up rather than has, as a file's header says it
+    // (MadeUpStyleText): "drawn from the regular strike"; "" when the face has the style it draws.
+    std::string StyleOrigin(const image::TFont& font);
+
     // The font file DrawCharacter would draw font with ("" when fontconfig offers no scalable face). On
     // Windows, where GDI does not tell the file, the name of the face GDI draws with.
     std::string MatchedFile(const image::TFont& font);
@@ -193,6 +201,12 @@ private:
     int m_dpi = kDefaultDpi;
     std::unique_ptr<Impl> m_impl;
 };
+
+// How a style made up is told: made, the styles (fsBold, fsItalic) made up; from, the style of the face
+// they are drawn from; asked, the styles drawn; what, "face" or "strike". "" when nothing is made up;
+// "drawn from the regular strike" when all asked is made up; "italic drawn from the bold face" when part.
+std::string MadeUpStyleText(image::TFontStyles made, image::TFontStyles from, image::TFontStyles asked,
+                            const std::string& what);
 
 // The pixel height that chooses a bitmap face's strike at a size in points: |HeightForSize|, that of the
 // default size (kDefaultPoints) for a size that comes to no pixels, and at least one pixel.

@@ -32,6 +32,22 @@ std::int64_t StrikePixelsForSize(std::int64_t points, int dpi) {
     return std::max<std::int64_t>(height < 0 ? -height : height, 1);
 }
 
+std::string MadeUpStyleText(image::TFontStyles made, image::TFontStyles from, image::TFontStyles asked,
+                            const std::string& what) {
+    made &= image::fsBold | image::fsItalic;
+    asked &= image::fsBold | image::fsItalic;
+    if (made == 0) {
+        return {};
+    }
+    const auto words = [](image::TFontStyles style) {
+        const bool bold = (style & image::fsBold) != 0;
+        const bool italic = (style & image::fsItalic) != 0;
+        return std::string(bold && italic ? "bold italic" : bold ? "bold" : italic ? "italic" : "regular");
+    };
+    const std::string source = "drawn from the " + words(from) + " " + what;
+    return made == asked ? source : words(made) + " " + source;
+}
+
 int TextRenderer::Dpi() const {
     return m_dpi;
 }

@@ -5,6 +5,7 @@
 // (lost_ink_freetype.cpp); hinted glyphs are kept between draws (hinted_glyphs_freetype.cpp).
 
 #include "fonts/face_cache_freetype.h"
+#include "fonts/font_file_check.h"
 #include "fonts/font_notice.h"
 #include "fonts/glyph_outline_freetype.h"
 #include "fonts/hinted_glyphs_freetype.h"
@@ -23,6 +24,7 @@
 #include FT_SFNT_NAMES_H
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -56,6 +58,13 @@ Wide EmForHeight(const FaceFile& file, std::int64_t height) {
     const Wide em =
         height < 0 ? -Wide{height} : RoundDiv(Wide{height} * file.unitsPerEm, file.ascent + file.descent);
     return detail::Clamp(em, 1, TextRenderer::kMaxEm);
+}
+
+// What a font cut short or damaged fails on: "the glyph of U+0031 cannot be loaded".
+std::string GlyphCannotBeLoaded(char32_t ch) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+    return std::string("the glyph of ") + code + " cannot be loaded";
 }
 
 // FreeType's library, set up for one-bit drawing.
@@ -122,8 +131,9 @@ struct TextRenderer::Impl {
     // The strike of a bitmap face that draws a size in points: the one whose pixel height lies nearest
     // StrikePixelsForSize at dpi, the smaller of two as near.
     static const Strike& StrikeFor(const FaceChoice& choice, std::int32_t size, int dpi);
-    // Loads ch's glyph from the strike; false when the face has no glyph for it or it cannot be loaded.
-    bool LoadStrikeGlyph(const Strike& strike, char32_t ch, StrikeGlyph& glyph);
+    // Loads ch's glyph from the strike, emboldened and slanted as choice makes them up; false when the
+    // face has no glyph for it. Throws "Not a whole font file" when it has one that cannot be loaded.
+    bool LoadStrikeGlyph(const FaceChoice& choice, const Strike& strike, char32_t ch, StrikeGlyph& glyph);
     // The underline of a strike glyph of that advance, the pen at column x and the baseline under row
     // baseline − 1.
     static PixelBox StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance);
@@ -174,7 +184,65 @@ const Strike& TextRenderer::Impl::StrikeFor(const FaceChoice& choice, std::int32
     return *nearest;
 }
 
-bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, StrikeGlyph& glyph) {
+namespace {
+
+// The strike's bold made up as the classic desktop renderers make it: each row overstruck one pixel to
+// the right, the glyph a pixel wider and its advance a pixel longer.
+void Overstrike(StrikeGlyph& glyph) {
+    StrikeGlyph bold;
+    bold.width = glyph.width + 1;
+    bold.height = glyph.height;
+    bold.ink.assign(static_cast<std::size_t>(bold.width) * static_cast<std::size_t>(bold.height), 0);
+    for (int row = 0; row < glyph.height; ++row) {
+        for (int column = 0; column < bold.width; ++column) {
+            const bool ink =
+                (column < glyph.width && glyph.At(column, row)) || (column > 0 && glyph.At(column - 1, row));
+            bold.ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(bold.width) +
+                     static_cast<std::size_t>(column)] = ink ? 1 : 0;
+        }
+    }
+    bold.left = glyph.left;
+    bold.top = glyph.top;
+    bold.advance = glyph.advance + 1;
+    glyph = std::move(bold);
+}
+
+// The strike's italic made up with FreeType's synthetic slant: each row moved right by kSyntheticSlant
+// of its middle's height above the baseline, rounded, so the rows next to the baseline stay and the
+// glyph leans one pixel further every five rows or so (rows below the baseline lean left).
+void Shear(StrikeGlyph& glyph) {
+    const auto shift = [&glyph](int row) {
+        // The row's middle lies −(top + row) − ½ pixels above the baseline.
+        const Wide twiceHeight = -2 * (glyph.top + row) - 1;
+        return static_cast<int>(detail::FloorDiv(twiceHeight * detail::kSyntheticSlant + 0x10000, 0x20000));
+    };
+    int low = 0;
+    int high = 0;
+    for (int row = 0; row < glyph.height; ++row) {
+        low = std::min(low, shift(row));
+        high = std::max(high, shift(row));
+    }
+    StrikeGlyph slanted;
+    slanted.width = glyph.width + high - low;
+    slanted.height = glyph.height;
+    slanted.ink.assign(static_cast<std::size_t>(slanted.width) * static_cast<std::size_t>(slanted.height), 0);
+    for (int row = 0; row < glyph.height; ++row) {
+        const int moved = shift(row) - low;
+        for (int column = 0; column < glyph.width; ++column) {
+            slanted.ink[static_cast<std::size_t>(row) * static_cast<std::size_t>(slanted.width) +
+                        static_cast<std::size_t>(column + moved)] = glyph.At(column, row) ? 1 : 0;
+        }
+    }
+    slanted.left = glyph.left + low;
+    slanted.top = glyph.top;
+    slanted.advance = glyph.advance;
+    glyph = std::move(slanted);
+}
+
+} // namespace
+
+bool TextRenderer::Impl::LoadStrikeGlyph(const FaceChoice& choice, const Strike& strike, char32_t ch,
+                                         StrikeGlyph& glyph) {
     FaceFile& file = *strike.file;
     FT_Face face = file.face;
     const FT_UInt index = GlyphIndex(face, ch);
@@ -184,12 +252,13 @@ bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, Stri
     if (file.selectedStrike != strike.index) {
         file.selectedStrike = -1;
         if (FT_Select_Size(face, strike.index) != 0) {
-            return false;
+            ThrowNotAWholeFontFile(file.path,
+                                   "its " + std::to_string(strike.pixels) + "-pixel strike cannot be loaded");
         }
         file.selectedStrike = strike.index;
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 || face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
-        return false;
+        ThrowNotAWholeFontFile(file.path, GlyphCannotBeLoaded(ch));
     }
     const FT_GlyphSlotRec* slot = face->glyph;
     // Grey levels (deeper BDF fonts, sfnt strikes) are ink from half their range up; packed ones are
@@ -235,6 +304,12 @@ bool TextRenderer::Impl::LoadStrikeGlyph(const Strike& strike, char32_t ch, Stri
     glyph.left = slot->bitmap_left;
     glyph.top = -Wide{slot->bitmap_top};
     glyph.advance = RoundDiv(Wide{slot->advance.x}, 64);
+    if (choice.embolden) {
+        Overstrike(glyph);
+    }
+    if (choice.slanted) {
+        Shear(glyph);
+    }
     return true;
 }
 
@@ -247,7 +322,7 @@ LostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFon
                                        const FaceChoice& choice, int dpi, int x, int y, char32_t ch) {
     const Strike& strike = StrikeFor(choice, font.Size, dpi);
     StrikeGlyph glyph;
-    if (!LoadStrikeGlyph(strike, ch, glyph)) {
+    if (!LoadStrikeGlyph(choice, strike, ch, glyph)) {
         return {};
     }
     const Wide baseline = Wide{y} + strike.ascent;
@@ -292,7 +367,7 @@ GlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceC
                                            char32_t ch) {
     const Strike& strike = StrikeFor(choice, font.Size, dpi);
     StrikeGlyph glyph;
-    if (!LoadStrikeGlyph(strike, ch, glyph)) {
+    if (!LoadStrikeGlyph(choice, strike, ch, glyph)) {
         return {0, 0, 0, 0, strike.ascent, 0};
     }
     const Wide baseline = strike.ascent;
@@ -347,14 +422,14 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     if (em <= kMaxHintedEm) {
         const HintedGlyph* glyph = hinted.Find(choice, em, index, faces->Generation());
         if (glyph == nullptr) {
-            return 0;
+            ThrowNotAWholeFontFile(choice.file->path, GlyphCannotBeLoaded(ch));
         }
         map.num = kFixOne >> 6;
         Rasterize(bitmap, glyph->outline, map, x, y, ascent, color, ink);
         return glyph->advance;
     }
     if (!LoadUnhinted(choice, index, em, map, advance)) {
-        return 0;
+        ThrowNotAWholeFontFile(choice.file->path, GlyphCannotBeLoaded(ch));
     }
     Rasterize(bitmap, face->glyph->outline, map, x, y, ascent, color, ink);
     return advance;
@@ -569,6 +644,17 @@ std::string TextRenderer::Notice(const image::TFont& font) {
                            std::string(reinterpret_cast<const char*>(name.string), name.string_len)});
     }
     return NoticeFromNames(records);
+}
+
+std::string TextRenderer::StyleOrigin(const image::TFont& font) {
+    const FaceChoice& choice = m_impl->Choose(font);
+    if (choice.file == nullptr) {
+        return {};
+    }
+    return MadeUpStyleText((choice.embolden ? image::fsBold : 0) | (choice.slanted ? image::fsItalic : 0),
+                           (choice.baseBold ? image::fsBold : 0) | (choice.baseItalic ? image::fsItalic : 0),
+                           (font.Style & (image::fsBold | image::fsItalic)),
+                           choice.strikes.empty() ? "face" : "strike");
 }
 
 std::string TextRenderer::MatchedFile(const image::TFont& font) {

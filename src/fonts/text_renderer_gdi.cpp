@@ -425,6 +425,11 @@ std::string TextRenderer::Notice(const image::TFont& font) {
     return NoticeFromNames(NameRecordsOf(table));
 }
 
+// GDI makes its bold and italic up itself, and does not tell.
+std::string TextRenderer::StyleOrigin(const image::TFont& /*font*/) {
+    return {};
+}
+
 std::string TextRenderer::MatchedFile(const image::TFont& font) {
     if (!m_impl->Choose(font, HeightFor(font.Size))) {
         return {};

@@ -46,6 +46,9 @@ struct DrawingState {
     // The copyright and licence of the face drawn, which the text files made from the cells carry
     // (fonts::TextRenderer::Notice: "" when the face states none); absent when it was not looked up.
     std::optional<std::string> fontNotice;
+    // What of the style the face drawn makes up (fonts::TextRenderer::StyleOrigin: "drawn from the
+    // regular strike"), which the text files tell beside the style; "" when the face has it.
+    std::string styleOrigin;
 };
 
 // Where a character's pen stood in its cell as it was drawn (the column of the character cell's left

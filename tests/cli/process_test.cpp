@@ -25,6 +25,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -311,7 +312,8 @@ TEST_F(CliProcess, CSourceAndBinHoldTheStripsInDisplayPolarity) {
     const std::string text = ReadText(m_work / "digits.c");
     EXPECT_NE(text.find(" * Face:   DejaVu Sans\n"), std::string::npos);
     EXPECT_NE(text.find(" * Size:   20 points at 96 dpi\n"), std::string::npos);
-    EXPECT_NE(text.find(" * Style:  bold\n"), std::string::npos);
+    // The file has no bold face: its regular one is emboldened, and the header says so.
+    EXPECT_NE(text.find(" * Style:  bold (drawn from the regular face)\n"), std::string::npos);
 
     std::ofstream(m_work / "dump.c")
         << "#include <stdint.h>\n#include <stdio.h>\n"
@@ -1145,7 +1147,7 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
 
 // A run whose face comes from its font file draws it without starting fontconfig (whose configuration
 // files are most of a small run's time), and makes the same font as a run that asks fontconfig for the
-// same face by name. A style the file has no face of is asked of fontconfig as before.
+// same face by name. A style the file has no face of is made up from its face.
 TEST_F(CliProcess, AFaceFromItsFontFileLeavesFontconfigUnstarted) {
     m_environment = "FC_DEBUG=1024 "; // fontconfig then names each configuration file it loads
     constexpr const char* kLoading = "Loading config file";
@@ -1162,10 +1164,17 @@ TEST_F(CliProcess, AFaceFromItsFontFileLeavesFontconfigUnstarted) {
     ASSERT_NE(font, std::string::npos) << byName.out;
     EXPECT_EQ(byName.out.substr(font), fromFile.out);
 
+    // A style the file has no face of is made up from its face, never taken from the system's.
     const Outcome italic = Run(
         {"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--italic", "--gfx-font", "-", "--form", "none"});
     ASSERT_EQ(italic.status, 0) << italic.err;
-    EXPECT_NE(italic.out.find(kLoading), std::string::npos);
+    EXPECT_EQ(italic.out.find(kLoading), std::string::npos);
+    EXPECT_NE(italic.out.find(" * Style:  italic (drawn from the regular face)\n"), std::string::npos);
+    // A face named that the file does not hold is the system's, as before.
+    const Outcome other = Run({"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", "DejaVu Sans Mono",
+                               "--gfx-font", "-", "--form", "none"});
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(other.out.find(kLoading), std::string::npos);
 }
 
 // A bitmap face is drawn from its own strike, pixel for pixel, at the size that asks for its height
@@ -1176,9 +1185,16 @@ TEST_F(CliProcess, BitmapFacesDrawTheirStrikesAtTheirSizesOnly) {
     const std::string large = (m_root / "strike20.bdf").string();
     std::ofstream(small) << test_support::BdfFont("Digitstrip Strike", 13, 11, 2, {{U'1', one, 1, 0, 6}});
     std::ofstream(large) << test_support::BdfFont("Digitstrip Strike", 20, 16, 4, {{U'1', one, 1, 0, 6}});
+    // A strike of another width and weight name, as X fonts of one family have (6x13 is SemiCondensed
+    // Medium, 9x15 Normal Regular): a strike of the family all the same.
+    const std::string narrow = (m_root / "strike16.bdf").string();
+    std::string narrowText = test_support::BdfFont("Digitstrip Strike", 16, 13, 3, {{U'1', one, 1, 0, 6}});
+    narrowText.replace(narrowText.find("STARTPROPERTIES 6"), 17,
+                       "STARTPROPERTIES 8\nWEIGHT_NAME \"Medium\"\nSETWIDTH_NAME \"SemiCondensed\"");
+    std::ofstream(narrow) << narrowText;
     const auto strike = [&](std::vector<std::string> args) {
-        args.insert(args.end(), {"--font-file", small, "--font-file", large, "--face", "Digitstrip Strike",
-                                 "--chars", "1", "--form", "plain"});
+        args.insert(args.end(), {"--font-file", small, "--font-file", large, "--font-file", narrow, "--face",
+                                 "Digitstrip Strike", "--chars", "1", "--form", "plain"});
         return args;
     };
     // The picture of the plain cell a run wrote.
@@ -1220,38 +1236,175 @@ TEST_F(CliProcess, BitmapFacesDrawTheirStrikesAtTheirSizesOnly) {
         EXPECT_EQ(picture(c.args.back()), c.cell) << c.args.back();
     }
 
-    // --fit takes the largest strike that keeps the ink (size 15 at 96 dpi asks for 20 pixels); where
-    // none does, the smallest, and the lost ink is told.
+    // --fit takes the largest strike that keeps the ink, in pixels (20 px is no whole point size at 96
+    // dpi); where none does, the smallest, and the lost ink is told.
     const Outcome fit = Run(strike({"export", "--fit", "--c-source", "-", "--dest", "f-"}));
     EXPECT_EQ(fit.status, 0);
     EXPECT_EQ(fit.err, "");
-    EXPECT_NE(fit.out.find(" 15 points at 96 dpi"), std::string::npos) << fit.out;
+    EXPECT_NE(fit.out.find(" 20 points at 72 dpi"), std::string::npos) << fit.out;
     EXPECT_EQ(picture("f-"), placed(7, 11));
     const Outcome tight =
         Run(strike({"export", "--fit", "--cell", "4x8", "--c-source", "-", "--dest", "g-"}));
     EXPECT_EQ(tight.status, 0);
     EXPECT_NE(tight.err.find("outside the cell"), std::string::npos) << tight.err;
-    EXPECT_NE(tight.out.find(" 10 points at 96 dpi"), std::string::npos) << tight.out;
+    EXPECT_NE(tight.out.find(" 13 points at 72 dpi"), std::string::npos) << tight.out;
 
-    for (const char* size : {"11", "16", "0"}) {
-        const Outcome outcome = Run(strike({"export", "--size", size, "--dest", "e-"}));
+    // Any other size is refused, naming the strike nearest the size asked (the smaller of two as near)
+    // in pixels: 11 points at 96 dpi is 15 px, 16 points 21 px, 0 the default's 11 px; 18 px lies
+    // between 16 and 20.
+    for (const auto& [size, dpi, nearest] : {std::tuple{"11", "96", "16"}, std::tuple{"16", "96", "20"},
+                                             std::tuple{"0", "96", "13"}, std::tuple{"18", "72", "16"}}) {
+        const Outcome outcome = Run(strike({"export", "--size", size, "--dpi", dpi, "--dest", "e-"}));
         EXPECT_EQ(outcome.status, 1) << size;
         EXPECT_EQ(outcome.err,
-                  "digitstrip-cli: Face \"Digitstrip Strike\" has bitmap sizes 13 and 20 px only\n");
+                  std::string("digitstrip-cli: \"Digitstrip Strike\" has bitmap sizes 13, 16 and "
+                              "20 px only: ask for one in pixels with --dpi 72 --size ") +
+                      nearest + "\n");
     }
     EXPECT_EQ(Run({"export", "--font-file", small, "--face", "Digitstrip Strike", "--size", "11"}).err,
-              "digitstrip-cli: Face \"Digitstrip Strike\" has bitmap sizes 13 px only\n");
+              "digitstrip-cli: \"Digitstrip Strike\" has bitmap sizes 13 px only: ask for one in pixels with "
+              "--dpi 72 --size 13\n");
+    // Every strike asked for in pixels is drawn.
+    EXPECT_EQ(Run(strike({"export", "--size", "16", "--dpi", "72", "--dest", "h-"})).status, 0);
     EXPECT_FALSE(std::any_of(fs::directory_iterator(m_work), fs::directory_iterator(), [](const auto& entry) {
         return entry.path().filename().string().starts_with("e-");
     }));
 
-    // faces --sizes: a bitmap face's strikes after a tab; an outline face by its name alone.
+    // faces --sizes: a bitmap face's strikes after a tab; an outline face by its name alone. The system's
+    // fonts are left out, as in a minimal system, where the given DejaVu Sans comes first.
+    std::ofstream(m_root / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                                (m_root / "cache").string() + "</cachedir></fontconfig>\n";
+    m_environment = "FONTCONFIG_FILE=" + Quoted((m_root / "fonts.conf").string()) + " ";
     const Outcome faces = Run({"faces", "--sizes", "--font-file", small, "--font-file", large, "--font-file",
                                DIGITSTRIP_PINNED_FONT});
     EXPECT_EQ(faces.status, 0);
     EXPECT_NE(faces.out.find("\nDigitstrip Strike\t13 and 20 px\n"), std::string::npos) << faces.out;
-    EXPECT_NE(faces.out.find("\nDejaVu Sans\n"), std::string::npos);
+    // The list starts with the first family: in a system of no other fonts, DejaVu Sans.
+    EXPECT_NE(("\n" + faces.out).find("\nDejaVu Sans\n"), std::string::npos) << faces.out;
+    const Outcome all =
+        Run({"faces", "--sizes", "--font-file", small, "--font-file", large, "--font-file", narrow});
+    EXPECT_NE(all.out.find("Digitstrip Strike\t13, 16 and 20 px\n"), std::string::npos) << all.out;
     EXPECT_EQ(Run({"faces", "--font-file", small}).out.find('\t'), std::string::npos);
+}
+
+// A bitmap face is never replaced by another: a style its files have no strikes of is made up from the
+// strikes they have and said so in every text file, and the strike sizes hold for every style. A
+// styled strike the files hold is drawn as it is.
+TEST_F(CliProcess, BitmapStylesComeFromTheStrikesAlone) {
+    const std::vector<std::string> one = {".#.", "##.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"};
+    const std::string regular = (m_root / "strike13.bdf").string();
+    std::ofstream(regular) << test_support::BdfFont("Digitstrip Strike", 13, 11, 2, {{U'1', one, 1, 0, 6}});
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--font-file", regular, "--face", "Digitstrip Strike", "--chars", "1",
+                                 "--form", "none", "--c-source", "-", "--gfx-font", "g.h"});
+        return Run(args);
+    };
+    const Outcome bold = run({"export", "--size", "10", "--bold", "--strict"});
+    ASSERT_EQ(bold.status, 0) << bold.err;
+    EXPECT_NE(bold.out.find(" * Style:  bold (drawn from the regular strike)\n"), std::string::npos)
+        << bold.out;
+    EXPECT_NE(ReadText(m_work / "g.h").find(" * Style:  bold (drawn from the regular strike)\n"),
+              std::string::npos);
+    EXPECT_EQ(bold.out.find("Bitstream"), std::string::npos); // no other face's notice
+    // The strike's pixels overstruck one to the right: the top of the "1" from row 2 of the cell.
+    const Outcome shown = Run({"preview", "--ascii", "--font-file", regular, "--face", "Digitstrip Strike",
+                               "--chars", "1", "--size", "10", "--bold"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out.substr(0, 4 * 19), std::string(18, '.') + "\n" + std::string(18, '.') +
+                                               "\n..##..............\n.###..............\n")
+        << shown.out;
+    for (const char* style : {"--bold", "--italic"}) {
+        const Outcome large = run({"export", "--size", "40", style, "--strict"});
+        EXPECT_EQ(large.status, 1) << style;
+        EXPECT_EQ(large.err,
+                  "digitstrip-cli: \"Digitstrip Strike\" has bitmap sizes 13 px only: ask for one in "
+                  "pixels with --dpi 72 --size 13\n")
+            << style;
+    }
+    std::string boldText = test_support::BdfFont("Digitstrip Strike", 13, 11, 2, {{U'1', one, 1, 0, 6}});
+    boldText.replace(boldText.find("STARTPROPERTIES 6"), 17, "STARTPROPERTIES 7\nWEIGHT_NAME \"Bold\"");
+    const std::string boldFile = (m_root / "strike13B.bdf").string();
+    std::ofstream(boldFile) << boldText;
+    const Outcome own = run({"export", "--size", "10", "--bold", "--font-file", boldFile});
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_NE(own.out.find(" * Style:  bold\n"), std::string::npos) << own.out;
+}
+
+// With --font-file, a family the files hold is drawn from them alone: an oblique face alone is not
+// drawn upright (nor is the system's upright face drawn in its place), but drawn as it is when asked
+// for, as the system draws it; a cut-off font file fails, naming it and the table that ends too soon.
+TEST_F(CliProcess, AFamilyTheFilesHoldIsDrawnFromThemAlone) {
+    const std::string oblique = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+    if (!fs::exists(oblique)) {
+        GTEST_SKIP() << "DejaVu Sans Oblique (fonts-dejavu-core) is not installed";
+    }
+    const Outcome upright = Run({"export", "--font-file", oblique, "--form", "none", "--bin", "-"});
+    EXPECT_EQ(upright.status, 1);
+    EXPECT_EQ(upright.err, "digitstrip-cli: The font files hold \"DejaVu Sans\" only in italic: ask for it "
+                           "with --italic (a style is not taken away)\n");
+    EXPECT_EQ(upright.out, "");
+    const Outcome italic =
+        Run({"export", "--font-file", oblique, "--italic", "--form", "none", "--gfx-font", "-"});
+    ASSERT_EQ(italic.status, 0) << italic.err;
+    EXPECT_NE(italic.out.find(" * Style:  italic\n"), std::string::npos);
+    const Outcome system =
+        Run({"export", "--face", "DejaVu Sans", "--italic", "--form", "none", "--gfx-font", "-"});
+    EXPECT_EQ(system.out, italic.out);
+
+    const std::vector<std::uint8_t> whole = base::ReadWholeFile(DIGITSTRIP_PINNED_FONT);
+    ASSERT_GT(whole.size(), 700000U);
+    const std::string cut = (m_root / "cut.ttf").string();
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 700000);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export", "--font-file", cut, "--bin", "-", "--form", "none"},
+          std::vector<std::string>{"export", "--font-file", cut, "--face", "DejaVu Serif", "--bin", "-"}}) {
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "digitstrip-cli: Not a whole font file: " + cut +
+                                   " (table 'post' ends past the file's end)\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+// A collection's faces are all read: its bold face draws --bold without fontconfig starting.
+TEST_F(CliProcess, ACollectionsStyledFacesComeFromIt) {
+    const std::string boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (!fs::exists(boldPath)) {
+        GTEST_SKIP() << "DejaVu Sans Bold (fonts-dejavu-core) is not installed";
+    }
+    // A TrueType collection of DejaVu Sans and DejaVu Sans Bold: its header, then each font with the
+    // offsets of its tables moved by where the font now starts.
+    std::vector<std::uint8_t> ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto put32 = [&ttc](std::size_t at, std::uint32_t value) {
+        for (int n = 0; n < 4; ++n) {
+            ttc[at + n] = static_cast<std::uint8_t>(value >> (24 - 8 * n));
+        }
+    };
+    for (const std::string& path : {std::string(DIGITSTRIP_PINNED_FONT), boldPath}) {
+        const std::size_t start = ttc.size();
+        put32(12 + 4 * (path == boldPath ? 1 : 0), static_cast<std::uint32_t>(start));
+        const std::vector<std::uint8_t> font = base::ReadWholeFile(path);
+        ttc.insert(ttc.end(), font.begin(), font.end());
+        const std::size_t tables = (std::size_t{font[4]} << 8) | font[5];
+        for (std::size_t n = 0; n < tables; ++n) {
+            const std::size_t at = start + 12 + 16 * n + 8;
+            const std::uint32_t offset = (std::uint32_t{ttc[at]} << 24) | (std::uint32_t{ttc[at + 1]} << 16) |
+                                         (std::uint32_t{ttc[at + 2]} << 8) | ttc[at + 3];
+            put32(at, offset + static_cast<std::uint32_t>(start));
+        }
+        while (ttc.size() % 4 != 0) {
+            ttc.push_back(0);
+        }
+    }
+    const std::string collection = (m_root / "sans.ttc").string();
+    std::ofstream(collection, std::ios::binary)
+        .write(reinterpret_cast<const char*>(ttc.data()), static_cast<std::streamsize>(ttc.size()));
+    m_environment = "FC_DEBUG=1024 ";
+    const Outcome bold =
+        Run({"export", "--font-file", collection, "--bold", "--form", "none", "--c-source", "-"});
+    ASSERT_EQ(bold.status, 0) << bold.err;
+    EXPECT_EQ(bold.out.find("Loading config file"), std::string::npos);
+    EXPECT_NE(bold.out.find(" * Style:  bold\n"), std::string::npos) << bold.out.substr(0, 400);
 }
 
 // preview shows the cells export draws, as many side by side as COLUMNS allows, and reports lost ink as

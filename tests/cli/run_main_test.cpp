@@ -71,9 +71,9 @@ TEST(RunMain, AnythingThrownInAVerbIsAFixedTextAndStatus1) {
     };
     for (const auto& c : cases) {
         ThrowingFontTable fontTable(c.fail);
-        // Bold, which the file has no face of: the system is asked, so the file is registered.
+        // A face the file does not hold: the system is asked, so the file is registered.
         const Outcome outcome =
-            RunWith({"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--bold"}, fontTable);
+            RunWith({"export", "--font-file", DIGITSTRIP_PINNED_FONT, "--face", "DejaVu Serif"}, fontTable);
         EXPECT_EQ(outcome.status, 1) << c.what;
         EXPECT_EQ(outcome.err, c.message) << c.what;
         EXPECT_EQ(outcome.out, "") << c.what;

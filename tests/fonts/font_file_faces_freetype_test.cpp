@@ -78,7 +78,6 @@ TEST(FontFileFaces, ReadAsFontconfigReadsTheFile) {
 }
 
 TEST(FontFileFaces, WhatItCannotSettleIsLeftToTheSystem) {
-    EXPECT_FALSE(FontFileFaces::Read({kBitmapFile}));
     EXPECT_FALSE(FontFileFaces::Read({kTestFile, "/nonexistent/font.ttf"}));
     EXPECT_FALSE(FontFileFaces::Read({}));
 }
@@ -111,27 +110,79 @@ TEST(FontFileFaces, FamiliesAreFoundByTheirNames) {
     EXPECT_EQ(both->Family("digitstrip listed sans"), "Digitstrip Listed Sans");
 }
 
-TEST(FontFileFaces, StylesAreMatchedWithoutMakingThemUp) {
-    const std::optional<FontFileFaces> faces = FontFileFaces::Read({kStyledRegularFile, kStyledBoldFile});
-    ASSERT_TRUE(faces);
-    const auto path = [&faces](bool bold, bool italic) -> std::string {
-        const FontFileFaces::Face* face = faces->Find("Digitstrip Styled Sans", bold, italic);
-        return face != nullptr ? face->path : "(none)";
+// A style is drawn from the files' face of it, else made up from a face it can be drawn from: the
+// regular face for any style, a bold or italic face only for a style that has it (a style is never
+// taken away, and no other face of the name stands in).
+TEST(FontFileFaces, StylesAreDrawnFromTheFilesAloneAndMadeUpOnlyByAdding) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        bool bold;
+        bool italic;
+        const char* face; // nullptr: no face draws it
+        bool emboldened;
+        bool slanted;
     };
-    EXPECT_EQ(path(false, false), kStyledRegularFile);
-    EXPECT_EQ(path(true, false), kStyledBoldFile);
-    // No slanted face: the system's configuration would slant one, so the files do not settle it.
-    EXPECT_EQ(path(false, true), "(none)");
-    EXPECT_EQ(path(true, true), "(none)");
-    // Only the regular face: bold would be made up. Only the bold face: the system may have a regular
-    // one, which it would draw.
-    const std::optional<FontFileFaces> regular = FontFileFaces::Read({kStyledRegularFile});
-    ASSERT_TRUE(regular);
-    EXPECT_EQ(regular->Find("Digitstrip Styled Sans", true, false), nullptr);
-    EXPECT_EQ(regular->Find("Digitstrip Listed Sans", false, false), nullptr);
+    const Case cases[] = {
+        {"regular of both",
+         {kStyledRegularFile, kStyledBoldFile},
+         false,
+         false,
+         kStyledRegularFile,
+         false,
+         false},
+        {"bold of both", {kStyledRegularFile, kStyledBoldFile}, true, false, kStyledBoldFile, false, false},
+        {"italic of both",
+         {kStyledRegularFile, kStyledBoldFile},
+         false,
+         true,
+         kStyledRegularFile,
+         false,
+         true},
+        {"bold italic of both",
+         {kStyledRegularFile, kStyledBoldFile},
+         true,
+         true,
+         kStyledBoldFile,
+         false,
+         true},
+        {"bold of the regular", {kStyledRegularFile}, true, false, kStyledRegularFile, true, false},
+        {"regular of the bold", {kStyledBoldFile}, false, false, nullptr, false, false},
+        {"italic of the bold", {kStyledBoldFile}, false, true, nullptr, false, false},
+        {"bold italic of the bold", {kStyledBoldFile}, true, true, kStyledBoldFile, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FontFileFaces> faces = FontFileFaces::Read(c.files);
+        ASSERT_TRUE(faces);
+        const std::optional<FontFileFaces::Drawn> drawn =
+            faces->Draw("Digitstrip Styled Sans", c.bold, c.italic);
+        if (c.face == nullptr) {
+            EXPECT_FALSE(drawn);
+            continue;
+        }
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->faces.size(), 1U);
+        EXPECT_EQ(drawn->faces.front()->path, c.face);
+        EXPECT_EQ(drawn->emboldened, c.emboldened);
+        EXPECT_EQ(drawn->slanted, c.slanted);
+    }
     const std::optional<FontFileFaces> bold = FontFileFaces::Read({kStyledBoldFile});
     ASSERT_TRUE(bold);
-    EXPECT_EQ(bold->Find("Digitstrip Styled Sans", false, false), nullptr);
+    EXPECT_EQ(bold->Styles("Digitstrip Styled Sans"), (std::vector<FontFileFaces::Style>{{true, false}}));
+    EXPECT_FALSE(bold->Draw("Digitstrip Listed Sans", false, false));
+}
+
+// A bitmap face is read by FreeType alone too: its family and its bold and italic flags.
+TEST(FontFileFaces, BitmapFacesAreRead) {
+    const std::optional<FontFileFaces> faces = FontFileFaces::Read({kBitmapFile});
+    ASSERT_TRUE(faces);
+    ASSERT_EQ(faces->Faces().size(), 1U);
+    EXPECT_TRUE(faces->Faces().front().bitmap);
+    EXPECT_EQ(faces->FirstFamily(), "Digitstrip Bitmap");
+    const std::optional<FontFileFaces::Drawn> bold = faces->Draw("digitstrip bitmap", true, false);
+    ASSERT_TRUE(bold);
+    EXPECT_TRUE(bold->emboldened);
 }
 
 } // namespace

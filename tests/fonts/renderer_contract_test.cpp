@@ -7,6 +7,7 @@
 // does skips on the other, as TextRenderer::Supports tells; what only one of them is tested for lies in
 // text_renderer_freetype_test.cpp and tests/windows/gdi_renderer_test.cpp.
 
+#include "fonts/font_file_faces.h"
 #include "fonts/system_font_table.h"
 #include "fonts/test_fonts.h"
 #include "fonts/text_renderer.h"
@@ -20,7 +21,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fonts {
@@ -587,6 +590,57 @@ TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
                 << "at " << x << "," << y << " style " << int{style};
         }
     }
+}
+
+// Between two strikes equally near the pixel height asked, the smaller draws: at 72 dpi size 18 asks
+// for 18 pixels, as near the 16-pixel strike as the 20-pixel one.
+TEST_F(BitmapFace, ATieBetweenStrikesGoesToTheSmaller) {
+    const std::vector<std::string> one16 = {"#.", "#.", "#.", "#.", "#.", "#.", "#.", "##"};
+    Write("strike16.bdf", test_support::BdfFont(kFamily, 16, 13, 3, {{U'1', one16, 0, 0, 6}}));
+    TextRenderer renderer(72);
+    EXPECT_EQ(renderer.BitmapSizes({kFamily, 18, 0, image::kBlack}), (std::vector<std::int64_t>{13, 16, 20}));
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 18, 0, 0, 0, U'1')), Placed(one16, 0, 5));
+}
+
+// Grey strikes (BDF of 2 and 8 bits a pixel) are ink from half their range up: of the levels 0, 1, 2
+// and 3 (0x00, 0x7F, 0x80 and 0xFF), the last two.
+TEST_F(BitmapFace, GreyStrikesAreInkFromHalfTheirRangeUp) {
+    for (const auto& [bits, row] : {std::pair{2, "1B"}, std::pair{8, "007F80FF"}}) {
+        SCOPED_TRACE(bits);
+        const std::string family = "Digitstrip Grey " + std::to_string(bits);
+        std::string text = test_support::BdfFont(family, 13, 11, 2, {{U'1', {"####"}, 0, 0, 6}});
+        text.replace(text.find("SIZE 13 72 72"), 13, "SIZE 13 72 72 " + std::to_string(bits));
+        text.replace(text.find("BITMAP\nF0"), 9, std::string("BITMAP\n") + row);
+        Write("grey" + std::to_string(bits) + ".bdf", text);
+        TextRenderer renderer;
+        EXPECT_EQ(Picture(Drawn(renderer, family, 10, 0, 0, 0, U'1'))[10], "..##..............");
+    }
+}
+
+// A style the family has no strikes of is made up from the strikes it has, as the classic desktop
+// renderers do, and said so: bold overstruck one pixel to the right (a pixel wider and a pixel more of
+// advance), italic sheared by FreeType's slant, a pixel every five rows or so, the rows next to the
+// baseline in place. The strikes stay the sizes there are. (Drawn from the font files alone, as a
+// command-line run given them draws.)
+TEST_F(BitmapFace, MissingStylesAreMadeUpFromTheStrike) {
+    TextRenderer renderer;
+    const std::filesystem::path folder(m_folder.Path());
+    std::optional<FontFileFaces> faces =
+        FontFileFaces::Read({(folder / "strike13.bdf").string(), (folder / "strike20.bdf").string()});
+    ASSERT_TRUE(faces);
+    renderer.UseOnly(std::move(*faces));
+    const std::vector<std::string> bold = {".##.", "###.", ".##.", ".##.", ".##.",
+                                           ".##.", ".##.", ".##.", "####"};
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, image::fsBold, 2, 1, U'1')), Placed(bold, 3, 3));
+    EXPECT_EQ(renderer.Measure({kFamily, 10, image::fsBold, image::kBlack}, U'1').advance, 7);
+    const std::vector<std::string> italic = {"...#.", "..##.", "..#..", "..#..", "..#..",
+                                             "..#..", "..#..", ".#...", "###.."};
+    EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, image::fsItalic, 2, 1, U'1')), Placed(italic, 3, 3));
+    EXPECT_EQ(renderer.BitmapSizes({kFamily, 10, image::fsBold | image::fsItalic, image::kBlack}),
+              (std::vector<std::int64_t>{13, 20}));
+    EXPECT_EQ(renderer.StyleOrigin({kFamily, 10, image::fsBold | image::fsItalic, image::kBlack}),
+              "drawn from the regular strike");
+    EXPECT_EQ(renderer.StyleOrigin({kFamily, 10, 0, image::kBlack}), "");
 }
 
 } // namespace

@@ -125,6 +125,7 @@ DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoi
     note.dpi = state.dpi;
     note.sizePixels = fonts::HeightForSize(state.size, state.dpi);
     note.style = state.style;
+    note.styleOrigin = state.styleOrigin;
     note.offsetX = state.offsetX;
     note.offsetY = state.offsetY;
     note.ownOrigins = !origins.empty();
@@ -144,7 +145,8 @@ std::string Opening(const DrawingNote& note, const std::string& holds, const std
     text += " *\n";
     text += " * Face:   " + CommentSafe(note.face) + "\n";
     text += " * Size:   " + SizeText(note) + "\n";
-    text += " * Style:  " + StyleText(note.style) + "\n";
+    text += " * Style:  " + StyleText(note.style) +
+            (note.styleOrigin.empty() ? "" : " (" + CommentSafe(note.styleOrigin) + ")") + "\n";
     text += " * Offset: " +
             (note.ownOrigins ? centred : std::to_string(note.offsetX) + "," + std::to_string(note.offsetY)) +
             "\n";
