@@ -12,8 +12,9 @@
 # every file made. The C names start with <name>, its characters other than letters, digits and "_"
 # made "_". The formats, by default c:
 #   c     <name>.c and <name>.h          (--c-source, --c-header; with PROGMEM, --progmem)
-#   gfx   <name>_gfx.h                    (--gfx-font: an Adafruit GFX font, <name>_font)
-#   u8g2  <name>_u8g2.c                   (--u8g2-font: <name>_u8g2_font)
+#   gfx   <name>_gfx.h                    (--gfx-font: an Adafruit GFX font, <name>_gfx_font)
+#   u8g2  <name>_u8g2.c and <name>_u8g2.h (--u8g2-font, --u8g2-header: <name>_u8g2_font, declared with
+#                                          <NAME>_BASELINE_ROW in the header)
 #   lvgl  <name>_lvgl.c                   (--lvgl-font: <name>_lvgl_font; link the library with LVGL)
 #   bin   <name>.bin                      (--bin: the raw bytes, not compiled)
 # The other options are digitstrip-cli export's own (SIZE is --size, CHARS --chars and so on); STRICT
@@ -79,9 +80,9 @@ function(digitstrip_add_font)
             list(APPEND args --gfx-font "${dir}/${name}_gfx.h")
             list(APPEND outputs "${dir}/${name}_gfx.h")
         elseif(format STREQUAL "u8g2")
-            list(APPEND args --u8g2-font "${dir}/${name}_u8g2.c")
+            list(APPEND args --u8g2-font "${dir}/${name}_u8g2.c" --u8g2-header "${dir}/${name}_u8g2.h")
             list(APPEND sources "${dir}/${name}_u8g2.c")
-            list(APPEND outputs "${dir}/${name}_u8g2.c")
+            list(APPEND outputs "${dir}/${name}_u8g2.c" "${dir}/${name}_u8g2.h")
         elseif(format STREQUAL "lvgl")
             list(APPEND args --lvgl-font "${dir}/${name}_lvgl.c")
             list(APPEND sources "${dir}/${name}_lvgl.c")

@@ -333,15 +333,18 @@ void SetCentre(Command& command, const std::string&) {
 // file, or both to standard output.
 void CheckExportOutputs(const Command& command) {
     const ExportOptions& o = command.exportOptions;
-    if (o.cHeader && !HeaderIncludeName(*o.cHeader)) {
-        Invalid("invalid header '" + *o.cHeader +
-                "': the source includes it by its file name, which cannot be standard output or hold "
-                "'\\', '\"' or a character that does not print");
+    for (const std::optional<std::string>* header : {&o.cHeader, &o.u8g2Header}) {
+        if (*header && !HeaderIncludeName(**header)) {
+            Invalid("invalid header '" + **header +
+                    "': the source includes it by its file name, which cannot be standard output or hold "
+                    "'\\', '\"' or a character that does not print");
+        }
     }
     // In the order the messages name them.
     const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--c-source", &o.cSource}, {"--c-header", &o.cHeader},   {"--bin", &o.bin},
-        {"--gfx-font", &o.gfxFont}, {"--lvgl-font", &o.lvglFont}, {"--u8g2-font", &o.u8g2Font}};
+        {"--c-source", &o.cSource},      {"--c-header", &o.cHeader},   {"--bin", &o.bin},
+        {"--gfx-font", &o.gfxFont},      {"--lvgl-font", &o.lvglFont}, {"--u8g2-font", &o.u8g2Font},
+        {"--u8g2-header", &o.u8g2Header}};
     for (std::size_t a = 0; a < std::size(outputs); ++a) {
         for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
             const std::optional<std::string>& first = *outputs[a].second;
@@ -528,15 +531,15 @@ constexpr OptionEntry kOptions[] = {
      .verbs = kExport,
      .help = "also write a C header for the source, which then includes it by\n"
              "its file name: macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (or\n"
-             "NAME_ROW_BYTES), NAME_BYTES (per character), NAME_COUNT,\n"
+             "NAME_BYTES_PER_ROW), NAME_BYTES (per character), NAME_COUNT,\n"
              "NAME_CHARS (the characters as a UTF-8 string), NAME_FIRST and\n"
              "NAME_LAST (the lowest and highest code point), and the table\n"
-             "with lookups: NAME_code_points (ascending) and NAME_code_glyphs\n"
-             "(the place of each in the table), and NAME_index (the place\n"
-             "of each code point from NAME_FIRST to NAME_LAST, NAME_NONE for\n"
-             "none) when they span at most 256; with --advance glyph also\n"
-             "NAME_advances and NAME_pen_columns, to set proportional text;\n"
-             "only with --c-source",
+             "with lookups: NAME_code_points (ascending) and\n"
+             "NAME_code_glyph_numbers (the place of each in the table), and\n"
+             "NAME_index (the place of each code point from NAME_FIRST to\n"
+             "NAME_LAST, NAME_NONE for none) when they span at most 256; with\n"
+             "--advance glyph also NAME_advances and NAME_pen_columns, to set\n"
+             "proportional text; only with --c-source",
      .apply = Store<&ExportOptions::cHeader>,
      .needs = "c-source"},
     {.name = "progmem",
@@ -548,8 +551,9 @@ constexpr OptionEntry kOptions[] = {
     {.name = "gfx-font",
      .value = "FILE",
      .verbs = kExport,
-     .help = "also write an Adafruit GFX font, a header that defines NAME_font\n"
-             "for display.setFont(&NAME_font): each glyph the ink of its cell\n"
+     .help = "also write an Adafruit GFX font, a header that defines\n"
+             "NAME_gfx_font for display.setFont(&NAME_gfx_font) (static, as\n"
+             "the library's fonts are): each glyph the ink of its cell\n"
              "as drawn, advancing by the cell's width (see --advance) and\n"
              "height, and the macro NAME_CURSOR_ROW, the cursor's row below a\n"
              "cell's top; cells up to 255 x 255, characters up to U+00FF, as\n"
@@ -568,14 +572,24 @@ constexpr OptionEntry kOptions[] = {
     {.name = "u8g2-font",
      .value = "FILE",
      .verbs = kExport,
-     .help = "also write a u8g2 font, C source that defines the array\n"
+     .help = "also write a u8g2 font, C source to build into the program once\n"
+             "(as the library's own fonts are) that defines the array\n"
              "NAME_u8g2_font for u8g2.setFont(NAME_u8g2_font): each glyph the\n"
              "ink of its cell as drawn, advancing by the cell's width (see\n"
-             "--advance), and the macro NAME_BASELINE_ROW, the baseline's row\n"
-             "below a cell's top (the y of drawStr); cells up to 127 pixels\n"
-             "wide, characters up to U+FFFD, those above U+00FF drawn with\n"
-             "drawUTF8 (\"-\": standard output)",
+             "--advance); cells up to 127 pixels wide, characters up to\n"
+             "U+FFFD, those above U+00FF drawn with drawUTF8 (\"-\": standard\n"
+             "output)",
      .apply = Store<&ExportOptions::u8g2Font>},
+    {.name = "u8g2-header",
+     .value = "FILE",
+     .verbs = kExport,
+     .help = "also write a header for the u8g2 font, which the font's source\n"
+             "then includes by its file name, for every file that draws with\n"
+             "it: the font's declaration and the macro NAME_BASELINE_ROW, the\n"
+             "baseline's row below a cell's top (the y of drawStr); only with\n"
+             "--u8g2-font",
+     .apply = Store<&ExportOptions::u8g2Header>,
+     .needs = "u8g2-font"},
     {.name = "bin",
      .value = "FILE",
      .verbs = kExport,
@@ -715,8 +729,8 @@ digitstrip-cli export --font-file MyFont.ttf --name clock --c-source clock.c --s
 digitstrip-cli export --face "DejaVu Sans" --c-source - | cc -x c -c -o digits.o -
 digitstrip-cli export --cell 32x64 --chars "0123456789:" --fit --layout row-msb --bin clock.bin
 digitstrip-cli export --name clock --c-source clock.c --c-header clock.h --progmem
-digitstrip-cli export --chars "0123456789:" --center --name clock --gfx-font clock_font.h
-digitstrip-cli export --chars "0123456789:" --center --name clock --u8g2-font clock_u8g2.h
+digitstrip-cli export --chars "0123456789:" --center --name clock --gfx-font clock_gfx.h
+digitstrip-cli export --chars "0123456789:" --center --name clock --u8g2-font clock_u8g2.c --u8g2-header clock_u8g2.h
 digitstrip-cli export --range 0x20-0x7E --center --advance glyph --name text --lvgl-font text.c
 digitstrip-cli export --form none --bin - | xxd
 )",

@@ -55,16 +55,17 @@ struct ExportOptions {
     Advance advance = Advance::Cell;
     glyphs::ByteLayout layout = glyphs::ByteLayout::PageLsb; // of the C source and the raw bytes
     Form form = Form::Strip;
-    std::string destination;             // empty: file names without a directory, so the current one
-    std::optional<std::string> cSource;  // "-": standard output
-    std::optional<std::string> bin;      // "-": standard output
-    std::optional<std::string> cHeader;  // a file name: the source includes the header by it
-    std::optional<std::string> gfxFont;  // "-": standard output
-    std::optional<std::string> lvglFont; // "-": standard output
-    std::optional<std::string> u8g2Font; // "-": standard output
-    std::string name = "digitstrip";     // the names of the C files and the fonts start with it
-    bool progmem = false;                // the C source's arrays in an AVR's program memory
-    bool strict = false;                 // lost ink fails the run (the files are still written)
+    std::string destination;               // empty: file names without a directory, so the current one
+    std::optional<std::string> cSource;    // "-": standard output
+    std::optional<std::string> bin;        // "-": standard output
+    std::optional<std::string> cHeader;    // a file name: the source includes the header by it
+    std::optional<std::string> gfxFont;    // "-": standard output
+    std::optional<std::string> lvglFont;   // "-": standard output
+    std::optional<std::string> u8g2Font;   // "-": standard output
+    std::optional<std::string> u8g2Header; // a file name: the u8g2 source includes the header by it
+    std::string name = "digitstrip";       // the names of the C files and the fonts start with it
+    bool progmem = false;                  // the C source's arrays in an AVR's program memory
+    bool strict = false;                   // lost ink fails the run (the files are still written)
 };
 
 // How preview shows the cells.

@@ -422,7 +422,14 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
         add("--lvgl-font", *options.lvglFont, glyphs::WriteLvglFont(lvgl->Finish()));
     }
     if (u8g2) {
-        add("--u8g2-font", *options.u8g2Font, glyphs::WriteU8g2Font(u8g2->Finish()));
+        const glyphs::U8g2FontData data = u8g2->Finish();
+        const std::string header = options.u8g2Header
+                                       ? HeaderIncludeName(*options.u8g2Header).value_or(std::string())
+                                       : std::string();
+        add("--u8g2-font", *options.u8g2Font, glyphs::WriteU8g2Font(data, header));
+        if (options.u8g2Header) {
+            add("--u8g2-header", *options.u8g2Header, glyphs::WriteU8g2Header(data));
+        }
     }
     if (cFiles) {
         const glyphs::CFilesData data = cFiles->Finish();

@@ -65,8 +65,8 @@ protected:
         return cells;
     }
 
-    // The bytes of the u8g2 font set_u8g2.h defines, as a program built with compile (a compiler and its
-    // flags) reads them; nothing when it does not build.
+    // The bytes of the u8g2 font set_u8g2.c defines, as a program built with compile (a compiler and its
+    // flags) reads them through its header set_u8g2.h; nothing when it does not build.
     std::optional<std::vector<std::uint8_t>> U8g2FontBytes(const std::string& compile) const {
         std::ofstream(m_folder.Path("u8g2_dump.c"))
             << "#include \"set_u8g2.h\"\n#include <stdio.h>\n"
@@ -75,7 +75,7 @@ protected:
                "    for (i = 0; i < sizeof set_u8g2_font; ++i) printf(\"%02x\\n\", set_u8g2_font[i]);\n"
                "    return 0;\n"
                "}\n";
-        if (!Shell(compile + " -o u8g2 u8g2_dump.c && ./u8g2 > u8g2.txt")) {
+        if (!Shell(compile + " -o u8g2 u8g2_dump.c set_u8g2.c && ./u8g2 > u8g2.txt")) {
             return std::nullopt;
         }
         std::istringstream words(ReadText(m_folder.Path("u8g2.txt")));
@@ -109,8 +109,9 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
            "    int i, b;\n"
            "    for (i = 0; i < SET_COUNT; ++i) {\n"
            "        printf(\"%lx\", (unsigned long)set_code_points[i]);\n"
-           "        if (set_index[set_code_points[i] - SET_FIRST] != set_code_glyphs[i]) return 1;\n"
-           "        for (b = 0; b < SET_BYTES; ++b) printf(\" %02x\", set_glyphs[set_code_glyphs[i]][b]);\n"
+           "        if (set_index[set_code_points[i] - SET_FIRST] != set_code_glyph_numbers[i]) return 1;\n"
+           "        for (b = 0; b < SET_BYTES; ++b) printf(\" %02x\", "
+           "set_glyphs[set_code_glyph_numbers[i]][b]);\n"
            "        printf(\"\\n\");\n"
            "    }\n"
            "    return 0;\n"
@@ -124,7 +125,7 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                 // Named "set" for either set: the dump's names do not change with it.
                 ASSERT_TRUE(Export(face, {"--chars", set, placement, "--name", "set", "--c-source", "set.c",
                                           "--c-header", "set.h", "--gfx-font", "set_font.h", "--u8g2-font",
-                                          "set_u8g2.h", "--dest", "s-"}))
+                                          "set_u8g2.c", "--u8g2-header", "set_u8g2.h", "--dest", "s-"}))
                     << ReadText(m_folder.Path("err"));
                 std::string dump = ReadText(m_folder.Path("dump.c"));
                 if (characters == glyphs::kDigits) {
@@ -161,7 +162,7 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                 for (const std::string& compiler : {std::string(DIGITSTRIP_CC) + " -std=c99",
                                                     std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++"}) {
                     ASSERT_TRUE(Shell(compiler + flags +
-                                      "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_font -o gfx " +
+                                      "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_gfx_font -o gfx " +
                                       Quoted(DIGITSTRIP_GFX_FONT_DUMP) + " && ./gfx > gfx.txt"))
                         << compiler;
                     std::istringstream lines(ReadText(m_folder.Path("gfx.txt")));
@@ -255,19 +256,20 @@ TEST_F(FirmwareFiles, GlyphAdvancesSetProportionalText) {
            "    int i;\n"
            "    for (i = 0; i < SET_COUNT; ++i)\n"
            "        printf(\"%lx %ld %ld\\n\", (unsigned long)set_code_points[i],\n"
-           "               (long)set_advances[set_code_glyphs[i]], "
-           "(long)set_pen_columns[set_code_glyphs[i]]);\n"
+           "               (long)set_advances[set_code_glyph_numbers[i]], "
+           "(long)set_pen_columns[set_code_glyph_numbers[i]]);\n"
            "    return 0;\n"
            "}\n";
     for (const char* placement : {"--offset=1,0", "--center"}) {
         SCOPED_TRACE(placement);
         const bool centred = std::string(placement) == "--center";
         ASSERT_TRUE(Shell("rm -f s-* set*"));
-        ASSERT_TRUE(Export(kFaces[0], {"--chars",     set,          "--size",      "12",         placement,
-                                       "--advance",   "glyph",      "--name",      "set",        "--c-source",
-                                       "set.c",       "--c-header", "set.h",       "--gfx-font", "set_font.h",
-                                       "--u8g2-font", "set_u8g2.h", "--lvgl-font", "set_lvgl.c", "--dest",
-                                       "s-"}))
+        ASSERT_TRUE(
+            Export(kFaces[0],
+                   {"--chars",    set,           "--size",     "12",          placement,    "--advance",
+                    "glyph",      "--name",      "set",        "--c-source",  "set.c",      "--c-header",
+                    "set.h",      "--gfx-font",  "set_font.h", "--u8g2-font", "set_u8g2.c", "--u8g2-header",
+                    "set_u8g2.h", "--lvgl-font", "set_lvgl.c", "--dest",      "s-"}))
             << ReadText(m_folder.Path("err"));
         const std::map<char32_t, image::TBitmap> cells = Cells(kFaces[0], characters);
 
@@ -277,7 +279,7 @@ TEST_F(FirmwareFiles, GlyphAdvancesSetProportionalText) {
         ASSERT_NE(gfx.find(define), std::string::npos);
         const int cursorRow = std::stoi(gfx.substr(gfx.find(define) + define.size()));
         ASSERT_TRUE(Shell(std::string(DIGITSTRIP_CC) + flags +
-                          "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_font -o gfx " +
+                          "-I. -DFONT_HEADER='\"set_font.h\"' -DFONT=set_gfx_font -o gfx " +
                           Quoted(DIGITSTRIP_GFX_FONT_DUMP) + " && ./gfx > gfx.txt"));
         std::istringstream lines(ReadText(m_folder.Path("gfx.txt")));
         std::string line;
@@ -433,12 +435,132 @@ TEST_F(FirmwareFiles, TwoNamedSetsLinkIntoOneProgram) {
            "#include \"small_font.h\"\n#include \"large_font.h\"\n"
            "int main(void) {\n"
            "    return SMALL_BYTES == LARGE_BYTES && small_digits[8][20] == large_digits[8][20] &&\n"
-           "           small_font.g[8].h == large_font.g[8].h;\n"
+           "           small_gfx_font.g[8].h == large_gfx_font.g[8].h;\n"
            "}\n";
     const std::string flags = " -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -o both ";
     EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "main.c small.c large.c && ./both"));
     EXPECT_TRUE(Shell(std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags +
                       "main.c small.c large.c && ./both"));
+}
+
+// Every format for the names clock and clock_font, the second what digitstrip_add_font(TARGET
+// clock-font) names: every header of both in two files of one program, each source built once, as C and
+// as C++ (the LVGL fonts as C), warning-free. No symbol or macro of one format or name is another's, and
+// every font that defines data is used from two files.
+TEST_F(FirmwareFiles, EveryFormatOfTwoNamesBuildsIntoOneProgram) {
+    for (const std::string n : {"clock", "clock_font"}) {
+        ASSERT_TRUE(
+            Export(kFaces[0], {"--chars", "0123456789:", "--name", n, "--form", "none", "--c-source",
+                               n + ".c", "--c-header", n + ".h", "--gfx-font", n + "_gfx.h", "--u8g2-font",
+                               n + "_u8g2.c", "--u8g2-header", n + "_u8g2.h", "--lvgl-font", n + "_lvgl.c"}))
+            << ReadText(m_folder.Path("err"));
+    }
+    const std::string headers =
+        "#include \"clock.h\"\n#include \"clock_font.h\"\n"
+        "#include \"clock_u8g2.h\"\n#include \"clock_font_u8g2.h\"\n"
+        "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
+        "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
+        "#include \"clock_gfx.h\"\n#include \"clock_font_gfx.h\"\n"
+        "#ifndef __cplusplus\n#include \"lvgl.h\"\n"
+        "LV_FONT_DECLARE(clock_lvgl_font)\nLV_FONT_DECLARE(clock_font_lvgl_font)\n#endif\n";
+    // Each file reads every font of both names; main adds what the other returns.
+    const std::string reads =
+        "    return clock_glyphs[10][0] + clock_font_glyphs[10][0] + clock_code_glyph_numbers[0] +\n"
+        "           clock_font_code_glyph_numbers[0] + clock_u8g2_font[0] + clock_font_u8g2_font[0] +\n"
+        "           clock_gfx_font.y + clock_font_gfx_font.y + CLOCK_BASELINE_ROW + CLOCK_FONT_BASELINE_ROW "
+        "+\n"
+        "           CLOCK_CURSOR_ROW + CLOCK_FONT_CURSOR_ROW + CLOCK_BYTES + CLOCK_FONT_BYTES\n"
+        "#ifndef __cplusplus\n"
+        "           + clock_lvgl_font.line_height + clock_font_lvgl_font.line_height\n"
+        "#endif\n"
+        "        ;\n";
+    std::ofstream(m_folder.Path("other.c")) << headers << "int other(void);\nint other(void) {\n"
+                                            << reads << "}\n";
+    std::ofstream(m_folder.Path("main.c"))
+        << headers << "#include <stdio.h>\nint other(void);\n"
+        << "static int reads(void) {\n"
+        << reads << "}\n"
+        << "#ifndef __cplusplus\n"
+           "bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t* f, lv_font_glyph_dsc_t* d, uint32_t a, "
+           "uint32_t b) {\n"
+           "    (void)f; (void)d; (void)a; (void)b; return false;\n}\n"
+           "const void* lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t* g, lv_draw_buf_t* d) {\n"
+           "    (void)g; (void)d; return NULL;\n}\n"
+           "#endif\n"
+           "int main(void) {\n"
+           "    printf(\"%d %d %d\\n\", reads() == other(), clock_u8g2_font[0], clock_font_u8g2_font[0]);\n"
+           "    return 0;\n}\n";
+    ASSERT_TRUE(Shell("rm -rf sys && mkdir sys && cp " +
+                      Quoted(std::string(DIGITSTRIP_LVGL_HEADERS) + "/lvgl_v9/lvgl.h") + " sys/"));
+    const std::string flags = " -Wall -Wextra -Wpedantic -Werror -isystem sys -DLV_LVGL_H_INCLUDE_SIMPLE ";
+    const std::string lvgl = std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "-c clock_lvgl.c -o a.o && " +
+                             DIGITSTRIP_CC + " -std=c99" + flags + "-c clock_font_lvgl.c -o b.o";
+    ASSERT_TRUE(Shell(lvgl)) << lvgl;
+    const std::string sources = " main.c other.c clock.c clock_font.c clock_u8g2.c clock_font_u8g2.c";
+    for (const std::string& build :
+         {std::string(DIGITSTRIP_CC) + " -std=c99" + flags + "-o all" + sources + " a.o b.o",
+          std::string(DIGITSTRIP_CXX) + " -std=c++17 -x c++" + flags + "-o all" + sources}) {
+        EXPECT_TRUE(Shell(build + " 2>build.txt && ./all > all.txt")) << build << "\n"
+                                                                      << ReadText(m_folder.Path("build.txt"));
+        EXPECT_EQ(ReadText(m_folder.Path("all.txt")), "1 11 11\n") << build;
+    }
+}
+
+// The C source on its own declares its table extern before defining it, so that compiled as C++ (where
+// a const has internal linkage by default) the table still reaches another file that declares it.
+TEST_F(FirmwareFiles, TheCSourceAloneLinksAsCxx) {
+    ASSERT_TRUE(Export(kFaces[0], {"--name", "solo", "--form", "none", "--c-source", "solo.c"}));
+    std::ofstream(m_folder.Path("main.c")) << "#include <stdint.h>\n"
+                                              "extern const uint8_t *const solo_digits[10];\n"
+                                              "int main(void) { return solo_digits[8][20] == 0 ? 1 : 0; }\n";
+    const std::string build = std::string(DIGITSTRIP_CXX) +
+                              " -std=c++17 -x c++ -Wall -Wextra -Werror -o solo main.c solo.c && ./solo";
+    EXPECT_TRUE(Shell(build)) << build;
+}
+
+// Each text file carries the font's notice when it is the only file of the run.
+TEST_F(FirmwareFiles, EachTextFileAloneCarriesTheNotice) {
+    const std::string notice = " *     Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.\n";
+    for (const std::vector<std::string>& files : {std::vector<std::string>{"--c-source", "alone.c"},
+                                                  {"--c-source", "alone.c", "--c-header", "alone.h"},
+                                                  {"--gfx-font", "alone.h"},
+                                                  {"--u8g2-font", "alone.c"},
+                                                  {"--u8g2-font", "alone.c", "--u8g2-header", "alone.h"},
+                                                  {"--lvgl-font", "alone.c"}}) {
+        SCOPED_TRACE(files[0] + (files.size() > 2 ? " " + files[2] : std::string()));
+        ASSERT_TRUE(Shell("rm -f alone.*"));
+        std::vector<std::string> args = {"--form", "none"};
+        args.insert(args.end(), files.begin(), files.end());
+        ASSERT_TRUE(Export(kFaces[0], args)) << ReadText(m_folder.Path("err"));
+        for (std::size_t n = 1; n < files.size(); n += 2) {
+            EXPECT_NE(ReadText(m_folder.Path(files[n])).find(notice), std::string::npos) << files[n];
+        }
+    }
+}
+
+// The fonts' baseline is the drawing's: an offset moves it down by its y and never by its x, in the
+// u8g2 font's NAME_BASELINE_ROW, the GFX font's NAME_CURSOR_ROW and the LVGL font's base_line (counted
+// up from the line's bottom).
+TEST_F(FirmwareFiles, TheOffsetMovesTheBaselineByItsYOnly) {
+    const auto rows = [this](const std::string& offset) {
+        EXPECT_TRUE(
+            Export(kFaces[0], {"--offset=" + offset, "--name", "set", "--form", "none", "--gfx-font",
+                               "set_gfx.h", "--u8g2-font", "set_u8g2.c", "--lvgl-font", "set_lvgl.c"}));
+        const auto number = [this](const char* file, const std::string& before) {
+            const std::string text = ReadText(m_folder.Path(file));
+            const std::size_t at = text.find(before);
+            return at == std::string::npos ? -1000 : std::stoi(text.substr(at + before.size()));
+        };
+        return std::vector<int>{number("set_u8g2.c", "\n#define SET_BASELINE_ROW "),
+                                number("set_gfx.h", "\n#define SET_CURSOR_ROW "),
+                                number("set_lvgl.c", "\n    .base_line = ")};
+    };
+    const std::vector<int> none = rows("0,0");
+    ASSERT_NE(none[0], -1000);
+    EXPECT_EQ(none[1], none[0] - 1);
+    EXPECT_EQ(none[2], 32 - none[0]);
+    EXPECT_EQ(rows("5,0"), none);
+    EXPECT_EQ(rows("0,5"), (std::vector<int>{none[0] + 5, none[1] + 5, none[2] - 5}));
 }
 
 // With --progmem the same source builds for an AVR with every array in program memory, nothing in RAM;
@@ -448,19 +570,18 @@ TEST_F(FirmwareFiles, ProgmemPutsTheArraysInAnAvrsProgramMemory) {
     if (avr.empty()) {
         GTEST_SKIP() << "no avr-gcc (scripts/install-deps installs gcc-avr)";
     }
-    ASSERT_TRUE(Export(kFaces[0], {"--chars", kSets[1], "--name", "clock", "--progmem", "--c-source",
-                                   "clock.c", "--c-header", "clock.h", "--gfx-font", "clock_font.h",
-                                   "--u8g2-font", "clock_u8g2.h", "--dest", "s-"}));
+    ASSERT_TRUE(
+        Export(kFaces[0], {"--chars", kSets[1], "--name", "clock", "--progmem", "--c-source", "clock.c",
+                           "--c-header", "clock.h", "--gfx-font", "clock_font.h", "--u8g2-font",
+                           "clock_u8g2.c", "--u8g2-header", "clock_u8g2.h", "--dest", "s-"}));
     std::ofstream(m_folder.Path("font.c"))
         << "#include <stdint.h>\n"
            "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
            "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
            "#include \"clock_font.h\"\n"
-           "const GFXfont *chosen(void) { return &clock_font; }\n";
-    std::ofstream(m_folder.Path("u8g2.c")) << "#include \"clock_u8g2.h\"\n"
-                                              "const uint8_t *chosen(void) { return clock_u8g2_font; }\n";
+           "const GFXfont *chosen(void) { return &clock_gfx_font; }\n";
     const std::string size = avr.substr(0, avr.size() - 3) + "size";
-    for (const char* file : {"clock", "font", "u8g2"}) {
+    for (const char* file : {"clock", "font", "clock_u8g2"}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(Shell(avr + " -mmcu=atmega328p -std=c99 -Os -Wall -Wextra -Wpedantic -Werror -c " + file +
                           ".c -o avr.o && " + size + " -A avr.o > sections"));

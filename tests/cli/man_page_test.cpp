@@ -97,12 +97,12 @@ TEST(HelpText, ListsLineUpByTheirLongestOption) {
             .find("  -o, --output FILE   where to write the digit (\"-\": standard output; default: beside\n"
                   "                      the strip, \"_\" before its file name)\n"),
         std::string::npos);
-    EXPECT_NE(
-        cli::HelpText(cli::Verb::Export).find("\nDrawing:\n      --face NAME         the face to draw with,"),
-        std::string::npos);
+    EXPECT_NE(cli::HelpText(cli::Verb::Export)
+                  .find("\nDrawing:\n      --face NAME          the face to draw with,"),
+              std::string::npos);
     EXPECT_NE(cli::HelpText(cli::Verb::Export)
                   .find("      --bold, --italic, --underline\n"
-                        "                          draw the digits bold, italic or underlined (any mix)\n"),
+                        "                           draw the digits bold, italic or underlined (any mix)\n"),
               std::string::npos);
     EXPECT_NE(cli::HelpText(cli::Verb::Preview)
                   .find("\n      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,\n"

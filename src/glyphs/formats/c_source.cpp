@@ -328,8 +328,8 @@ std::string WriteCSource(const CFilesData& data) {
                 " = {\n";
         AddList(text, codes, 8);
         text += "};\n";
-        text +=
-            "const " + types.glyphType + " " + files.name + "_code_glyphs[" + count + "]" + placed + " = {\n";
+        text += "const " + types.glyphType + " " + files.name + "_code_glyph_numbers[" + count + "]" +
+                placed + " = {\n";
         AddList(text, glyphs, 16);
         text += "};\n";
         if (types.index) {
@@ -360,7 +360,8 @@ std::string WriteCHeader(const CFilesData& data) {
         " * The source made with this header defines what it declares. " + table + "[n] is the glyph of\n";
     text += " * character n of " + prefix + "_CHARS. To find a character's glyph, search " + files.name +
             "_code_points\n";
-    text += " * (ascending) for its code point: " + files.name + "_code_glyphs at the same place is its n.\n";
+    text += " * (ascending) for its code point: " + files.name +
+            "_code_glyph_numbers at the same place is its n.\n";
     if (types.index) {
         text += " * Or, for a code point c from " + prefix + "_FIRST to " + prefix + "_LAST, n is " +
                 files.name + "_index[c - " + prefix + "_FIRST],\n";
@@ -387,7 +388,7 @@ std::string WriteCHeader(const CFilesData& data) {
     if (pages) {
         define("PAGES", std::to_string(cell.Pages()));
     } else {
-        define("ROW_BYTES", std::to_string(LineByteCount(cell, files.layout)));
+        define("BYTES_PER_ROW", std::to_string(LineByteCount(cell, files.layout)));
     }
     define("BYTES", std::to_string(CellByteCount(cell, files.layout)));
     define("COUNT", std::to_string(data.glyphs.size()));
@@ -403,7 +404,7 @@ std::string WriteCHeader(const CFilesData& data) {
     text += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
     text += "extern const uint8_t *const " + table + "[" + count + "];\n";
     text += "extern const " + types.codeType + " " + files.name + "_code_points[" + count + "];\n";
-    text += "extern const " + types.glyphType + " " + files.name + "_code_glyphs[" + count + "];\n";
+    text += "extern const " + types.glyphType + " " + files.name + "_code_glyph_numbers[" + count + "];\n";
     if (types.index) {
         text += "extern const " + types.glyphType + " " + files.name + "_index[" + prefix + "_LAST - " +
                 prefix + "_FIRST + 1];\n";

@@ -82,10 +82,10 @@ std::string CSource(const Cells& cells, const DrawingState& state, const CFiles&
                     std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
 
 // The header of that source: an include guard, the macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (page
-// layouts) or NAME_ROW_BYTES (row layouts), NAME_BYTES (per glyph), NAME_COUNT, NAME_CHARS (the set
+// layouts) or NAME_BYTES_PER_ROW (row layouts), NAME_BYTES (per glyph), NAME_COUNT, NAME_CHARS (the set
 // as a UTF-8 string literal), NAME_FIRST and NAME_LAST (the lowest and highest code point) and
 // NAME_NONE, and the declarations of the table, of the set's code points in ascending order with the
-// glyph of each (NAME_code_points, NAME_code_glyphs), and, when the code points span at most
+// glyph of each (NAME_code_points, NAME_code_glyph_numbers), and, when the code points span at most
 // kMaxIndexSpan, of NAME_index: the glyph of each code point from NAME_FIRST to NAME_LAST, NAME_NONE
 // for none, and with pens of NAME_advances and NAME_pen_columns. Declared extern "C" for C++, so that
 // either language may compile the source.

@@ -139,8 +139,13 @@ GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std
 std::string WriteGfxFont(const GfxFontData& data) {
     const CellGeometry& cell = data.cell;
     const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
+    // Named apart from every other format's names and from those of any other name: no name ends
+    // another ("_font" would be the end of the u8g2 font of a name ending in "_u8g2", "_font_glyphs"
+    // the C table of a name ending in "_font").
     const std::string prefix = MacroPrefix(data.name) + "_FONT";
-    const std::string font = data.name + "_font";
+    const std::string font = data.name + "_gfx_font";
+    const std::string storage = MacroPrefix(data.name) + "_GFX_FONT_STORAGE";
+    const std::string records = font + "_glyph_table";
     const std::string cursorMacro = MacroPrefix(data.name) + "_CURSOR_ROW";
     const std::string cursorRow = std::to_string(data.cursorRow);
     std::string text = Opening(data.note, " as an Adafruit GFX font", "centred");
@@ -170,15 +175,15 @@ std::string WriteGfxFont(const GfxFontData& data) {
     const std::string guard = prefix + "_GFX_H";
     text += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
     text += "#if defined(__AVR__)\n#include <avr/pgmspace.h>\n#endif\n";
-    text += "#if defined(PROGMEM)\n#define " + prefix + "_PROGMEM PROGMEM\n#else\n#define " + prefix +
-            "_PROGMEM\n#endif\n\n";
+    text +=
+        "#if defined(PROGMEM)\n#define " + storage + " PROGMEM\n#else\n#define " + storage + "\n#endif\n\n";
     text += "/* Set the cursor this far below the top of a line of cells. */\n";
     text += "#define " + cursorMacro + " " + cursorRow + "\n\n";
-    text += "static const uint8_t " + font + "_bitmaps[] " + prefix + "_PROGMEM = {\n";
+    text += "static const uint8_t " + font + "_bitmaps[] " + storage + " = {\n";
     static constexpr std::uint8_t kNoBitmaps[] = {0}; // C has no empty array
     AddBytes(text, data.bitmaps.empty() ? std::span<const std::uint8_t>(kNoBitmaps) : data.bitmaps, 12);
     text += "};\n\n";
-    text += "static const GFXglyph " + font + "_glyphs[] " + prefix + "_PROGMEM = {\n";
+    text += "static const GFXglyph " + records + "[] " + storage + " = {\n";
     text += "    /* bitmapOffset, width, height, xAdvance, xOffset, yOffset */\n";
     for (const GfxGlyph& glyph : data.glyphs) {
         text += "    {" + std::to_string(glyph.bitmapOffset) + ", " + std::to_string(glyph.width) + ", " +
@@ -187,8 +192,8 @@ std::string WriteGfxFont(const GfxFontData& data) {
                 CharacterTitle(glyph.code) + (glyph.inSet ? "" : ", not in the set") + " */\n";
     }
     text += "};\n\n";
-    text += "static const GFXfont " + font + " " + prefix + "_PROGMEM = {\n";
-    text += "    (uint8_t *)" + font + "_bitmaps, (GFXglyph *)" + font + "_glyphs, " + CodeHex(first) + ", " +
+    text += "static const GFXfont " + font + " " + storage + " = {\n";
+    text += "    (uint8_t *)" + font + "_bitmaps, (GFXglyph *)" + records + ", " + CodeHex(first) + ", " +
             CodeHex(last) + ", " + std::to_string(cell.height) + "\n";
     text += "};\n\n#endif\n";
     return text;

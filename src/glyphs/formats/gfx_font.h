@@ -65,8 +65,9 @@ private:
 };
 
 // A font of the Adafruit GFX library (its GFXglyph and GFXfont structs), as a header to include after
-// the library's: NAME_font, with NAME_font_bitmaps and NAME_font_glyphs, all static const and placed
-// with PROGMEM where the platform defines it. Glyph n is the ink box of cell n exactly as drawn, its
+// the library's: NAME_gfx_font, with NAME_gfx_font_bitmaps and NAME_gfx_font_glyph_table, all static
+// const (as the library's own fonts are, so any number of files may include it) and placed with
+// PROGMEM where the platform defines it. Glyph n is the ink box of cell n exactly as drawn, its
 // bits packed row by row, the leftmost pixel in the most significant bit, each glyph starting on a
 // byte; the cursor stands at the cell's left edge on the last row above baseline (BaselineRow of the
 // drawing), which the macro NAME_CURSOR_ROW tells, x advance is the cell's width and y advance its

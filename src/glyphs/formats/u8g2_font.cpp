@@ -468,33 +468,76 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     return packer.Finish();
 }
 
-std::string WriteU8g2Font(const U8g2FontData& data) {
+namespace {
+
+std::string FontName(const U8g2FontData& data) {
+    return data.name + "_u8g2_font";
+}
+
+std::string BaselineMacro(const U8g2FontData& data) {
+    return MacroPrefix(data.name) + "_BASELINE_ROW";
+}
+
+// The comment that opens both files, up to the line before its end.
+std::string U8g2Description(const U8g2FontData& data) {
     const CellGeometry& cell = data.cell;
     const std::string cellText = std::to_string(cell.width) + " x " + std::to_string(cell.height);
-    const std::string prefix = MacroPrefix(data.name);
-    const std::string font = data.name + "_u8g2_font";
-    const std::string baselineMacro = prefix + "_BASELINE_ROW";
-    const std::string baseline = std::to_string(data.baseline);
+    const std::string font = FontName(data);
+    const std::string baselineMacro = BaselineMacro(data);
     std::string text = Opening(data.note, " as a u8g2 font", "centred");
     text += " * Each glyph is the ink of its " + cellText + " cell exactly as drawn. u8g2 draws text on a\n";
     text += " * baseline at the y it is given (its default font position); " + baselineMacro + " (" +
-            baseline + ")\n";
+            std::to_string(data.baseline) + ")\n";
     text += " * tells how far below a cell's top that baseline lies. Each glyph moves the next one on by\n";
     text += data.ownAdvances ? " * its own advance.\n" : " * the cell's width.\n";
     text += " *\n";
-    text += " * Include it after U8g2lib.h (or u8g2.h) and choose it with\n";
+    text += " * Choose it with\n";
     text += " *     u8g2.setFont(" + font + ");\n";
     text += " * then u8g2.drawStr(x, top + " + baselineMacro + ", text) draws cells from row top down,\n";
-    text += " * and u8g2.drawUTF8 draws text with characters above U+00FF.\n";
-    text += " */\n\n";
-    const std::string guard = prefix + "_FONT_U8G2_H";
-    text += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
+    text += " * and u8g2.drawUTF8 draws text with characters above U+00FF. Glyphs whose ink reaches into\n";
+    text += " * the next cell need u8g2.setFontMode(1), or the next glyph's box clears what overlaps it.\n";
+    return text;
+}
+
+// What the header holds, and the source on its own: the section macro where the library's header has
+// not defined it, the baseline's row and the font's declaration, with C's linkage in C++ as the
+// library declares its own fonts.
+std::string U8g2Declarations(const U8g2FontData& data) {
+    const std::string font = FontName(data);
+    std::string text = "#include <stdint.h>\n\n";
     text += "#ifndef U8G2_FONT_SECTION\n#if defined(__GNUC__) && defined(__AVR__)\n"
             "#define U8G2_FONT_SECTION(name) __attribute__((section(\".progmem.\" name)))\n"
             "#else\n#define U8G2_FONT_SECTION(name)\n#endif\n#endif\n\n";
     text += "/* u8g2's baseline lies this far below the top of a line of cells. */\n";
-    text += "#define " + baselineMacro + " " + baseline + "\n\n";
-    text += "const uint8_t " + font + "[" + std::to_string(data.bytes.size()) + "] U8G2_FONT_SECTION(\"" +
+    text += "#define " + BaselineMacro(data) + " " + std::to_string(data.baseline) + "\n\n";
+    text += "#ifdef __cplusplus\nextern \"C\" {\n#endif\n";
+    text += "extern const uint8_t " + font + "[" + std::to_string(data.bytes.size()) +
+            "] U8G2_FONT_SECTION(\"" + font + "\");\n";
+    text += "#ifdef __cplusplus\n}\n#endif\n";
+    return text;
+}
+
+} // namespace
+
+std::string WriteU8g2Font(const U8g2FontData& data, const std::string& header) {
+    const std::string font = FontName(data);
+    std::string text = U8g2Description(data);
+    text += " *\n";
+    if (header.empty()) {
+        text +=
+            " * Build this file into the program once (or include it in one of its files only); elsewhere\n";
+        text += " * include a header made with --u8g2-header, or declare the font as it is declared here.\n";
+        text += " * Include U8g2lib.h (or u8g2.h) first, which defines U8G2_FONT_SECTION.\n";
+        text += " */\n\n";
+        text += U8g2Declarations(data);
+    } else {
+        text += " * Build this file into the program once; \"" + CommentSafe(header) +
+                "\" declares the font and its baseline's row\n";
+        text += " * for every file that draws with it (include it after U8g2lib.h or u8g2.h).\n";
+        text += " */\n\n";
+        text += "#include \"" + header + "\"\n";
+    }
+    text += "\nconst uint8_t " + font + "[" + std::to_string(data.bytes.size()) + "] U8G2_FONT_SECTION(\"" +
             font + "\") = {\n";
     const std::span<const std::uint8_t> bytes = data.bytes;
     text += "    /* header */\n";
@@ -517,7 +560,21 @@ std::string WriteU8g2Font(const U8g2FontData& data) {
         addUpTo(bytes.size() - 2, "where to look for the glyphs above U+00FF");
     }
     addUpTo(bytes.size(), "no more glyphs");
-    text += "};\n\n#endif\n";
+    text += "};\n";
+    return text;
+}
+
+std::string WriteU8g2Header(const U8g2FontData& data) {
+    std::string text = U8g2Description(data);
+    text += " *\n";
+    text +=
+        " * Include it, after U8g2lib.h (or u8g2.h), in every file that draws with the font; the source\n";
+    text += " * made with it defines the font and is built into the program once.\n";
+    text += " */\n\n";
+    const std::string guard = MacroPrefix(data.name) + "_FONT_U8G2_H";
+    text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    text += U8g2Declarations(data);
+    text += "\n#endif\n";
     return text;
 }
 

@@ -81,11 +81,16 @@ private:
     std::vector<U8g2Prepared> m_inSet; // in the set's order
 };
 
-// A u8g2 font as C source: the array NAME_u8g2_font, declared as the library declares its own fonts (with
-// U8G2_FONT_SECTION, defined here for a build without the library's header: program memory on an AVR,
-// nothing elsewhere), and the macro NAME_BASELINE_ROW, how far below a cell's top the baseline of
-// u8g2's drawing lies. Glyph n is the ink box of cell n exactly as drawn.
-std::string WriteU8g2Font(const U8g2FontData& data);
+// A u8g2 font as C source, as the library keeps its own fonts: the definition of the array
+// NAME_u8g2_font, placed with U8G2_FONT_SECTION (defined for a build without the library's header:
+// program memory on an AVR, nothing elsewhere), to build into a program once. Glyph n is the ink box of
+// cell n exactly as drawn. header, when given, is the file name of the header WriteU8g2Header makes,
+// which the source includes; on its own the source declares what that header declares.
+std::string WriteU8g2Font(const U8g2FontData& data, const std::string& header = {});
+// Its header, for every file that draws with the font: an include guard, the section macro as above,
+// the macro NAME_BASELINE_ROW, how far below a cell's top the baseline of u8g2's drawing lies, and the
+// array's declaration as the library declares its own fonts (C's linkage in C++).
+std::string WriteU8g2Header(const U8g2FontData& data);
 std::string U8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
                      std::int64_t baseline, std::span<const image::TPoint> origins = {},
                      std::span<const GlyphPen> pens = {});

@@ -185,8 +185,8 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
         EXPECT_EQ(header.find("clock_index") != std::string::npos, c.index);
         const bool pages = c.layout == ByteLayout::PageLsb || c.layout == ByteLayout::PageMsb;
         EXPECT_EQ(header.find("#define CLOCK_PAGES ") != std::string::npos, pages);
-        EXPECT_EQ(header.find("#define CLOCK_ROW_BYTES ") != std::string::npos, !pages);
-        const char* const lines = pages ? "CLOCK_PAGES" : "CLOCK_ROW_BYTES";
+        EXPECT_EQ(header.find("#define CLOCK_BYTES_PER_ROW ") != std::string::npos, !pages);
+        const char* const lines = pages ? "CLOCK_PAGES" : "CLOCK_BYTES_PER_ROW";
         std::ofstream(folder.Path("dump.c"))
             << "#include \"clock.h\"\n#include <stdio.h>\n"
                "int main(void) {\n"
@@ -196,7 +196,7 @@ TEST(CHeader, ItsLookupsFindEveryGlyphInCAndCxx) {
             << ", CLOCK_BYTES, CLOCK_COUNT, CLOCK_CHARS);\n"
                "    for (i = 0; i < CLOCK_COUNT; ++i) {\n"
                "        unsigned long code = clock_code_points[i];\n"
-               "        int glyph = clock_code_glyphs[i];\n"
+               "        int glyph = clock_code_glyph_numbers[i];\n"
             << (c.index ? "        if (clock_index[code - CLOCK_FIRST] != glyph) return 1;\n"
                           "        if (clock_index[" +
                               std::string(c.absent) + " - CLOCK_FIRST] != CLOCK_NONE) return 2;\n"

@@ -4,6 +4,8 @@
 #include "glyphs/formats/c_source.h"
 #include "glyphs/formats/common.h"
 #include "glyphs/formats/gfx_font.h"
+#include "glyphs/formats/lvgl_font.h"
+#include "glyphs/formats/u8g2_font.h"
 #include "support/c_compiler.h"
 #include "support/glyph_cells.h"
 #include "support/temp_folder.h"
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,8 +119,66 @@ TEST(GeneratedFiles, HoldOnlyPrintableText) {
                    "typedef struct { uint16_t o; uint8_t w, h, x; int8_t dx, dy; } GFXglyph;\n"
                    "typedef struct { uint8_t *b; GFXglyph *g; uint16_t f, l; uint8_t y; } GFXfont;\n"
                    "#include \"odd_font.h\"\n"
-                   "const GFXfont *chosen(void) { return &odd_font; }\n";
+                   "const GFXfont *chosen(void) { return &odd_gfx_font; }\n";
             EXPECT_TRUE(RunIn(folder, cc + "-c font.c -o font.o"));
+        }
+    }
+}
+
+// Every name of every format starts with --name and goes on with an ending of the format's own. No
+// ending is the end of another (of the same format or another one), so that no two formats and no two
+// names can make one name: "clock" + "_font_glyphs" would be "clock_font" + "_glyphs". Taken from the
+// files as written, each format in every variant that adds names, macros (upper case) apart from the
+// rest.
+TEST(GeneratedFiles, NoNameEndsAnotherFormatsName) {
+    const std::string name = "qz";
+    std::vector<TBitmap> cells(3);
+    for (TBitmap& cell : cells) {
+        cell.SetSize(9, 9);
+        cell.SetPixel(1, 1, image::kBlack);
+    }
+    const std::vector<GlyphPen> pens(3, GlyphPen{0, 7});
+    std::vector<std::string> texts;
+    for (const CharacterSet& characters : {CharacterSet(U"012"), CharacterSet(U"0:\u0100")}) {
+        DrawingState state;
+        state.cell = {9, 9};
+        state.characters = characters;
+        for (const ByteLayout layout : {ByteLayout::PageLsb, ByteLayout::RowMsb}) {
+            for (const bool progmem : {false, true}) {
+                for (const std::string& header : {std::string(), std::string("qz.h")}) {
+                    CFiles files{.name = name, .layout = layout, .progmem = progmem, .header = header};
+                    const CFilesData data = PackCFiles(CellsOf(cells), state, files, {}, pens);
+                    texts.push_back(WriteCSource(data));
+                    texts.push_back(WriteCHeader(data));
+                }
+            }
+        }
+        const U8g2FontData u8g2 = PackU8g2Font(CellsOf(cells), state, name, 8);
+        texts.push_back(WriteU8g2Font(u8g2));
+        texts.push_back(WriteU8g2Font(u8g2, "qz_u8g2.h"));
+        texts.push_back(WriteU8g2Header(u8g2));
+        texts.push_back(LvglFont(CellsOf(cells), state, name, 8));
+        if (characters.back() <= kMaxGfxCharacter) {
+            texts.push_back(GfxFont(CellsOf(cells), state, name, 8));
+        }
+    }
+    for (const char* start : {"qz", "QZ"}) {
+        SCOPED_TRACE(start);
+        std::set<std::string> endings;
+        const std::regex names("\\b" + std::string(start) + "(_\\w+)");
+        for (const std::string& text : texts) {
+            for (auto at = std::sregex_iterator(text.begin(), text.end(), names);
+                 at != std::sregex_iterator(); ++at) {
+                endings.insert((*at)[1].str());
+            }
+        }
+        EXPECT_GT(endings.size(), 10U);
+        for (const std::string& ending : endings) {
+            for (const std::string& longer : endings) {
+                EXPECT_FALSE(longer.size() > ending.size() && longer.ends_with(ending))
+                    << start << longer << " is also name " << start
+                    << longer.substr(0, longer.size() - ending.size()) << " with " << ending;
+            }
         }
     }
 }

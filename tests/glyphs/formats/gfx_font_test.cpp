@@ -58,7 +58,7 @@ TEST(GfxFont, DecodesToTheCellsItCameFrom) {
                        own ? std::span<const GlyphPen>(pens) : std::span<const GlyphPen>());
         ASSERT_TRUE(RunIn(folder, std::string(DIGITSTRIP_CC) +
                                       " -std=c99 -Wall -Wextra -Wpedantic -Wbidi-chars=any -Werror -I. "
-                                      "-DFONT_HEADER='\"font.h\"' -DFONT=clock_font -o dump '" +
+                                      "-DFONT_HEADER='\"font.h\"' -DFONT=clock_gfx_font -o dump '" +
                                       DIGITSTRIP_GFX_FONT_DUMP + "' && ./dump > dumped"));
         std::string expected = "20 43 9\n20 " + std::to_string(own ? 3 : 6) + "\n";
         for (int code = 0x21; code < 0x41; ++code) {
@@ -89,6 +89,13 @@ TEST(GfxFont, RefusesWhatItsFieldsCannotHold) {
          8,
          "An Adafruit GFX font cannot hold a cell of 256 x 8 pixels: its advances are at most 255"},
         {"a cell 255 high", {8, 255}, U"A", {0, 0}, 8, ""},
+        // yAdvance is one byte: 256 would be a new line of 0 rows.
+        {"a cell 256 high",
+         {8, 256},
+         U"A",
+         {0, 0},
+         8,
+         "An Adafruit GFX font cannot hold a cell of 8 x 256 pixels: its advances are at most 255"},
         {"a cell 255 wide", {255, 8}, U"A", {0, 0}, 8, ""},
         {"U+00FF", {8, 8}, U"A\u00FF", {0, 0}, 8, ""},
         {"beyond U+00FF",

@@ -323,6 +323,20 @@ TEST(U8g2Font, TheFileHoldsTheArrayAsTheLibraryDeclaresItsFonts) {
         }
     }
     EXPECT_EQ(bytes, data.bytes);
+
+    // With a header, the source includes it; the header declares the font, with C's linkage in C++,
+    // and holds the macros, so that any number of files may include it.
+    const std::string source = WriteU8g2Font(data, "zone_u8g2.h");
+    EXPECT_NE(source.find("\n#include \"zone_u8g2.h\"\n"), std::string::npos);
+    EXPECT_NE(source.find(declaration), std::string::npos);
+    EXPECT_EQ(source.find("#define ZONE_BASELINE_ROW"), std::string::npos);
+    const std::string header = WriteU8g2Header(data);
+    EXPECT_NE(header.find("\n#ifndef ZONE_FONT_U8G2_H\n#define ZONE_FONT_U8G2_H\n"), std::string::npos);
+    EXPECT_NE(header.find("\n#define ZONE_BASELINE_ROW 7\n"), std::string::npos);
+    EXPECT_NE(header.find("extern \"C\" {\n#endif\nextern const uint8_t zone_u8g2_font[" +
+                          std::to_string(data.bytes.size()) + "] U8G2_FONT_SECTION(\"zone_u8g2_font\");\n"),
+              std::string::npos);
+    EXPECT_EQ(header.find(" = {"), std::string::npos);
 }
 
 TEST(U8g2Font, RefusesWhatItsFieldsCannotHold) {

@@ -2,10 +2,11 @@
 /* Prints the bytes of every glyph of the C tables, in the order of the characters, as hex, and the size
  * of the u8g2 font; with SHOW_ADVANCES, then each glyph's advance. */
 #include "clock_font.h"
+#include "clock_font_u8g2.h"
 
 #include <stdio.h>
 
-extern const uint8_t clock_font_u8g2_font[];
+int other(void);
 
 int main(void) {
     for (int i = 0; i < CLOCK_FONT_COUNT; ++i) {
@@ -13,7 +14,8 @@ int main(void) {
             printf("%02x", clock_font_glyphs[i][b]);
         }
     }
-    printf("\n%d\n", clock_font_u8g2_font[0]); /* the u8g2 font's glyph count */
+    /* the u8g2 font's glyph count, as this file and the other read it */
+    printf("\n%d\n", clock_font_u8g2_font[0] == other() ? clock_font_u8g2_font[0] : -1);
 #ifdef SHOW_ADVANCES
     for (int i = 0; i < CLOCK_FONT_COUNT; ++i) {
         printf("%s%d", i > 0 ? " " : "", (int)clock_font_advances[i]);
