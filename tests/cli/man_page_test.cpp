@@ -131,8 +131,8 @@ std::string OneLine(std::string_view text) {
 TEST(HelpText, SaysWhatTheCommandsDo) {
     // The tool's line for export names every kind of file export writes beside the cells.
     const std::pair<std::string_view, std::string_view> files[] = {
-        {"c-source", "C source"}, {"c-header", "header"}, {"bin", "raw bytes"},
-        {"gfx-font", "GFX"},      {"u8g2-font", "u8g2"},  {"lvgl-font", "LVGL"},
+        {"c-source", "C source"}, {"c-header", "header"},  {"bin", "raw bytes"},  {"gfx-font", "GFX"},
+        {"u8g2-font", "u8g2"},    {"u8g2-header", "u8g2"}, {"lvgl-font", "LVGL"},
     };
     const std::string summary = OneLine(cli::FindVerb(cli::Verb::Export)->summary);
     std::string_view heading;
