@@ -46,6 +46,9 @@ debian_root_cleanup() {
 
 debian_root_make() {
     chroot_dir=$(mktemp -d "${DIGITSTRIP_FRESH_PARENT:-/var/tmp}/digitstrip-fresh.XXXXXX")
+    # mktemp makes the folder 0700, and it becomes the root's "/": as it is, no user but root could
+    # pass through it to any file (the tests' unprivileged writers, apt's _apt user).
+    chmod 0755 "$chroot_dir"
     trap debian_root_cleanup EXIT
 
     echo "=== minimal Debian 12 in $chroot_dir"

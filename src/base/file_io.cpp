@@ -4,36 +4,103 @@
 
 #include "base/file_io.h"
 
+#include "base/failure.h"
 #include "base/pending_file.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace base {
 
-void WriteFilesReplacing(std::span<const FileContent> files) {
-    // Made one after the other; a failure destroys those made so far, and with them their temporaries.
-    // A file that holds its new bytes already has nothing to make and is neither replaced nor touched.
-    std::vector<std::unique_ptr<detail::PendingFile>> pending;
+namespace {
+
+using Pending = std::vector<std::unique_ptr<detail::PendingFile>>;
+
+// Made one after the other; a failure destroys those made so far, and with them their temporaries.
+// A file that holds its new bytes already has nothing to make and is neither replaced nor touched.
+Pending Prepare(std::span<const FileContent> files) {
+    Pending pending;
     pending.reserve(files.size());
     for (const FileContent& file : files) {
         if (auto prepared = detail::PrepareFile(file.path, file.bytes)) {
             pending.push_back(std::move(prepared));
         }
     }
-    // Replacements first, quick and all but certain; what is written in place (a FIFO or a pipe may
-    // wait for its reader) comes after every file is there.
-    for (const auto& file : pending) {
-        if (!file->InPlace()) {
-            file->MoveIntoPlace();
-        }
-    }
+    return pending;
+}
+
+// What cannot be made beside its target is written before anything is replaced: a full device or a
+// closed pipe then fails the set while every old file is still as it was.
+void WriteInPlace(const Pending& pending) {
     for (const auto& file : pending) {
         if (file->InPlace()) {
             file->MoveIntoPlace();
         }
     }
+}
+
+void MoveIntoPlace(const Pending& pending) {
+    for (const auto& file : pending) {
+        if (!file->InPlace()) {
+            file->MoveIntoPlace();
+        }
+    }
+}
+
+} // namespace
+
+void WriteFilesReplacing(std::span<const FileContent> files) {
+    const Pending pending = Prepare(files);
+    WriteInPlace(pending);
+    MoveIntoPlace(pending);
+}
+
+FileSet::FileSet(std::vector<FileContent> files) : m_files(std::move(files)), m_pending(Prepare(m_files)) {
+}
+
+FileSet::~FileSet() = default;
+
+void FileSet::WriteInPlace() {
+    base::WriteInPlace(m_pending);
+}
+
+void FileSet::MoveIntoPlace() {
+    base::MoveIntoPlace(m_pending);
+}
+
+std::vector<std::uint8_t> detail::ReadStream(std::FILE* stream, std::size_t maxBytes,
+                                             const std::string& name) {
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t kChunk = 1 << 16;
+    while (bytes.size() < maxBytes) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + std::min(kChunk, maxBytes - start));
+        const std::size_t got = std::fread(bytes.data() + start, 1, bytes.size() - start, stream);
+        bytes.resize(start + got);
+        if (got == 0) {
+            break;
+        }
+    }
+    if (std::ferror(stream)) {
+        ThrowStreamRead(name, LastSystemError());
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadStandardInput(std::size_t maxBytes) {
+    return detail::ReadStream(stdin, maxBytes, "standard input");
+}
+
+std::string detail::TemporaryFileName(std::string_view name, std::uint64_t number) {
+    constexpr std::size_t kLongestPart = 100; // bytes of the target's name kept; NAME_MAX is 255
+    std::size_t cut = std::min(name.size(), kLongestPart);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    return "." + std::string(name.substr(0, cut)) + ".digitstrip-" + std::to_string(number) + ".tmp";
 }
 
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {

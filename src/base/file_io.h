@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,10 +19,13 @@ inline std::filesystem::path PathOf(const std::string& name) {
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
-// The content of a regular file, at most its first maxBytes bytes. Throws "Cannot open file %s" when
-// it cannot be opened (a directory or other non-regular file cannot) and "Stream read error" when
-// reading fails midway.
+// The content of a regular file or of a pipe (a FIFO, /dev/stdin fed by one, the shell's <(...)), at
+// most its first maxBytes bytes. Throws "Cannot open file %s" when it cannot be opened (a directory, a
+// device or anything else cannot) and "Stream read error" when reading fails midway.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+// What standard input holds, at most its first maxBytes bytes; "Stream read error" naming standard
+// input when reading fails.
+std::vector<std::uint8_t> ReadStandardInput(std::size_t maxBytes = SIZE_MAX);
 
 // Creates or replaces path with bytes. A regular file (or a new one) is written to a new temporary file
 // beside it, which is then renamed over it, so a failed write leaves neither a truncated file nor a
@@ -43,12 +48,56 @@ struct FileContent {
     std::vector<std::uint8_t> bytes;
 };
 
-// Writes files as one set, each by the rules of WriteFileReplacing: every file is made beside its
-// target first, then all are moved into place (what is written in place last); one that holds its new
-// bytes already is neither made nor moved. When any cannot be made (refused, its folder missing, a
-// short write), none is replaced or created and no temporary file stays.
-// Only a move itself failing (the folder gone meanwhile) can leave the files moved before it in place.
+namespace detail {
+class PendingFile;
+} // namespace detail
+
+// Writes files as one set, each by the rules of WriteFilesReplacing: every file is made beside its
+// target first; then what cannot be made beside its target (a FIFO, a device, a name such as
+// /dev/stdout) is written; then all the made files are moved into place. One that holds its new bytes
+// already is neither made nor moved. When any cannot be made (refused, its folder missing, a short
+// write) or one written in place fails (a full device, a closed pipe), none is replaced or created and
+// no temporary file stays. Only a move itself failing (the folder gone meanwhile) can leave the files
+// moved before it in place.
 void WriteFilesReplacing(std::span<const FileContent> files);
+
+// The same set in its three steps, for a caller that has more to write (standard output) after what
+// is written in place and before anything is replaced. Its temporary files go with it unless moved.
+class FileSet {
+public:
+    // Makes every file beside its target; throws as WriteFilesReplacing does, leaving nothing.
+    explicit FileSet(std::vector<FileContent> files);
+    ~FileSet();
+    FileSet(const FileSet&) = delete;
+    FileSet& operator=(const FileSet&) = delete;
+    // Writes what is written in place (FIFOs, devices, descriptor names), in the set's order.
+    void WriteInPlace();
+    // Moves the made files over their targets.
+    void MoveIntoPlace();
+
+private:
+    std::vector<FileContent> m_files; // the bytes the pending files write
+    std::vector<std::unique_ptr<detail::PendingFile>> m_pending;
+};
+
+// For the command line, once at start: on SIGINT, SIGTERM and SIGHUP every temporary file of a set
+// still on its way is removed and the program ends by that signal (a signal ignored at start stays
+// ignored); SIGPIPE and SIGXFSZ are ignored, so that a closed pipe or the file-size limit is a write
+// error that names its file. SIGKILL cannot be caught: its temporaries stay, named
+// ".NAME.digitstrip-NUMBER.tmp" beside NAME. Does nothing on Windows.
+void RemoveTemporariesOnInterrupt();
+
+// What tells one file from another: its device and inode (on Windows its volume and file index).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what path leads to, links followed; none when it does not exist or cannot be asked.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+// The identity of what standard output (descriptor 1) is open on; none when it is closed.
+std::optional<FileIdentity> StandardOutputIdentity();
 
 // Whether two names lead to one existing file: the same device and inode, links followed (on Windows
 // the same volume and file index). False when either does not exist.

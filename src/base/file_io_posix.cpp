@@ -6,12 +6,17 @@
 #include "base/pending_file.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -94,15 +99,146 @@ void WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) 
     WriteAndClose(std::move(file), bytes, path);
 }
 
-// A name for a temporary file in directory that nothing else uses, opened for writing. Short names, so
-// a target name near the system's length limit still gets one; "x" makes the open fail rather than
-// share an existing file. On failure, reason is what the system said.
-FileHandle CreateTemporary(const fs::path& directory, fs::path& name, std::error_code& reason) {
+// The temporary files that exist now, kept where a signal handler can read them at any moment: slots of
+// names prepared before the handler may look, in blocks that never move. Added to and emptied by the
+// program's one thread; read by the handler, which only unlinks.
+class Temporaries {
+public:
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    // A slot holding a copy of name; kNone when every slot is taken (the file is then only removed by
+    // the program itself).
+    std::size_t Add(const char* name) {
+        std::size_t slot = kNone;
+        if (!m_free.empty()) {
+            slot = m_free.back();
+            m_free.pop_back();
+        } else if (const std::size_t used = m_used.load(); used < kBlockSize * kBlocks) {
+            if (used % kBlockSize == 0) {
+                m_blocks[used / kBlockSize].store(new std::atomic<char*>[kBlockSize] {});
+            }
+            slot = used;
+            m_used.store(used + 1);
+        }
+        if (slot != kNone) {
+            const std::size_t length = std::strlen(name);
+            char* copy = new char[length + 1];
+            std::memcpy(copy, name, length + 1);
+            At(slot).store(copy);
+        }
+        return slot;
+    }
+
+    void Remove(std::size_t slot) {
+        if (slot != kNone) {
+            delete[] At(slot).exchange(nullptr);
+            m_free.push_back(slot);
+        }
+    }
+
+    // Async-signal-safe: loads and unlink only.
+    void UnlinkAll() noexcept {
+        const std::size_t used = m_used.load();
+        for (std::size_t slot = 0; slot < used; ++slot) {
+            const std::atomic<char*>* block = m_blocks[slot / kBlockSize].load();
+            if (block == nullptr) {
+                break;
+            }
+            if (const char* name = block[slot % kBlockSize].load()) {
+                ::unlink(name);
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 1024;
+    static constexpr std::size_t kBlocks = 4096; // four million temporaries at once
+    static_assert(std::atomic<char*>::is_always_lock_free && std::atomic<std::size_t>::is_always_lock_free);
+
+    std::atomic<char*>& At(std::size_t slot) { return m_blocks[slot / kBlockSize].load()[slot % kBlockSize]; }
+
+    std::array<std::atomic<std::atomic<char*>*>, kBlocks> m_blocks{};
+    std::atomic<std::size_t> m_used{0};
+    std::vector<std::size_t> m_free;
+};
+
+// Never destroyed: a signal may come while the program ends.
+Temporaries& TheTemporaries() {
+    static Temporaries& temporaries = *new Temporaries;
+    return temporaries;
+}
+
+// The signals that end a run and remove its temporaries.
+constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// Holds the ending signals back while a temporary is made and its name recorded, so that none is made
+// without the handler knowing it.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kEndingSignals) {
+            sigaddset(&held, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t m_before{};
+};
+
+extern "C" void EndOnSignal(int signal) {
+    const int savedErrno = errno;
+    TheTemporaries().UnlinkAll();
+    // End as the signal ends a program that does not catch it: its status tells the shell which it was.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal); // delivered as the handler returns: the signal is held while it runs
+    errno = savedErrno;
+}
+
+// A temporary file's name that removes the file with it, unless it was moved into place.
+struct TemporaryName {
+    fs::path name;
+    std::size_t slot = Temporaries::kNone;
+    TemporaryName() = default;
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+    ~TemporaryName() {
+        if (!name.empty()) {
+            std::error_code ec;
+            fs::remove(name, ec);
+        }
+        Forget();
+    }
+    // Once moved into place, or removed.
+    void Forget() {
+        TheTemporaries().Remove(slot);
+        slot = Temporaries::kNone;
+        name.clear();
+    }
+};
+
+// A new temporary file beside the target named file in directory, opened for writing, its name recorded
+// for the signal handler. "x" makes the open fail rather than share an existing file. On failure,
+// reason is what the system said and temporary holds no name.
+FileHandle CreateTemporary(const fs::path& directory, const fs::path& file, TemporaryName& temporary,
+                           std::error_code& reason) {
     static std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = directory / (".digitstrip-" + std::to_string(random() % 1000000000000ull) + ".tmp");
-        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) {
-            return FileHandle(file);
+        const fs::path name =
+            directory / detail::TemporaryFileName(file.filename().native(), random() % 1000000000000ull);
+        const EndingSignalsHeld held;
+        if (std::FILE* opened = std::fopen(name.c_str(), "wbx")) {
+            temporary.name = name;
+            temporary.slot = TheTemporaries().Add(name.c_str());
+            return FileHandle(opened);
         }
         reason = LastSystemError();
         std::error_code ec;
@@ -150,20 +286,6 @@ bool AlreadyHolds(const std::string& path, std::span<const std::uint8_t> bytes) 
     return same;
 }
 
-// A temporary file's name that removes the file with it, unless it was moved into place.
-struct TemporaryName {
-    fs::path name;
-    TemporaryName() = default;
-    TemporaryName(const TemporaryName&) = delete;
-    TemporaryName& operator=(const TemporaryName&) = delete;
-    ~TemporaryName() {
-        if (!name.empty()) {
-            std::error_code ec;
-            fs::remove(name, ec);
-        }
-    }
-};
-
 class SystemPendingFile final : public detail::PendingFile {
 public:
     SystemPendingFile(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -203,9 +325,8 @@ public:
         m_target = target.path;
         const fs::path directory = m_target.has_parent_path() ? m_target.parent_path() : fs::path(".");
         std::error_code reason;
-        FileHandle temporary = CreateTemporary(directory, m_temporary.name, reason);
+        FileHandle temporary = CreateTemporary(directory, m_target, m_temporary, reason);
         if (!temporary) {
-            m_temporary.name.clear();
             ThrowCannotCreateFile(path, reason);
         }
         WriteAndClose(std::move(temporary), bytes, path);
@@ -228,7 +349,7 @@ public:
         if (reason) {
             ThrowCannotCreateFile(m_path, reason);
         }
-        m_temporary.name.clear();
+        m_temporary.Forget();
     }
 
 private:
@@ -260,12 +381,16 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     if (fs::is_directory(status)) {
         ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
     }
-    if (!fs::is_regular_file(status)) {
+    // A pipe is read to its end as it comes; a device (/dev/zero, a terminal) is no file to read whole.
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
         ThrowCannotOpenFile(path, kNotARegularFile);
     }
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         ThrowCannotOpenFile(path, LastSystemError());
+    }
+    if (fs::is_fifo(status)) {
+        return detail::ReadStream(file.get(), maxBytes, path);
     }
     const std::uintmax_t size = fs::file_size(path, ec);
     std::vector<std::uint8_t> bytes(ec ? 0
@@ -293,6 +418,46 @@ bool SameFileName(const fs::path& a, const fs::path& b) {
 bool SameExistingFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::equivalent(PathOf(a), PathOf(b), ec) && !ec;
+}
+
+namespace {
+
+std::optional<FileIdentity> IdentityOfStat(int result, const struct stat& info) {
+    if (result != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    return IdentityOfStat(::stat(path.c_str(), &info), info);
+}
+
+std::optional<FileIdentity> StandardOutputIdentity() {
+    struct stat info {};
+    return IdentityOfStat(::fstat(STDOUT_FILENO, &info), info);
+}
+
+void RemoveTemporariesOnInterrupt() {
+    TheTemporaries(); // made now, not first in a handler
+    for (const int signal : kEndingSignals) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+            continue; // nohup's SIGHUP, a background job's SIGINT: the caller wants them ignored
+        }
+        struct sigaction action {};
+        action.sa_handler = EndOnSignal;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kEndingSignals) {
+            sigaddset(&action.sa_mask, other); // one handler at a time
+        }
+        sigaction(signal, &action, nullptr);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace base

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <tuple>
 #include <vector>
 #include <windows.h>
 
@@ -77,16 +76,24 @@ std::wstring FinalName(HANDLE file) {
     return {};
 }
 
-// A new temporary file in folder, created so that it cannot be one that exists. On failure, reason is
-// what the system said.
-SystemHandle CreateTemporary(const std::wstring& folder, std::wstring& name, std::error_code& reason) {
+// The last part of a full name.
+std::wstring LastPartOf(const std::wstring& name) {
+    const std::size_t separator = name.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? name : name.substr(separator + 1);
+}
+
+// A new temporary file in folder beside the target named target, created so that it cannot be one that
+// exists. On failure, reason is what the system said.
+SystemHandle CreateTemporary(const std::wstring& folder, const std::wstring& target, std::wstring& name,
+                             std::error_code& reason) {
     static std::mt19937_64 random{std::random_device{}()};
+    const std::string fileName = Utf8FromWide(LastPartOf(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder;
         if (!name.empty() && name.back() != L'\\' && name.back() != L'/') {
             name += L'\\';
         }
-        name += L".digitstrip-" + std::to_wstring(random() % 1000000000000ull) + L".tmp";
+        name += WideFromUtf8(detail::TemporaryFileName(fileName, random() % 1000000000000ull));
         SystemHandle file = Owned(
             CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
@@ -185,7 +192,7 @@ public:
             return;
         }
         std::error_code reason;
-        SystemHandle file = CreateTemporary(FolderOf(m_target), m_temporary.name, reason);
+        SystemHandle file = CreateTemporary(FolderOf(m_target), m_target, m_temporary.name, reason);
         if (!file) {
             m_temporary.name.clear();
             ThrowCannotCreateFile(path, reason);
@@ -225,8 +232,10 @@ private:
     TemporaryName m_temporary; // empty once moved into place, or when there is none
 };
 
+} // namespace
+
 // What tells one file from another: its volume and its index there.
-std::optional<std::tuple<DWORD, DWORD, DWORD>> IdentityOf(const std::string& path) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
     // Opened for no access at all: a file someone else holds open still answers.
     const SystemHandle file = Owned(CreateFileW(WideFromUtf8(path).c_str(), 0,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -235,11 +244,24 @@ std::optional<std::tuple<DWORD, DWORD, DWORD>> IdentityOf(const std::string& pat
     if (!file || !GetFileInformationByHandle(file.get(), &information)) {
         return std::nullopt;
     }
-    return std::tuple(information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                      information.nFileIndexLow);
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
-} // namespace
+std::optional<FileIdentity> StandardOutputIdentity() {
+    BY_HANDLE_FILE_INFORMATION information{};
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(output, &information)) {
+        return std::nullopt; // a console or a pipe has no file a name could lead to
+    }
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+// Ctrl+C is left to the system: a temporary it leaves is named after its target.
+void RemoveTemporariesOnInterrupt() {
+}
 
 std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
                                                          std::span<const std::uint8_t> bytes) {

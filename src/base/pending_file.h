@@ -5,9 +5,12 @@
 // itself is written in file_io.cpp. Internal to src/base.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace base::detail {
 
@@ -26,5 +29,13 @@ public:
 // bytes must outlive the pending file. Null when path is a regular file that holds bytes already: it
 // stays as it is (the checks that refuse a file the user may not write come first all the same).
 std::unique_ptr<PendingFile> PrepareFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The name of a temporary file for the target named name (its last part), so that one left behind (the
+// program killed) tells whose it was: ".NAME.digitstrip-NUMBER.tmp". A long name is cut, at a character's
+// start, so that the temporary's stays within what file systems take.
+std::string TemporaryFileName(std::string_view name, std::uint64_t number);
+
+// Reads stream to its end, at most maxBytes bytes; "Stream read error" naming name when reading fails.
+std::vector<std::uint8_t> ReadStream(std::FILE* stream, std::size_t maxBytes, const std::string& name);
 
 } // namespace base::detail

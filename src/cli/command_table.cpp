@@ -20,6 +20,16 @@ namespace cli {
 
 namespace {
 
+// The input of assemble or strip, from which the output's name is made when -o does not give it:
+// standard input names no file to write beside.
+const std::string& NamedInput(const Command& command, const char* verb) {
+    if (command.input == kStandardInput) {
+        throw UsageError(
+            "reading standard input, the output needs a name: -o FILE (or -o - for standard output)", verb);
+    }
+    return command.input;
+}
+
 // ---- Reading option values ----
 
 [[noreturn]] void Invalid(std::string message) {
@@ -469,9 +479,10 @@ constexpr OptionEntry kOptions[] = {
     {.name = "chars-file",
      .value = "FILE",
      .verbs = kDrawing,
-     .help = "the characters of a UTF-8 text file, each once, in the order\n"
-             "they first come, without its line ends; a missing or unreadable\n"
-             "file fails with \"Cannot open file FILE\", one that is not UTF-8\n"
+     .help = "the characters of a UTF-8 text file (- for standard input),\n"
+             "each once, in the order they first come, without its line ends;\n"
+             "a missing or unreadable file fails with \"Cannot open file FILE\",\n"
+             "an empty one with \"The file is empty\", one that is not UTF-8\n"
              "or holds a control character or no character fails too",
      .apply = SetCharactersFile},
     {.name = "center",
@@ -770,13 +781,15 @@ digitstrip-cli preview --font-file MyFont.ttf --center --advance glyph --text "1
 
 The digit is written as a one-bit 18 x 32 cell, the file a plain export writes. A strip
 that is not 8 x 72 pixels, or whose pixel data ends early, fails and writes nothing.
+STRIP.bmp - reads standard input; -o then names the output.
 )",
      .examples = R"(digitstrip-cli assemble "out/DejaVu Sans7.bmp"     (writes "out/_DejaVu Sans7.bmp")
 )",
      .run =
          [](const Command& c, fonts::FontTable&, const Terminal&, RunResult& result) {
-             RunAssemble(c.input, c.output ? *c.output : glyphs::ReassembledFileName(c.input), result,
-                         c.exportOptions.state.cell, c.exportOptions.strict);
+             RunAssemble(c.input,
+                         c.output ? *c.output : glyphs::ReassembledFileName(NamedInput(c, "assemble")),
+                         result, c.exportOptions.state.cell, c.exportOptions.strict);
          }},
     {.name = "strip",
      .verb = Verb::Strip,
@@ -791,7 +804,7 @@ pixel data ends early fails too; neither writes anything.
 )",
      .run =
          [](const Command& c, fonts::FontTable&, const Terminal&, RunResult& result) {
-             RunStrip(c.input, c.output ? *c.output : StripOutputName(c.input), result,
+             RunStrip(c.input, c.output ? *c.output : StripOutputName(NamedInput(c, "strip")), result,
                       c.exportOptions.state.cell);
          }},
     {.name = "faces",
@@ -823,6 +836,8 @@ export --strict and preview --strict after a warning of lost ink, a blank cell
 or a missing glyph (export still writes its files, preview still shows the
 cells), and with assemble --strict when the strip holds ink below the cell
 (assemble still writes the digit); 2 when the command line is not valid.
+Stopped by SIGINT, SIGTERM or SIGHUP, a run removes its temporary files
+(.NAME.digitstrip-NUMBER.tmp) and ends by that signal.
 )",
     .examples = R"(digitstrip-cli export --face "DejaVu Sans" --size 20 --dest out/ --c-source digits.c
 )",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // digitstrip-cli: the window's export, reassembly and face list for scripts.
 
+#include "base/file_io.h"
 #include "cli/run_main.h"
 #include "fonts/system_font_table.h"
 
@@ -21,6 +22,8 @@
 // on Linux. Standard output and error carry bytes as they are: --c-source - and --bin - must write
 // exactly the bytes of the files, with no carriage return put before a line feed.
 int wmain(int argc, wchar_t** argv) {
+    base::RemoveTemporariesOnInterrupt();
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::string> args;
@@ -48,6 +51,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 
 int main(int argc, char** argv) {
+    base::RemoveTemporariesOnInterrupt();
     fonts::SystemFontTable fontTable;
     const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
     return cli::RunMain({argv + (argc > 0 ? 1 : 0), count}, fontTable, stdout, stderr);

@@ -58,15 +58,27 @@ OutputResolver::Resolved OutputResolver::Resolve(const std::string& name) {
     std::error_code ec;
     const fs::path filename = path.filename();
     const fs::path absolute = fs::absolute(path, ec);
+    const auto folderOf = [this](const fs::path& folder) -> const Folder& {
+        auto known = m_folders.find(folder);
+        if (known == m_folders.end()) {
+            const std::u8string text = folder.u8string();
+            known = m_folders
+                        .emplace(folder, Folder{ResolvedPath(folder),
+                                                base::IdentityOf(std::string(text.begin(), text.end()))})
+                        .first;
+        }
+        return known->second;
+    };
     if (!followed && !ec && !filename.empty() && filename != "." && filename != "..") {
         // Not a link itself: resolving its folder resolves it.
-        auto folder = m_folders.find(absolute.parent_path());
-        if (folder == m_folders.end()) {
-            folder = m_folders.emplace(absolute.parent_path(), ResolvedPath(absolute.parent_path())).first;
-        }
-        resolved.path = (folder->second / filename).lexically_normal();
+        const Folder& folder = folderOf(absolute.parent_path());
+        resolved.path = (folder.path / filename).lexically_normal();
+        resolved.folder = folder.identity;
     } else {
         resolved.path = ResolvedPath(path);
+        if (resolved.path.has_filename()) {
+            resolved.folder = folderOf(resolved.path.parent_path()).identity;
+        }
     }
     resolved.exists = fs::exists(base::PathOf(name), ec) && !ec;
     return resolved;
@@ -80,12 +92,24 @@ bool OutputResolver::Same(const Resolved& a, const Resolved& b) {
         return false;
     }
     return base::SameFileName(a.path, b.path) ||
+           (a.folder && a.folder == b.folder && base::SameFileName(a.path.filename(), b.path.filename())) ||
            (a.exists && b.exists && base::SameExistingFile(a.name, b.name));
 }
 
 bool SameOutput(const std::string& a, const std::string& b) {
     OutputResolver resolver;
     return OutputResolver::Same(resolver.Resolve(a), resolver.Resolve(b));
+}
+
+std::vector<std::uint8_t> ReadInput(const std::string& path, std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes =
+        path == kStandardInput ? base::ReadStandardInput(maxBytes) : base::ReadWholeFile(path, maxBytes);
+    if (bytes.empty()) {
+        base::Failure failure("The file is empty");
+        failure.NameFile(path == kStandardInput ? "standard input" : path);
+        throw failure;
+    }
+    return bytes;
 }
 
 std::optional<std::string> HeaderIncludeName(const std::string& path) {
@@ -363,7 +387,7 @@ glyphs::CharacterSet GatheredCharacters(const ExportOptions& options) {
     for (const CharacterSource& source : options.characterSources) {
         glyphs::CharacterSet characters = source.characters;
         if (!source.file.empty()) {
-            const std::vector<std::uint8_t> bytes = base::ReadWholeFile(source.file);
+            const std::vector<std::uint8_t> bytes = ReadInput(source.file);
             characters = CharactersOfText(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source.file);
         }

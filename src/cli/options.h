@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/file_io.h"
 #include "glyphs/byte_layouts.h"
 #include "glyphs/drawing_state.h"
 
@@ -99,6 +100,13 @@ glyphs::CharacterSet CharactersOfText(std::string_view text, const std::string& 
 
 // The name standing for standard output where an output file is asked for.
 inline constexpr const char* kStandardOutput = "-";
+// The input name that reads standard input (--chars-file -, assemble -, strip -).
+inline constexpr const char* kStandardInput = "-";
+
+// What an input named on the command line holds, standard input for "-", at most maxBytes bytes (see
+// base::ReadWholeFile). A file of 0 bytes fails with "The file is empty" naming it: nothing a verb
+// reads can come of it.
+std::vector<std::uint8_t> ReadInput(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 
 inline constexpr int kMinDpi = 1;
 inline constexpr int kMaxCellSide = 256; // pixels, either side of --cell
@@ -116,8 +124,9 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 std::optional<std::string> HeaderIncludeName(const std::string& path);
 
 // Whether two output names lead to one file: the same text, both standard output, the same name once
-// made absolute with what exists of it resolved (links included; on Windows ignoring case), or the same
-// existing file (device and inode, so also a hard link).
+// made absolute with what exists of it resolved (links included; on Windows ignoring case), the same
+// name in the same folder by the folder's identity (one folder mounted twice), or the same existing
+// file (device and inode, so also a hard link).
 bool SameOutput(const std::string& a, const std::string& b);
 
 // The same comparison for one name against many: each name is resolved once, and the folder of names
@@ -128,12 +137,17 @@ public:
         std::string name;
         std::filesystem::path path; // links followed, made absolute, what exists resolved
         bool exists = false;
+        std::optional<base::FileIdentity> folder; // path's folder, when it exists
     };
     Resolved Resolve(const std::string& name);
     static bool Same(const Resolved& a, const Resolved& b);
 
 private:
-    std::map<std::filesystem::path, std::filesystem::path> m_folders;
+    struct Folder {
+        std::filesystem::path path; // resolved
+        std::optional<base::FileIdentity> identity;
+    };
+    std::map<std::filesystem::path, Folder> m_folders;
 };
 
 // Whether text is a C identifier: a letter or "_", then letters, digits and "_".

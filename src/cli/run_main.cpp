@@ -5,8 +5,10 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/verbs.h"
+#include "glyphs/characters.h"
 
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +33,10 @@ int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* o
         const std::error_code reason = base::LastSystemError();
         std::fprintf(err, "%s: %s: standard output%s%s\n", kProgram, base::kStreamWriteError,
                      reason ? ": " : "", reason ? reason.message().c_str() : "");
-        return 1;
+        return 1; // the set's temporary files go with the result: nothing is replaced
+    }
+    if (result.files) {
+        result.files->MoveIntoPlace();
     }
     return result.failed ? 1 : 0;
 }
@@ -47,7 +52,8 @@ int RunMain(std::span<const char* const> args, fonts::FontTable& fontTable, std:
             command = ParseCommandLine(std::vector<std::string>(args.begin(), args.end()));
             status = RunCommand(*command, fontTable, out, err);
         } catch (const UsageError& error) {
-            std::fprintf(err, "%s: %s\n%s\n", kProgram, error.what(), UsageHint(error.VerbName()).c_str());
+            std::fprintf(err, "%s: %s\n%s\n", kProgram, glyphs::PrintableText(error.what()).c_str(),
+                         UsageHint(error.VerbName()).c_str());
             status = 2;
             return;
         }
@@ -55,8 +61,18 @@ int RunMain(std::span<const char* const> args, fonts::FontTable& fontTable, std:
     if (failure) {
         const char* file = failure->File();
         const char* reason = failure->Reason();
-        std::fprintf(err, "%s: %s%s%s%s%s\n", kProgram, failure->Text(), *file == '\0' ? "" : ": ", file,
-                     *reason == '\0' ? "" : ": ", reason);
+        // Names the user gave (and fonts gave) are printed as the generated files' comments print them:
+        // a line feed or a bidi control in a file name can neither add a line nor turn the text around.
+        // Memory may have run out: the plain text is printed when the printable one cannot be made.
+        std::string line;
+        try {
+            line = glyphs::PrintableText(std::string(failure->Text()) + (*file == '\0' ? "" : ": ") + file +
+                                         (*reason == '\0' ? "" : ": ") + reason);
+        } catch (const std::bad_alloc&) {
+            std::fprintf(err, "%s: %s\n", kProgram, failure->Text());
+            return 1;
+        }
+        std::fprintf(err, "%s: %s\n", kProgram, line.c_str());
         return 1;
     }
     return status;

@@ -19,6 +19,7 @@
 #include "glyphs/formats/u8g2_font.h"
 #include "glyphs/placement.h"
 #include "image/bitmap.h"
+#include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
 
 #include <algorithm>
@@ -49,10 +50,35 @@ struct Output {
 };
 
 // No byte file may be one of the cell files, by name once the destination's prefix is added or as the
-// same existing file (the parser has kept the byte files apart from each other). Only known once the
-// face is chosen, so found here rather than by the parser, and told as a usage error all the same.
+// same file (the parser has kept the byte files apart from each other); and when an output goes to
+// standard output, no named output may be what standard output is open on (/dev/stdout, or the file the
+// shell sent it to): one stream would carry both. Only known once the face is chosen, so found here
+// rather than by the parser, and told as a usage error all the same.
 void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<base::FileContent>& cellFiles,
                        Form form, std::u32string_view characters) {
+    const auto toStandardOutput = std::find_if(outputs.begin(), outputs.end(), [](const Output& output) {
+        return output.file.path == kStandardOutput;
+    });
+    if (toStandardOutput != outputs.end()) {
+        if (const std::optional<base::FileIdentity> standardOutput = base::StandardOutputIdentity()) {
+            const auto check = [&](const std::string& path, const std::string& what) {
+                if (base::IdentityOf(path) == standardOutput) {
+                    throw UsageError(what + " and '" + toStandardOutput->option +
+                                         " -' both write to standard output ('" + path + "')",
+                                     "export");
+                }
+            };
+            for (const Output& output : outputs) {
+                if (output.file.path != kStandardOutput) {
+                    check(output.file.path, std::string("'") + output.option + "'");
+                }
+            }
+            for (std::size_t n = 0; n < cellFiles.size(); ++n) {
+                check(cellFiles[n].path, std::string("the ") + (form == Form::Plain ? "cell" : "strip") +
+                                             " of " + glyphs::CharacterDescription(characters[n]));
+            }
+        }
+    }
     OutputResolver resolver;
     std::vector<OutputResolver::Resolved> cells;
     for (const Output& output : outputs) {
@@ -77,20 +103,23 @@ void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<bas
     }
 }
 
-// Writes a run's files as one set, then what goes to standard output, so that nothing reaches it from a
-// run that fails.
+// Makes a run's files as one set and writes what is written in place; what goes to standard output is
+// left in out, written before the set's files are moved into place (RunMain), so that nothing is
+// replaced by a run whose output fails and nothing reaches standard output from a run that fails before.
 void WriteOutputs(std::vector<Output> outputs, std::vector<base::FileContent> files, RunResult& result) {
     for (Output& output : outputs) {
         if (output.file.path != kStandardOutput) {
             files.push_back(std::move(output.file));
         }
     }
-    base::WriteFilesReplacing(files);
+    auto set = std::make_unique<base::FileSet>(std::move(files));
+    set->WriteInPlace();
     for (const Output& output : outputs) {
         if (output.file.path == kStandardOutput) {
             WriteOutput(output.file.path, output.file.bytes, result);
         }
     }
+    result.files = std::move(set);
 }
 
 // Registers the font files, each checked first so that a bad one changes nothing; returns the family of
@@ -115,16 +144,19 @@ std::string RegisterFontFiles(const std::vector<std::string>& paths, fonts::Font
 // A loaded input of the wrong size or with pixel data that ends early is refused: what comes of it
 // would be a blank or garbled digit under a name that promises the real one.
 image::TBitmap LoadInput(const std::string& path, int width, int height, const char* what) {
-    image::TBitmap bitmap;
-    if (bitmap.LoadFromFile(path) == image::PixelData::EndedEarly) {
-        throw base::Failure(std::string(base::kStreamReadError) + ": " + path +
+    const std::string name = path == kStandardInput ? "standard input" : path;
+    const std::vector<std::uint8_t> bytes = ReadInput(path, image::kMaxBmpFileBytes);
+    image::PixelData pixelData = image::PixelData::Complete;
+    image::TBitmap bitmap = base::NamingFile(name, [&] { return image::DecodeBmp(bytes, {}, &pixelData); });
+    if (pixelData == image::PixelData::EndedEarly) {
+        throw base::Failure(std::string(base::kStreamReadError) + ": " + name +
                             " ends before its last pixel");
     }
     if (bitmap.Width() != width || bitmap.Height() != height) {
         base::Failure failure(std::string("The ") + what + " must be " + std::to_string(width) + " × " +
                               std::to_string(height) + " pixels, not " + std::to_string(bitmap.Width()) +
                               " × " + std::to_string(bitmap.Height()));
-        failure.NameFile(path);
+        failure.NameFile(name);
         throw failure;
     }
     return bitmap;
@@ -479,9 +511,10 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, Ru
     image::TBitmap loaded = LoadInput(stripPath, glyphs::kStripWidth, glyphs::StripHeight(cell), "strip");
     // A strip of a taller cell with as many pages reads as this cell without its last rows.
     if (const std::uint64_t below = glyphs::InkBelowCell(loaded, cell); below != 0) {
-        result.Warn(stripPath + ": " + std::to_string(below) +
-                    (below == 1 ? " pixel falls" : " pixels fall") + " outside the cell (bottom " +
-                    std::to_string(below) + ")");
+        const std::string name =
+            stripPath == kStandardInput ? "standard input" : glyphs::PrintableText(stripPath);
+        result.Warn(name + ": " + std::to_string(below) + (below == 1 ? " pixel falls" : " pixels fall") +
+                    " outside the cell (bottom " + std::to_string(below) + ")");
         result.failed = strict;
     }
     image::TBitmap digit;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/file_io.h"
 #include "cli/options.h"
 #include "cli/preview.h"
 #include "fonts/font_table.h"
@@ -9,6 +10,7 @@
 #include "image/bitmap.h"
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,7 +21,10 @@ namespace cli {
 // The work of each verb. Failures are thrown as base::Failure; nothing here catches them.
 
 // What a run has to say: text for standard output (help, the face list, outputs named "-"), warnings
-// for standard error, and whether it is to end with status 1 although it ran to its end (--strict).
+// for standard error, whether it is to end with status 1 although it ran to its end (--strict), and
+// export's files: made beside their targets, what is written in place written, and waiting to be moved
+// into place once standard output is written (RunMain does it), so that a failed standard output
+// replaces nothing.
 struct RunResult {
     std::string out;
     // The warnings, one line each, without the program's name: kept as lines in texts of about a
@@ -31,13 +36,16 @@ struct RunResult {
     // Calls print with each warning in turn.
     void EachWarning(const std::function<void(std::string_view)>& print) const;
     bool failed = false;
+    std::unique_ptr<base::FileSet> files;
 };
 
 // Registers the font files (each checked first), then draws the cells as the window
 // does (centred, at the fitting size, when asked) and makes the files the window's export writes (none
 // with --form none), the C source, its header, the raw bytes in the chosen layout, the GFX font and the
-// u8g2 font if asked for; then writes them all as one set (base::WriteFilesReplacing), standard output last.
-// A byte file that is one of the cell files is a UsageError, and nothing is written.
+// u8g2 font if asked for; then makes them as one set (base::FileSet) and writes what is written in place,
+// leaving standard output in out and the set in files. A byte file that is one of the cell files, or a
+// named output that is what standard output is open on when one goes there, is a UsageError, and
+// nothing is written.
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result);
 
 // Draws the cells as export does and shows them as text (PreviewText) for the terminal, the lost ink

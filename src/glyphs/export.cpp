@@ -2,6 +2,8 @@
 #include "glyphs/export.h"
 
 #include "base/file_io.h"
+#include "base/utf.h"
+#include "glyphs/characters.h"
 #include "glyphs/ink.h"
 #include "glyphs/rotate.h"
 #include "image/bmp_writer.h"
@@ -10,6 +12,7 @@
 #include <cassert>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -44,13 +47,18 @@ TRect DigitBand(const CellGeometry& cell, int p) {
 } // namespace
 
 std::string SafeFaceName(const std::string& faceName) {
-    std::string safe = faceName;
-    for (char& c : safe) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (base::CharactersNotInFileNames().find(c) != std::string_view::npos || byte < 0x20 ||
-            byte == 0x7F) {
-            c = '_';
+    std::string safe;
+    safe.reserve(faceName.size());
+    for (std::size_t i = 0; i < faceName.size();) {
+        const std::optional<base::Utf8Character> one = base::DecodeUtf8At(faceName, i);
+        const std::size_t length = one ? one->length : 1;
+        if (!one || !IsPrintable(one->character) ||
+            (length == 1 && base::CharactersNotInFileNames().find(faceName[i]) != std::string_view::npos)) {
+            safe += '_';
+        } else {
+            safe.append(faceName, i, length);
         }
+        i += length;
     }
     return safe;
 }

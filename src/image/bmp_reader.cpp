@@ -8,6 +8,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <string>
 
 namespace image {
 
@@ -23,16 +24,21 @@ constexpr std::uint32_t kBiBitFields = 3;
 
 constexpr std::int64_t kMaskBytes = 12; // red, green, blue after a 40-byte header
 
-// Little-endian reads that check bounds first: a file that ends early is "Stream read error".
+// Little-endian reads that check bounds first: a file that ends early is "Stream read error", its
+// reason where it ends ("the file ends after 4 of the 14 bytes of its file header").
 class ByteReader {
 public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
 
     std::int64_t Size() const { return static_cast<std::int64_t>(m_bytes.size()); }
 
-    void Require(std::int64_t offset, std::int64_t count) const {
+    // part: what the bytes hold, for the reason.
+    void Require(std::int64_t offset, std::int64_t count, const char* part = "headers") const {
         if (offset < 0 || count < 0 || offset > Size() || count > Size() - offset) {
-            base::ThrowStreamRead();
+            const std::int64_t held = std::clamp<std::int64_t>(Size() - offset, 0, count);
+            throw base::Failure(base::kStreamReadError, "the file ends after " + std::to_string(held) +
+                                                            " of the " + std::to_string(count) +
+                                                            " bytes of its " + part);
         }
     }
     std::uint8_t U8(std::int64_t offset) const {
@@ -44,8 +50,8 @@ public:
         const std::uint8_t* p = m_bytes.data() + offset;
         return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
     }
-    std::uint32_t U32(std::int64_t offset) const {
-        Require(offset, 4);
+    std::uint32_t U32(std::int64_t offset, const char* part = "headers") const {
+        Require(offset, 4, part);
         const std::uint8_t* p = m_bytes.data() + offset;
         return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
                (std::uint32_t{p[3]} << 24);
@@ -57,7 +63,7 @@ private:
 };
 
 FileHeader ReadFileHeader(const ByteReader& in) {
-    in.Require(0, kFileHeaderSize);
+    in.Require(0, kFileHeaderSize, "file header");
     FileHeader h;
     h.signature[0] = in.U8(0);
     h.signature[1] = in.U8(1);
@@ -231,12 +237,12 @@ Description ParseHeaders(std::span<const std::uint8_t> bytes) {
         base::ThrowInvalidBitmap();
     }
 
-    const std::uint32_t headerSize = in.U32(kFileHeaderSize);
+    const std::uint32_t headerSize = in.U32(kFileHeaderSize, "information header's size");
     if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize && headerSize != kV4HeaderSize &&
         headerSize != kV5HeaderSize) {
         base::ThrowInvalidBitmap();
     }
-    in.Require(kFileHeaderSize, headerSize);
+    in.Require(kFileHeaderSize, headerSize, "information header");
     CommonFields fields;
     switch (headerSize) {
     case kCoreHeaderSize:
@@ -258,6 +264,7 @@ Description ParseHeaders(std::span<const std::uint8_t> bytes) {
     if (d.compression == Compression::BitFields) {
         if (d.kind == HeaderKind::Info) {
             // A 40-byte header is followed by the three masks.
+            in.Require(headersEnd, kMaskBytes, "colour masks");
             d.masks = {in.U32(headersEnd), in.U32(headersEnd + 4), in.U32(headersEnd + 8)};
             headersEnd += kMaskBytes;
         } else {
@@ -286,7 +293,7 @@ Description ParseHeaders(std::span<const std::uint8_t> bytes) {
             file.pixelOffset < tableStart + count * entrySize) {
             count = (file.pixelOffset - tableStart) / entrySize;
         }
-        in.Require(tableStart, count * entrySize);
+        in.Require(tableStart, count * entrySize, "colour table");
         // Entries past 256 cannot be indexed; entries the table lacks stay black.
         d.colorCount = static_cast<int>(std::min<std::int64_t>(count, 256));
         for (int i = 0; i < d.colorCount; ++i) {

@@ -85,6 +85,23 @@ std::string FailureTextUnprivileged(const std::function<void()>& f) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "(the child could not run)";
 }
 
+// Why the user without privileges cannot make a file in folder, or "" when it can: a folder above it
+// may be closed to other users (a root made with mktemp -d is 0700), and then no case run as that user
+// says anything of the writer.
+std::string UnprivilegedCannotWriteIn(const std::string& folder) {
+    const std::string text = FailureTextUnprivileged([&] {
+        const std::string probe = folder + "/.reach";
+        const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (file < 0) {
+            throw Failure("cannot make a file in " + folder + " (a folder above it may be closed to others)",
+                          LastSystemError());
+        }
+        ::close(file);
+        ::unlink(probe.c_str());
+    });
+    return text == "(no failure)" ? "" : "the user without privileges " + text;
+}
+
 // Reads a FIFO to its end on a thread of its own, as the program at the other end of a pipe would.
 class FifoReader {
 public:
@@ -141,6 +158,9 @@ TEST_F(FileIo, WritingThroughASymbolicLinkReplacesWhatItPointsTo) {
 TEST_F(FileIo, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
     const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
     ::chmod(m_folder.Path().c_str(), 0777); // the unprivileged user must reach the files
+    if (const std::string why = UnprivilegedCannotWriteIn(m_folder.Path()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     std::unique_ptr<FifoReader> reader;
     const auto regular = [&](const std::string& name, const char* content, mode_t mode) {
         std::ofstream(Path(name), std::ios::binary) << content;
@@ -277,6 +297,9 @@ void MakeOld(const std::string& path) {
 // other, and one the user may not write is refused whatever it holds.
 TEST_F(FileIo, AFileThatHoldsTheBytesAlreadyIsLeftUntouched) {
     ::chmod(m_folder.Path().c_str(), 0777); // the unprivileged user must reach the files
+    if (const std::string why = UnprivilegedCannotWriteIn(m_folder.Path()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const struct Case {
         const char* what;
         std::string old;
@@ -415,6 +438,9 @@ TEST_F(FileIo, AShortWriteKeepsTheOldFileAndLeavesNoPartialOne) {
 // this user) leaves every other target as it was, new ones not created, and no temporary file.
 TEST_F(FileIo, ASetWithAFileThatCannotBeMadeWritesNone) {
     ::chmod(m_folder.Path().c_str(), 0777); // the unprivileged user must reach the files
+    if (const std::string why = UnprivilegedCannotWriteIn(m_folder.Path()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     std::ofstream(Path("old.c")) << "old";
     std::ofstream(Path("ro.h")) << "read-only";
     ::chmod(Path("old.c").c_str(), 0666);
@@ -437,6 +463,19 @@ TEST_F(FileIo, ASetWithAFileThatCannotBeMadeWritesNone) {
     EXPECT_EQ(Content(Path("old.c")), "1");
     EXPECT_EQ(Content(Path("new.bin")), "2");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"new.bin", "old.c", "ro.h"}));
+}
+
+// What is written in place comes before anything is replaced: a full device fails the set while every
+// file is as it was, and the temporaries go.
+TEST_F(FileIo, ASetWhoseDeviceFailsReplacesNothing) {
+    std::ofstream(Path("old.c")) << "old";
+    EXPECT_EQ(FailureText([&] {
+                  WriteFilesReplacing(std::vector<FileContent>{
+                      {Path("old.c"), {'n'}}, {"/dev/full", {'f'}}, {Path("new.bin"), {'n'}}});
+              }),
+              "Stream write error");
+    EXPECT_EQ(Content(Path("old.c")), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"old.c"});
 }
 
 // New files that cannot be written whole (the file-size limit reached, SIGXFSZ ignored) fail with the

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -234,13 +236,81 @@ TEST_F(CliProcess, AFileCutShortWritesNoneOfTheRun) {
     EXPECT_TRUE(Names(m_work).empty());
 }
 
-// A FIFO is no file to read whole: refused at once, never opened (which would wait for a writer).
-TEST_F(CliProcess, AFifoAsInputIsRefusedWithTheReason) {
+// Inputs may come through a pipe: "-" is standard input (--chars-file, assemble, strip), and a named
+// FIFO (/dev/stdin fed by a pipe, the shell's <(...)) is read to its end. A device is still refused.
+TEST_F(CliProcess, InputsComeFromStandardInputAndFromPipes) {
+    ASSERT_EQ(Run(Pinned({"export", "--chars", "12", "--form", "none", "--bin", "want.bin"})).status, 0);
+    ASSERT_EQ(Run(Pinned({"export", "--chars", "7", "--dest", "s-"})).status, 0);
+    const std::string strip = "s-DejaVu Sans7.bmp";
+    ASSERT_EQ(Run({"assemble", strip, "-o", "want.bmp"}).status, 0);
     ASSERT_EQ(::mkfifo((m_work / "pipe").c_str(), 0600), 0);
-    const Outcome outcome = Run({"strip", "pipe", "-o", "o.bmp"});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "digitstrip-cli: Cannot open file pipe: not a regular file\n");
-    EXPECT_EQ(Names(m_work), std::set<std::string>{"pipe"});
+    const auto charsFile = [](const char* name) {
+        return Pinned({"export", "--chars-file", name, "--form", "none", "--bin", "got.bin"});
+    };
+    struct Case {
+        const char* what;
+        std::string line;
+        const char* got;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"--chars-file -", "printf 12 | { " + Line(charsFile("-")) + "; }", "got.bin", "want.bin"},
+        {"--chars-file /dev/stdin", "printf 12 | { " + Line(charsFile("/dev/stdin")) + "; }", "got.bin",
+         "want.bin"},
+        {"--chars-file FIFO", "printf 12 >pipe & " + Line(charsFile("pipe")), "got.bin", "want.bin"},
+        {"assemble -", Line({"assemble", "-", "-o", "got.bmp"}) + " <" + Quoted(strip), "got.bmp",
+         "want.bmp"},
+        {"assemble FIFO", "cat " + Quoted(strip) + " >pipe & " + Line({"assemble", "pipe", "-o", "got.bmp"}),
+         "got.bmp", "want.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(m_work / c.got);
+        const int raw = std::system(("cd " + Quoted(m_work.string()) + " && " + c.line).c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadText(m_root / "err");
+        EXPECT_EQ(ReadText(m_work / c.got), ReadText(m_work / c.want));
+    }
+    const Outcome unnamed = Run({"assemble", "-"});
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_EQ(unnamed.err,
+              "digitstrip-cli: reading standard input, the output needs a name: -o FILE (or -o - for "
+              "standard output)\nTry 'digitstrip-cli assemble --help'.\n");
+    const Outcome device = Run({"strip", "/dev/zero", "-o", "o.bmp"});
+    EXPECT_EQ(device.status, 1);
+    EXPECT_EQ(device.err, "digitstrip-cli: Cannot open file /dev/zero: not a regular file\n");
+    EXPECT_FALSE(fs::exists(m_work / "o.bmp"));
+}
+
+// What is wrong with an input is said in words, and names the user gave are printed by the rule of the
+// generated comments: a line feed or a bidi control becomes its code point, so it can neither start a
+// line of its own nor turn the message around.
+TEST_F(CliProcess, MessagesSayWhatIsWrongAndPrintNamesSafely) {
+    std::ofstream(m_work / "empty.bmp").flush();
+    std::ofstream(m_work / "empty.txt").flush();
+    std::ofstream(m_work / "pal.bmp", std::ios::binary) << "BM\x10";
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"assemble", "empty.bmp"}, "digitstrip-cli: The file is empty: empty.bmp\n"},
+        {{"assemble", "-", "-o", "x.bmp"}, "digitstrip-cli: The file is empty: standard input\n"},
+        {Pinned({"export", "--chars-file", "empty.txt"}), "digitstrip-cli: The file is empty: empty.txt\n"},
+        {{"strip", "pal.bmp"},
+         "digitstrip-cli: Stream read error: pal.bmp: the file ends after 3 of the 14 bytes of its file "
+         "header\n"},
+        {{"strip", "a\nb\u202E.bmp"},
+         "digitstrip-cli: Cannot open file aU+000AbU+202E.bmp: No such file or directory\n"},
+        {Pinned({"export", "--dest", "no\u202Edir/"}),
+         "digitstrip-cli: Cannot create file noU+202Edir/DejaVu Sans0.bmp: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const int raw = std::system((Line(c.args) + " </dev/null >/dev/null").c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+        EXPECT_EQ(ReadText(m_root / "err"), c.err);
+    }
+    EXPECT_EQ(Names(m_work), (std::set<std::string>{"empty.bmp", "empty.txt", "pal.bmp"}));
 }
 
 // Two outputs of one run that are one file on disk are a usage error, whatever names lead there: a
@@ -286,6 +356,56 @@ TEST_F(CliProcess, OutputsThatAreOneFileAreAUsageError) {
     EXPECT_EQ(Names(m_work),
               (std::set<std::string>{"dangling.c", "hard.c", "l.c", "linked", "out", "via", "x.c"}));
     EXPECT_EQ(Names(m_work / "out"), std::set<std::string>{"DejaVu Sans5.bmp"});
+}
+
+// An output named "-" and a named output that is what standard output is open on would mix two files in
+// one stream: /dev/stdout, or the very file the shell sent standard output to. Both are usage errors.
+TEST_F(CliProcess, StandardOutputAndANamedOutputThatIsItAreAUsageError) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--c-source", "-", "--bin", "/dev/stdout"},
+         " >../stream",
+         "'--bin' and '--c-source -' both write to standard output ('/dev/stdout')"},
+        {{"--bin", "-", "--c-source", "../out"},
+         " >../out",
+         "'--c-source' and '--bin -' both write to standard output ('../out')"},
+        {{"--bin", "-", "--dest", "../s-"},
+         " >'../s-DejaVu Sans0.bmp'",
+         "the strip of digit 0 and '--bin -' both write to standard output ('../s-DejaVu Sans0.bmp')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"export"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const int raw = std::system((Line(Pinned(args)) + c.after).c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+        EXPECT_EQ(ReadText(m_root / "err"),
+                  std::string("digitstrip-cli: ") + c.message + "\nTry 'digitstrip-cli export --help'.\n");
+    }
+    EXPECT_TRUE(Names(m_work).empty());
+}
+
+// One folder mounted at two places: two new files of the same name in it are one file, found by the
+// folder's identity (device and inode) since neither file exists yet.
+TEST_F(CliProcess, NewFilesInOneFolderMountedTwiceAreOneFile) {
+    fs::create_directory(m_work / "out");
+    fs::create_directory(m_work / "out2");
+    const std::string mount = "mount --bind " + Quoted((m_work / "out").string()) + " " +
+                              Quoted((m_work / "out2").string()) + " 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) {
+        GTEST_SKIP() << "a folder cannot be mounted twice here (a bind mount needs root)";
+    }
+    const Outcome outcome =
+        Run(Pinned({"export", "--form", "none", "--c-source", "out/a.c", "--bin", "out2/a.c"}));
+    std::system(("umount " + Quoted((m_work / "out2").string())).c_str());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "digitstrip-cli: '--c-source' and '--bin' name the same file 'out2/a.c'\nTry "
+                           "'digitstrip-cli export --help'.\n");
+    EXPECT_TRUE(Names(m_work / "out").empty());
 }
 
 // The C source compiles and links into a program whose table holds the strips with the bits inverted;
@@ -614,7 +734,7 @@ public:
              {{"s.bmp", ""}, {"o.bmp", old}},
              {"assemble", "s.bmp", "-o", "o.bmp"},
              1,
-             "digitstrip-cli: The strip must be 8 × 72 pixels, not 0 × 0: s.bmp\n",
+             "digitstrip-cli: The file is empty: s.bmp\n",
              "",
              {}},
             {"assemble: a strip cut to 100 bytes",
@@ -1037,7 +1157,8 @@ public:
              {{"s.bmp", strip.substr(0, 20)}},
              {"assemble", "s.bmp"},
              1,
-             "digitstrip-cli: Stream read error: s\\.bmp\n",
+             "digitstrip-cli: Stream read error: s\\.bmp: the file ends after 6 of the 40 bytes of its "
+             "information header\n",
              "",
              {}},
             {"assemble: /dev/null",
@@ -1526,6 +1647,92 @@ TEST_F(CliProcess, FacesNoticeTellsAFacesCopyrightAndLicence) {
 }
 
 // A full device on standard output is a failure, not a silent success.
+// What cannot be made beside its target (a device, standard output) is written before any file is
+// replaced: when it fails, every file stays as it was and no temporary file is left. A reader that
+// closes the pipe early is a write error too, not a silent death by SIGPIPE.
+TEST_F(CliProcess, AFailingDeviceOrStandardOutputReplacesNothing) {
+    std::ofstream(m_work / "a.c") << "old source";
+    // 80 KiB of raw bytes: more than a pipe holds, so the closed pipe is met for certain.
+    const std::vector<std::string> large = {"--cell",     "256x256", "--form", "none",
+                                            "--c-source", "a.c",     "--bin"};
+    const auto line = [&](const char* bin, const char* after) {
+        std::vector<std::string> args = {"export"};
+        args.insert(args.end(), large.begin(), large.end());
+        args.push_back(bin);
+        return Line(Pinned(args)) + after;
+    };
+    struct Case {
+        const char* what;
+        std::string line;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"--bin /dev/full", line("/dev/full", " >/dev/null"),
+         "digitstrip-cli: Stream write error: /dev/full: No space left on device\n"},
+        {"--bin - >/dev/full", line("-", " >/dev/full"),
+         "digitstrip-cli: Stream write error: standard output: No space left on device\n"},
+        {"--bin - | head -c1", line("-", " | head -c1 >/dev/null"),
+         "digitstrip-cli: Stream write error: standard output: Broken pipe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The writer's own status, whatever the shell makes of a pipeline's.
+        const std::string status = (m_root / "status").string();
+        const int raw =
+            std::system(("bash -c " + Quoted(c.line + "; echo ${PIPESTATUS[0]} >" + Quoted(status))).c_str());
+        EXPECT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(ReadText(status), "1\n");
+        EXPECT_EQ(ReadText(m_root / "err"), c.err);
+        EXPECT_EQ(ReadText(m_work / "a.c"), "old source");
+        EXPECT_EQ(Names(m_work), std::set<std::string>{"a.c"}) << "no temporary file is left";
+    }
+}
+
+// Interrupted (SIGINT, SIGTERM, SIGHUP) while its files are being made, a run removes every temporary
+// file it made, leaves the old files as they were, and ends by the signal, as the shell expects.
+TEST_F(CliProcess, AnInterruptedRunLeavesNoTemporaryFile) {
+    fs::create_directory(m_work / "out");
+    std::ofstream(m_work / "a.c") << "old source";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // As a shell starts a program in the foreground: no signal ignored.
+            for (const int each : {SIGINT, SIGTERM, SIGHUP}) {
+                std::signal(each, SIG_DFL);
+            }
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::chdir(m_work.c_str());
+            ::execl(DIGITSTRIP_CLI, DIGITSTRIP_CLI, "export", "--font-file", DIGITSTRIP_PINNED_FONT,
+                    "--range", "0xA0-0x5FF", "--form", "plain", "--dest", "out/", "--c-source", "a.c",
+                    nullptr);
+            ::_exit(127);
+        }
+        // Waits for the first temporary file, then interrupts the run while it makes the others.
+        const auto temporaries = [&] {
+            std::size_t count = 0;
+            for (const std::string& name : Names(m_work / "out")) {
+                count += name.front() == '.' && name.find(".digitstrip-") != std::string::npos &&
+                         name.ends_with(".tmp");
+            }
+            return count;
+        };
+        for (int wait = 0; wait < 3000 && temporaries() == 0; ++wait) {
+            ::usleep(2000);
+        }
+        ASSERT_GT(temporaries(), 0u) << "the run made no temporary file to interrupt";
+        ::kill(child, signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(Names(m_work / "out"), std::set<std::string>{}) << "every temporary file is removed";
+        EXPECT_EQ(ReadText(m_work / "a.c"), "old source");
+    }
+}
+
 TEST_F(CliProcess, UnwritableStandardOutputFails) {
     for (const char* verb : {"faces", "--help"}) {
         const int raw = std::system((Line({verb}) + " >/dev/full").c_str());

@@ -194,6 +194,8 @@ TEST_F(Export, OtherCharactersAreNamedByTheirCodePoints) {
     // A digit is named by itself, as the window names it.
     EXPECT_EQ(StripFileName(Path("out"), "DejaVu Sans", U'7'), Path("out/DejaVu Sans7.bmp"));
     EXPECT_EQ(PlainFileName(Path("out"), "DejaVu Sans", U'7'), Path("out/DejaVu Sans_7.bmp"));
+    // A face's characters that do not print (a bidi override, a line feed) are no part of a file name.
+    EXPECT_EQ(PlainFileName(Path("out"), "Evil\u202Ex\ny", U'7'), Path("out/Evil_x_y_7.bmp"));
 
     WhiteCells();
     const Cells two(m_cellPointers.begin(), m_cellPointers.begin() + 2);
