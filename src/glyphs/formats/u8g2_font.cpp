@@ -230,11 +230,46 @@ std::vector<std::uint8_t> Encode(const U8g2Prepared& prepared, const FieldBits& 
 }
 
 // The number of bytes Encode gives the glyph.
-std::size_t EncodedSize(const U8g2Prepared& prepared, const FieldBits& fields, int zeroBits, int oneBits) {
+// What the width search needs of a glyph's runs: how many pairs they make and how many of them repeat the
+// one before when no run is split, and the longest of each kind, which tells when one is.
+struct RunStats {
+    std::size_t pairs = 0;
+    std::size_t repeats = 0;
+    int longestBlank = 0;
+    int longestInk = 0;
+};
+
+RunStats RunStatsOf(const std::vector<std::pair<int, int>>& runs) {
+    RunStats stats;
+    const std::pair<int, int>* last = nullptr;
+    for (const std::pair<int, int>& run : runs) {
+        stats.longestBlank = std::max(stats.longestBlank, run.first);
+        stats.longestInk = std::max(stats.longestInk, run.second);
+        if (run.first == 0 && run.second == 0) {
+            continue;
+        }
+        ++stats.pairs;
+        stats.repeats += last != nullptr && *last == run ? 1 : 0;
+        last = &run;
+    }
+    return stats;
+}
+
+// The number of bytes Encode gives the glyph: counted from its stats where no run is split (the run
+// widths change only the size of each new pair then), else pair by pair.
+std::size_t EncodedSize(const U8g2Prepared& prepared, const RunStats& stats, const FieldBits& fields,
+                        int zeroBits, int oneBits) {
     const std::size_t fieldBits = static_cast<std::size_t>(fields.width + fields.height + fields.xOffset +
                                                            fields.yOffset + fields.advance);
-    return (prepared.glyph.code > 0xFF ? 3 : 2) +
-           (fieldBits + RunBits(prepared.runs, zeroBits, oneBits) + 7) / 8;
+    std::size_t runBits = 0;
+    if (stats.longestBlank <= (1 << zeroBits) - 1 && stats.longestInk <= (1 << oneBits) - 1) {
+        const std::size_t fresh = stats.pairs - stats.repeats;
+        runBits = 1 + stats.repeats + fresh * static_cast<std::size_t>(zeroBits + oneBits) +
+                  (fresh == 0 ? 0 : fresh - 1);
+    } else {
+        runBits = RunBits(prepared.runs, zeroBits, oneBits);
+    }
+    return (prepared.glyph.code > 0xFF ? 3 : 2) + (fieldBits + runBits + 7) / 8;
 }
 
 void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value) {
@@ -297,11 +332,16 @@ U8g2FontData U8g2FontPacker::Finish() {
     int zeroBits = kFewestRunBits;
     int oneBits = kFewestRunBits;
     std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    std::vector<RunStats> stats;
+    stats.reserve(glyphs.size());
+    for (const U8g2Prepared& prepared : glyphs) {
+        stats.push_back(RunStatsOf(prepared.runs));
+    }
     for (int zero = kFewestRunBits; zero <= kMostBlankRunBits; ++zero) {
         for (int one = kFewestRunBits; one <= kMostInkRunBits; ++one) {
             std::size_t total = 0;
-            for (const U8g2Prepared& prepared : glyphs) {
-                total += EncodedSize(prepared, fields, zero, one);
+            for (std::size_t n = 0; n < glyphs.size(); ++n) {
+                total += EncodedSize(glyphs[n], stats[n], fields, zero, one);
             }
             if (total < fewest) {
                 fewest = total;
