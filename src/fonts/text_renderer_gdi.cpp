@@ -350,7 +350,7 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
     return lost;
 }
 
-GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent /*extent: always exact*/) {
     if (!m_impl->Choose(font, HeightFor(font.Size))) {
         return {};
     }

@@ -19,12 +19,14 @@ std::string CountText(int count) {
     return count >= 0 && count < static_cast<int>(std::size(kWords)) ? kWords[count] : std::to_string(count);
 }
 
-// The cell, one line of "#" (ink) and "." per row, added to text.
-void AddDrawing(std::string& text, const Ink& ink) {
-    for (int y = 0; y < ink.height; ++y) {
+// The cell, one line of "#" (ink) and "." per row, added to text; read from its bytes, which are all that
+// is kept of a cell.
+void AddDrawing(std::string& text, const std::vector<std::uint8_t>& bytes, const CellGeometry& cell,
+                ByteLayout layout) {
+    for (int y = 0; y < cell.height; ++y) {
         text += " * ";
-        for (int x = 0; x < ink.width; ++x) {
-            text += ink.At(x, y) ? '#' : '.';
+        for (int x = 0; x < cell.width; ++x) {
+            text += InkAt(bytes, cell, layout, x, y) ? '#' : '.';
         }
         text += '\n';
     }
@@ -227,8 +229,7 @@ void CFilesPacker::Add(const image::TBitmap& cell) {
     if (!m_data.pens.empty()) {
         glyph.pen = m_data.pens[n];
     }
-    glyph.ink = InkOf(cell, m_state.cell);
-    glyph.bytes = CellBytes(glyph.ink, m_data.files.layout);
+    glyph.bytes = CellBytes(InkOf(cell, m_state.cell), m_data.files.layout);
 }
 
 CFilesData CFilesPacker::Finish() {
@@ -283,7 +284,7 @@ std::string WriteCSource(const CFilesData& data) {
     }
     for (const CGlyph& glyph : data.glyphs) {
         text += "\n/* " + GlyphTitle(glyph) + "\n";
-        AddDrawing(text, glyph.ink);
+        AddDrawing(text, glyph.bytes, cell, files.layout);
         text += " */\n";
         text += "static const uint8_t " + ArrayName(files.name, glyph.character) + "[" + cellBytes + "]" +
                 placed + " = {\n";

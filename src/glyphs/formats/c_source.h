@@ -31,14 +31,13 @@ struct CFiles {
 // The code points a header's index spans at most.
 inline constexpr char32_t kMaxIndexSpan = 256;
 
-// The set packed for the C files: each glyph's bytes in the layout and its ink, which the comment
-// above its array draws.
+// The set packed for the C files: each glyph's bytes in the layout, which the comment above its array
+// draws.
 struct CGlyph {
     char32_t character = 0;
     std::optional<image::TPoint> origin; // the cell's own offset, for a set drawn at origins
     std::optional<GlyphPen> pen;         // for a set with pens of its own
-    Ink ink;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;     // its ink in the layout, which the drawing is read from too
 };
 struct CFilesData {
     DrawingNote note;
