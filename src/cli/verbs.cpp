@@ -23,11 +23,16 @@
 #include "image/bmp_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace cli {
@@ -267,6 +272,7 @@ struct DrawnSet {
     std::vector<image::TPoint> origins;
     std::vector<image::TBitmap> bitmaps;
     std::vector<glyphs::GlyphPen> pens; // with --advance glyph; empty for the cell's width
+    bool facesFromFiles = false;        // the renderer draws from the run's font files alone
 };
 
 // The face of a run whose face comes from its font files, found in the files alone; nothing when the
@@ -313,6 +319,7 @@ DrawnSet PlaceSet(const ExportOptions& options, fonts::FontTable& fontTable, fon
     set.state.characters = GatheredCharacters(options);
     if (std::optional<std::string> face = FaceFromFilesAlone(options, renderer)) {
         set.state.face = std::move(*face);
+        set.facesFromFiles = true;
     } else {
         set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable), renderer);
     }
@@ -336,23 +343,134 @@ DrawnSet PlaceSet(const ExportOptions& options, fonts::FontTable& fontTable, fon
     return set;
 }
 
-// Draws the set one cell at a time, each into the same bitmap, and hands every cell to take in the set's
-// order with its index, so that no more than one cell is held however large the set; what a cell lost
-// goes into the warnings.
-void DrawEach(const DrawnSet& set, fonts::TextRenderer& renderer, RunResult& result,
-              const std::function<void(std::size_t, const image::TBitmap&)>& take) {
+// Draws cells from .. to - 1 of the set, each into cell, and hands each to take with its index and its
+// warning ("" for none).
+void DrawRange(const DrawnSet& set, fonts::TextRenderer& renderer, std::size_t from, std::size_t to,
+               image::TBitmap& cell,
+               const std::function<void(std::size_t, const image::TBitmap&, std::string)>& take) {
     const glyphs::DrawingState& state = set.state;
-    renderer.SetDpi(state.dpi);
-    image::TBitmap cell;
-    for (std::size_t n = 0; n < state.characters.size(); ++n) {
+    for (std::size_t n = from; n < to; ++n) {
         const image::TPoint origin =
             set.origins.empty() ? image::TPoint{state.offsetX, state.offsetY} : set.origins[n];
         const glyphs::CellReport report =
             glyphs::DrawCell(cell, state.characters[n], state, origin, renderer);
-        if (std::string warning = glyphs::LostInkWarning(state.characters[n], report); !warning.empty()) {
+        take(n, cell, glyphs::LostInkWarning(state.characters[n], report));
+    }
+}
+
+// A second renderer for a large set whose face comes from its font files alone, to draw half its cells
+// beside the run's own: FreeType draws a glyph alike in any renderer. None for a small set, a face the
+// system's configuration gives, or a renderer that cannot draw beside another (GDI).
+std::unique_ptr<fonts::TextRenderer> SecondRenderer(const ExportOptions& options, const DrawnSet& set) {
+    constexpr std::size_t kLargeSet = 1024;
+    if (!set.facesFromFiles || set.state.characters.size() < kLargeSet ||
+        !fonts::TextRenderer::Supports(fonts::TextRenderer::Feature::DrawsBesideAnother) ||
+        std::thread::hardware_concurrency() < 2) {
+        return nullptr;
+    }
+    std::optional<fonts::FontFileFaces> faces = fonts::FontFileFaces::Read(options.fontFiles);
+    if (!faces) {
+        return nullptr;
+    }
+    auto renderer = std::make_unique<fonts::TextRenderer>(set.state.dpi);
+    renderer->UseOnly(std::move(*faces));
+    return renderer;
+}
+
+// Draws the set one cell at a time and hands every cell to take in the set's order with its index, so
+// that a few cells at most are held however large the set; what a cell lost goes into the warnings.
+// With a second renderer, a thread of its own draws every other run of cells while this one draws the
+// rest and takes them all in order.
+void DrawEach(const DrawnSet& set, fonts::TextRenderer& renderer, RunResult& result,
+              const std::function<void(std::size_t, const image::TBitmap&)>& take,
+              std::unique_ptr<fonts::TextRenderer> second = nullptr) {
+    renderer.SetDpi(set.state.dpi);
+    const auto takeOne = [&](std::size_t n, const image::TBitmap& cell, const std::string& warning) {
+        if (!warning.empty()) {
             result.Warn(warning);
         }
         take(n, cell);
+    };
+    image::TBitmap cell;
+    const std::size_t count = set.state.characters.size();
+    if (!second) {
+        DrawRange(set, renderer, 0, count, cell, takeOne);
+        return;
+    }
+    // Runs of kRun cells; the second renderer draws the odd ones, at most two runs ahead.
+    constexpr std::size_t kRun = 256;
+    struct DrawnRun {
+        std::vector<image::TBitmap> cells;
+        std::vector<std::string> warnings;
+        std::exception_ptr failure;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<DrawnRun> ready;
+    bool stop = false;
+    std::thread beside([&] {
+        for (std::size_t from = kRun; from < count; from += 2 * kRun) {
+            DrawnRun run;
+            try {
+                image::TBitmap drawn;
+                DrawRange(set, *second, from, std::min(from + kRun, count), drawn,
+                          [&run](std::size_t, const image::TBitmap& one, std::string warning) {
+                              run.cells.push_back(one);
+                              run.warnings.push_back(std::move(warning));
+                          });
+            } catch (...) {
+                run.failure = std::current_exception();
+            }
+            const bool failed = run.failure != nullptr;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || ready.size() < 2; });
+                if (stop) {
+                    return;
+                }
+                ready.push_back(std::move(run));
+            }
+            changed.notify_all();
+            if (failed) {
+                return;
+            }
+        }
+    });
+    // However this ends, the thread is stopped and waited for.
+    struct Joined {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        std::thread& thread;
+        ~Joined() {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    } joined{mutex, changed, stop, beside};
+    for (std::size_t from = 0; from < count; from += kRun) {
+        const std::size_t to = std::min(from + kRun, count);
+        if ((from / kRun) % 2 == 0) {
+            DrawRange(set, renderer, from, to, cell, takeOne);
+            continue;
+        }
+        DrawnRun run;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !ready.empty(); });
+            run = std::move(ready.front());
+            ready.pop_front();
+        }
+        changed.notify_all();
+        if (run.failure) {
+            std::rethrow_exception(run.failure);
+        }
+        for (std::size_t n = from; n < to; ++n) {
+            takeOne(n, run.cells[n - from], run.warnings[n - from]);
+        }
     }
 }
 
@@ -416,30 +534,33 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     if (options.form != Form::None) {
         cellFiles.reserve(state.characters.size());
     }
-    DrawEach(set, renderer, result, [&](std::size_t n, const image::TBitmap& cell) {
-        if (gfx) {
-            gfx->Add(cell);
-        }
-        if (lvgl) {
-            lvgl->Add(cell);
-        }
-        if (u8g2) {
-            u8g2->Add(cell);
-        }
-        if (cFiles) {
-            cFiles->Add(cell);
-        }
-        if (bin) {
-            bin->Add(cell);
-        }
-        if (options.form == Form::Plain) {
-            cellFiles.push_back(
-                glyphs::PlainFile(cell, options.destination, state.face, state.characters[n]));
-        } else if (options.form == Form::Strip) {
-            cellFiles.push_back(
-                glyphs::StripFile(cell, options.destination, state.face, state.characters[n], state.cell));
-        }
-    });
+    DrawEach(
+        set, renderer, result,
+        [&](std::size_t n, const image::TBitmap& cell) {
+            if (gfx) {
+                gfx->Add(cell);
+            }
+            if (lvgl) {
+                lvgl->Add(cell);
+            }
+            if (u8g2) {
+                u8g2->Add(cell);
+            }
+            if (cFiles) {
+                cFiles->Add(cell);
+            }
+            if (bin) {
+                bin->Add(cell);
+            }
+            if (options.form == Form::Plain) {
+                cellFiles.push_back(
+                    glyphs::PlainFile(cell, options.destination, state.face, state.characters[n]));
+            } else if (options.form == Form::Strip) {
+                cellFiles.push_back(glyphs::StripFile(cell, options.destination, state.face,
+                                                      state.characters[n], state.cell));
+            }
+        },
+        SecondRenderer(options, set));
     // The files are written all the same, so that what was lost can be looked at.
     result.failed = options.strict && result.Warned();
 

@@ -193,6 +193,8 @@ public:
     // What the renderer of this build does beyond the contract that both keep.
     enum class Feature {
         BitmapStrikes, // draws bitmap-only faces (BDF, PCF) from their strikes; GDI draws none of them
+        // two renderers may draw at once in two threads, each alike (FreeType; not GDI's device contexts)
+        DrawsBesideAnother,
     };
     static bool Supports(Feature feature);
 

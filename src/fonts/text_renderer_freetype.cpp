@@ -599,7 +599,7 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
 }
 
 bool TextRenderer::Supports(Feature feature) {
-    return feature == Feature::BitmapStrikes;
+    return feature == Feature::BitmapStrikes || feature == Feature::DrawsBesideAnother;
 }
 
 std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& font) {

@@ -202,7 +202,7 @@ void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int 
 // pair of run widths on every glyph.
 std::size_t RunBits(const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
     std::size_t total = 1;
-    const auto pairBits = static_cast<std::size_t>(zeroBits + oneBits);
+    const std::size_t pairBits = static_cast<std::size_t>(zeroBits) + static_cast<std::size_t>(oneBits);
     ForEachPair(runs, zeroBits, oneBits,
                 [&](int, int, bool repeat, bool first) { total += repeat ? 1 : (first ? 0 : 1) + pairBits; });
     return total;
@@ -259,17 +259,17 @@ RunStats RunStatsOf(const std::vector<std::pair<int, int>>& runs) {
 // widths change only the size of each new pair then), else pair by pair.
 std::size_t EncodedSize(const U8g2Prepared& prepared, const RunStats& stats, const FieldBits& fields,
                         int zeroBits, int oneBits) {
-    const std::size_t fieldBits = static_cast<std::size_t>(fields.width + fields.height + fields.xOffset +
-                                                           fields.yOffset + fields.advance);
+    const int fieldBits = fields.width + fields.height + fields.xOffset + fields.yOffset + fields.advance;
     std::size_t runBits = 0;
     if (stats.longestBlank <= (1 << zeroBits) - 1 && stats.longestInk <= (1 << oneBits) - 1) {
         const std::size_t fresh = stats.pairs - stats.repeats;
-        runBits = 1 + stats.repeats + fresh * static_cast<std::size_t>(zeroBits + oneBits) +
-                  (fresh == 0 ? 0 : fresh - 1);
+        const int pairBits = zeroBits + oneBits;
+        runBits =
+            1 + stats.repeats + fresh * static_cast<std::size_t>(pairBits) + (fresh == 0 ? 0 : fresh - 1);
     } else {
         runBits = RunBits(prepared.runs, zeroBits, oneBits);
     }
-    return (prepared.glyph.code > 0xFF ? 3 : 2) + (fieldBits + runBits + 7) / 8;
+    return (prepared.glyph.code > 0xFF ? 3 : 2) + (static_cast<std::size_t>(fieldBits) + runBits + 7) / 8;
 }
 
 void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value) {
