@@ -179,4 +179,37 @@ for i in "${!names[@]}"; do
         [ "$verdict" = MISSED ] && missed=$((missed + 1))
     fi
 done
+
+# Scale: whole sets against absolute targets, each measured DIGITSTRIP_BENCH_SCALE_RUNS times (3; the
+# sets are large). A CJK font of about 21,000 glyphs at 16 px into an LVGL and a u8g2 font in at most
+# a second; every character from U+00A0 to U+10FFFF (1.1 million, most of them without a glyph) into
+# raw bytes in no more memory than its outputs (the bytes and the warnings) and 8 MiB.
+scale_runs=${DIGITSTRIP_BENCH_SCALE_RUNS:-3}
+scale_row() { # NAME SECONDS_TARGET KIB_TARGET COMMAND...
+    local name=$1 seconds=$2 kib=$3 t m verdict
+    shift 3
+    measure "$@" >/dev/null
+    : >"$work/scale"
+    for _ in $(seq "$scale_runs"); do measure "$@" >>"$work/scale"; done
+    t=$(cut -d' ' -f1 "$work/scale" | median); m=$(cut -d' ' -f2 "$work/scale" | median)
+    verdict=$(awk -v t="$t" -v s="$seconds" -v m="$m" -v k="$kib" \
+        'BEGIN { print ((s == "-" || t <= s) && (k == "-" || m <= k)) ? "met" : "MISSED" }')
+    printf '%-54s %9.1fms %8dKiB  %-30s %s\n' "$name" "$(awk -v t="$t" 'BEGIN { print t * 1000 }')" "$m" \
+        "<= ${seconds} s, <= ${kib} KiB" "$verdict"
+    [ "$verdict" = MISSED ] && missed=$((missed + 1))
+}
+printf '\n%-54s %11s %11s  %-30s %s\n' "scale ($scale_runs runs a row)" median "peak" target verdict
+cjk_font=/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
+if [ -f "$cjk_font" ]; then
+    cjk=(export --font-file "$cjk_font" --face "WenQuanYi Zen Hei" --dpi 72 --size 16 --cell 16x16
+         --range 0x4E00-0x9FA5 --form none --lvgl-font "$work/cjk_lvgl.c" --u8g2-font "$work/cjk_u8g2.c")
+    scale_row "CJK 20,902 glyphs 16x16, LVGL + u8g2, --offset 0,-2" 1 - "$cli" "${cjk[@]}" --offset 0,-2
+    scale_row "CJK 20,902 glyphs 16x16, LVGL + u8g2, --center" - - "$cli" "${cjk[@]}" --center
+else
+    echo "(no CJK rows: install fonts-wqy-zenhei)"
+fi
+everything=("$cli" export --font-file "$font" --range 0xA0-0xD7FF,0xE000-0x10FFFF --form none --bin "$work/all.bin")
+"${everything[@]}" 2>"$work/all.err" >/dev/null || true
+outputs_kib=$(( ($(stat -c %s "$work/all.bin") + $(stat -c %s "$work/all.err")) / 1024 ))
+scale_row "U+00A0-U+10FFFF into raw bytes: outputs $outputs_kib KiB" - $((outputs_kib + 8192)) "${everything[@]}"
 echo "targets missed: $missed"

@@ -90,8 +90,28 @@ std::vector<std::uint8_t> detail::ReadStream(std::FILE* stream, std::size_t maxB
     return bytes;
 }
 
+void detail::ReadStreamInPieces(std::FILE* stream,
+                                const std::function<void(std::span<const std::uint8_t>)>& take,
+                                const std::string& name) {
+    std::vector<std::uint8_t> piece(std::size_t{1} << 16);
+    for (;;) {
+        const std::size_t got = std::fread(piece.data(), 1, piece.size(), stream);
+        if (got == 0) {
+            break;
+        }
+        take(std::span<const std::uint8_t>(piece.data(), got));
+    }
+    if (std::ferror(stream)) {
+        ThrowStreamRead(name, LastSystemError());
+    }
+}
+
 std::vector<std::uint8_t> ReadStandardInput(std::size_t maxBytes) {
     return detail::ReadStream(stdin, maxBytes, "standard input");
+}
+
+void ReadStandardInputInPieces(const std::function<void(std::span<const std::uint8_t>)>& take) {
+    detail::ReadStreamInPieces(stdin, take, "standard input");
 }
 
 std::string detail::TemporaryFileName(std::string_view name, std::uint64_t number) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,6 +27,11 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
 // What standard input holds, at most its first maxBytes bytes; "Stream read error" naming standard
 // input when reading fails.
 std::vector<std::uint8_t> ReadStandardInput(std::size_t maxBytes = SIZE_MAX);
+// The same two read a piece at a time, each piece given to take in turn, so that an input of any size
+// is read in little memory.
+void ReadFileInPieces(const std::string& path,
+                      const std::function<void(std::span<const std::uint8_t>)>& take);
+void ReadStandardInputInPieces(const std::function<void(std::span<const std::uint8_t>)>& take);
 
 // Creates or replaces path with bytes. A regular file (or a new one) is written to a new temporary file
 // beside it, which is then renamed over it, so a failed write leaves neither a truncated file nor a

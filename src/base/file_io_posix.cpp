@@ -372,7 +372,10 @@ std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path
     return file;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+// Opens path to read as ReadWholeFile reads it, and tells whether it is a pipe.
+FileHandle OpenToRead(const std::string& path, bool& pipe) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec) {
@@ -385,13 +388,23 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
         ThrowCannotOpenFile(path, kNotARegularFile);
     }
-    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         ThrowCannotOpenFile(path, LastSystemError());
     }
-    if (fs::is_fifo(status)) {
+    pipe = fs::is_fifo(status);
+    return file;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    bool pipe = false;
+    const FileHandle file = OpenToRead(path, pipe);
+    if (pipe) {
         return detail::ReadStream(file.get(), maxBytes, path);
     }
+    std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     std::vector<std::uint8_t> bytes(ec ? 0
                                        : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
@@ -401,6 +414,13 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     }
     bytes.resize(done); // a file that shrank while we read it is what we read
     return bytes;
+}
+
+void ReadFileInPieces(const std::string& path,
+                      const std::function<void(std::span<const std::uint8_t>)>& take) {
+    bool pipe = false;
+    const FileHandle file = OpenToRead(path, pipe);
+    detail::ReadStreamInPieces(file.get(), take, path);
 }
 
 std::string_view FolderSeparators() {

@@ -272,7 +272,10 @@ std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path
     return file;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+// Opens path to read as ReadWholeFile reads it, and gives its size.
+FileHandle OpenToRead(const std::string& path, std::uint64_t& size) {
     const std::wstring name = WideFromUtf8(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -281,24 +284,39 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         ThrowCannotOpenFile(path, std::make_error_code(std::errc::is_a_directory));
     }
-    const FileHandle file(_wfopen(name.c_str(), L"rb"));
+    FileHandle file(_wfopen(name.c_str(), L"rb"));
     if (!file) {
         ThrowCannotOpenFile(path, LastSystemError());
     }
     // Only files on a disk: a device such as CON or a pipe is not a file to read whole.
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
-    LARGE_INTEGER size{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+    LARGE_INTEGER length{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
         ThrowCannotOpenFile(path, kNotARegularFile);
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(size.QuadPart), maxBytes)));
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return file;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    std::uint64_t size = 0;
+    const FileHandle file = OpenToRead(path, size);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)));
     const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get())) {
         ThrowStreamRead(path, LastSystemError());
     }
     bytes.resize(done); // a file that shrank while we read it is what we read
     return bytes;
+}
+
+void ReadFileInPieces(const std::string& path,
+                      const std::function<void(std::span<const std::uint8_t>)>& take) {
+    std::uint64_t size = 0;
+    const FileHandle file = OpenToRead(path, size);
+    detail::ReadStreamInPieces(file.get(), take, path);
 }
 
 std::string_view FolderSeparators() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,5 +38,8 @@ std::string TemporaryFileName(std::string_view name, std::uint64_t number);
 
 // Reads stream to its end, at most maxBytes bytes; "Stream read error" naming name when reading fails.
 std::vector<std::uint8_t> ReadStream(std::FILE* stream, std::size_t maxBytes, const std::string& name);
+// The same a piece at a time, each given to take in turn.
+void ReadStreamInPieces(std::FILE* stream, const std::function<void(std::span<const std::uint8_t>)>& take,
+                        const std::string& name);
 
 } // namespace base::detail

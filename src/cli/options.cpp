@@ -14,7 +14,6 @@
 #include <span>
 #include <string_view>
 #include <system_error>
-#include <unordered_set>
 
 namespace cli {
 
@@ -348,56 +347,149 @@ bool IsCIdentifier(std::string_view text) {
     return true;
 }
 
-glyphs::CharacterSet CharactersOfText(std::string_view text, const std::string& path) {
-    const std::optional<std::u32string> decoded = base::DecodeUtf8(text);
-    if (!decoded) {
-        throw base::Failure("Not UTF-8 text: " + path);
+namespace {
+
+// Characters each kept once, in the order first met: a mark per code point rather than a hash set, so
+// that a set of all of Unicode costs a bit a code point.
+class CharacterGatherer {
+public:
+    void Add(char32_t character) {
+        if (character < m_held.size() && !m_held[character]) {
+            m_held[character] = true;
+            m_set += character;
+        }
     }
-    std::u32string_view characters = *decoded;
-    // An editor's byte-order mark starts the file; it is no character of the text.
-    if (!characters.empty() && characters.front() == U'\uFEFF') {
-        characters.remove_prefix(1);
+    glyphs::CharacterSet& Set() { return m_set; }
+
+private:
+    std::vector<bool> m_held = std::vector<bool>(0x110000, false);
+    glyphs::CharacterSet m_set;
+};
+
+// The characters of a UTF-8 text that comes piece by piece (a sequence may be cut between two), each
+// given to take: the byte-order mark that starts a text and line ends left out, a control character
+// refused. Throws as CharactersOfText does.
+class TextCharacters {
+public:
+    TextCharacters(const std::string& path, CharacterGatherer& into) : m_path(path), m_into(into) {}
+
+    void Add(std::string_view piece) {
+        std::string_view text = piece;
+        if (!m_carry.empty()) {
+            m_carry.append(piece);
+            text = m_carry;
+        }
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::optional<base::Utf8Character> one = base::DecodeUtf8At(text, at);
+            if (!one) {
+                if (!CutShort(text.substr(at))) {
+                    throw base::Failure("Not UTF-8 text: " + m_path);
+                }
+                break;
+            }
+            Take(one->character);
+            at += one->length;
+        }
+        m_carry = std::string(text.substr(at));
     }
-    glyphs::CharacterSet set;
-    std::unordered_set<char32_t> held;
-    for (const char32_t character : characters) {
-        if (character == U'\n' || character == U'\r') {
-            continue;
+
+    void Finish() {
+        if (!m_carry.empty()) {
+            throw base::Failure("Not UTF-8 text: " + m_path);
+        }
+    }
+
+    // Whether any character was taken.
+    bool Any() const { return m_any; }
+
+private:
+    // Whether bytes are the start of a sequence that the next piece may complete.
+    static bool CutShort(std::string_view bytes) {
+        const auto lead = static_cast<unsigned char>(bytes.front());
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || bytes.size() >= length) {
+            return false;
+        }
+        return std::all_of(bytes.begin() + 1, bytes.end(),
+                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+    }
+
+    void Take(char32_t character) {
+        const bool first = m_first;
+        m_first = false;
+        // An editor's byte-order mark starts the file; it is no character of the text.
+        if ((first && character == U'\uFEFF') || character == U'\n' || character == U'\r') {
+            return;
         }
         if (glyphs::IsControlCharacter(character)) {
-            throw base::Failure("The characters file " + path + " holds the control " +
+            throw base::Failure("The characters file " + m_path + " holds the control " +
                                 glyphs::CharacterDescription(character));
         }
-        if (held.insert(character).second) {
-            set += character;
-        }
+        m_into.Add(character);
+        m_any = true;
     }
-    if (set.empty()) {
+
+    std::string m_path;
+    CharacterGatherer& m_into;
+    std::string m_carry;
+    bool m_first = true;
+    bool m_any = false;
+};
+
+// Adds the characters of a characters file (standard input for "-"), read piece by piece so that a
+// file of any size takes little memory.
+void AddCharactersFile(const std::string& path, CharacterGatherer& into) {
+    TextCharacters text(path, into);
+    bool empty = true;
+    const auto take = [&](std::span<const std::uint8_t> piece) {
+        empty = empty && piece.empty();
+        text.Add(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+    };
+    if (path == kStandardInput) {
+        base::ReadStandardInputInPieces(take);
+    } else {
+        base::ReadFileInPieces(path, take);
+    }
+    if (empty) {
+        base::Failure failure("The file is empty");
+        failure.NameFile(path == kStandardInput ? "standard input" : path);
+        throw failure;
+    }
+    text.Finish();
+    if (!text.Any()) {
         throw base::Failure("The characters file " + path + " holds no characters");
     }
-    return set;
+}
+
+} // namespace
+
+glyphs::CharacterSet CharactersOfText(std::string_view text, const std::string& path) {
+    CharacterGatherer gathered;
+    TextCharacters characters(path, gathered);
+    characters.Add(text);
+    characters.Finish();
+    if (!characters.Any()) {
+        throw base::Failure("The characters file " + path + " holds no characters");
+    }
+    return std::move(gathered.Set());
 }
 
 glyphs::CharacterSet GatheredCharacters(const ExportOptions& options) {
     if (options.characterSources.empty()) {
         return options.state.characters;
     }
-    glyphs::CharacterSet set;
-    std::unordered_set<char32_t> held;
+    CharacterGatherer gathered;
     for (const CharacterSource& source : options.characterSources) {
-        glyphs::CharacterSet characters = source.characters;
         if (!source.file.empty()) {
-            const std::vector<std::uint8_t> bytes = ReadInput(source.file);
-            characters = CharactersOfText(
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source.file);
+            AddCharactersFile(source.file, gathered);
+            continue;
         }
-        for (const char32_t character : characters) {
-            if (held.insert(character).second) {
-                set += character;
-            }
+        for (const char32_t character : source.characters) {
+            gathered.Add(character);
         }
     }
-    return set;
+    return std::move(gathered.Set());
 }
 
 std::int8_t WrapOffset(std::int32_t value) {

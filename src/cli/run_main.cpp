@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -23,9 +24,9 @@ constexpr const char* kProgram = "digitstrip-cli";
 int RunCommand(const Command& command, fonts::FontTable& fontTable, std::FILE* out, std::FILE* err) {
     const RunResult result =
         Run(command, fontTable, command.verb == Verb::Preview ? TerminalOf(out) : Terminal{});
-    for (const std::string& warning : result.warnings) {
-        std::fprintf(err, "%s: %s\n", kProgram, warning.c_str());
-    }
+    result.EachWarning([err](std::string_view line) {
+        std::fprintf(err, "%s: %.*s\n", kProgram, static_cast<int>(line.size()), line.data());
+    });
     errno = 0; // what the write and the flush say, if they fail, and nothing older
     const bool written = std::fwrite(result.out.data(), 1, result.out.size(), out) == result.out.size();
     if (std::fflush(out) != 0 || !written) {

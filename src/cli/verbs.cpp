@@ -23,10 +23,16 @@
 #include "image/bmp_writer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace cli {
@@ -105,11 +111,10 @@ void CheckOutputsApart(const std::vector<Output>& outputs, const std::vector<bas
 // Makes a run's files as one set and writes what is written in place; what goes to standard output is
 // left in out, written before the set's files are moved into place (RunMain), so that nothing is
 // replaced by a run whose output fails and nothing reaches standard output from a run that fails before.
-void WriteOutputs(const std::vector<Output>& outputs, std::vector<base::FileContent> files,
-                  RunResult& result) {
-    for (const Output& output : outputs) {
+void WriteOutputs(std::vector<Output> outputs, std::vector<base::FileContent> files, RunResult& result) {
+    for (Output& output : outputs) {
         if (output.file.path != kStandardOutput) {
-            files.push_back(output.file);
+            files.push_back(std::move(output.file));
         }
     }
     auto set = std::make_unique<base::FileSet>(std::move(files));
@@ -173,6 +178,24 @@ std::string SizeList(const std::vector<std::int64_t>& sizes) {
 }
 
 } // namespace
+
+void RunResult::Warn(std::string_view line) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    if (warnings.empty() || warnings.back().size() + line.size() + 1 > warnings.back().capacity()) {
+        warnings.emplace_back().reserve(std::max(kChunk, line.size() + 1));
+    }
+    warnings.back().append(line);
+    warnings.back() += '\n';
+}
+
+void RunResult::EachWarning(const std::function<void(std::string_view)>& print) const {
+    for (std::string_view chunk : warnings) {
+        for (std::size_t end = chunk.find('\n'); end != std::string_view::npos; end = chunk.find('\n')) {
+            print(chunk.substr(0, end));
+            chunk.remove_prefix(end + 1);
+        }
+    }
+}
 
 void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& renderer) {
     renderer.SetDpi(state.dpi);
@@ -249,6 +272,7 @@ struct DrawnSet {
     std::vector<image::TPoint> origins;
     std::vector<image::TBitmap> bitmaps;
     std::vector<glyphs::GlyphPen> pens; // with --advance glyph; empty for the cell's width
+    bool facesFromFiles = false;        // the renderer draws from the run's font files alone
 };
 
 // The face of a run whose face comes from its font files, found in the files alone; nothing when the
@@ -288,13 +312,14 @@ std::optional<std::string> FaceFromFilesAlone(const ExportOptions& options, font
     return family;
 }
 
-DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
-                 RunResult& result) {
+// The set placed as export draws it: face, size, origins and pens, every cell still to be drawn.
+DrawnSet PlaceSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer) {
     DrawnSet set;
     set.state = options.state;
     set.state.characters = GatheredCharacters(options);
     if (std::optional<std::string> face = FaceFromFilesAlone(options, renderer)) {
         set.state.face = std::move(*face);
+        set.facesFromFiles = true;
     } else {
         set.state.face = ChosenFace(options, RegisterFontFiles(options.fontFiles, fontTable), renderer);
     }
@@ -312,12 +337,152 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
     if (options.placement != Placement::Offset) {
         set.origins = glyphs::CentredOrigins(set.state, renderer);
     }
-    set.bitmaps = DrawCells(set.state, renderer, &result.warnings, set.origins);
     if (options.advance == Advance::Glyph) {
         set.pens = glyphs::GlyphPens(set.state, renderer, set.origins);
     }
+    return set;
+}
+
+// Draws cells from .. to - 1 of the set, each into cell, and hands each to take with its index and its
+// warning ("" for none).
+void DrawRange(const DrawnSet& set, fonts::TextRenderer& renderer, std::size_t from, std::size_t to,
+               image::TBitmap& cell,
+               const std::function<void(std::size_t, const image::TBitmap&, std::string)>& take) {
+    const glyphs::DrawingState& state = set.state;
+    for (std::size_t n = from; n < to; ++n) {
+        const image::TPoint origin =
+            set.origins.empty() ? image::TPoint{state.offsetX, state.offsetY} : set.origins[n];
+        const glyphs::CellReport report =
+            glyphs::DrawCell(cell, state.characters[n], state, origin, renderer);
+        take(n, cell, glyphs::LostInkWarning(state.characters[n], report));
+    }
+}
+
+// A second renderer for a large set whose face comes from its font files alone, to draw half its cells
+// beside the run's own: FreeType draws a glyph alike in any renderer. None for a small set, a face the
+// system's configuration gives, or a renderer that cannot draw beside another (GDI).
+std::unique_ptr<fonts::TextRenderer> SecondRenderer(const ExportOptions& options, const DrawnSet& set) {
+    constexpr std::size_t kLargeSet = 1024;
+    if (!set.facesFromFiles || set.state.characters.size() < kLargeSet ||
+        !fonts::TextRenderer::Supports(fonts::TextRenderer::Feature::DrawsBesideAnother) ||
+        std::thread::hardware_concurrency() < 2) {
+        return nullptr;
+    }
+    std::optional<fonts::FontFileFaces> faces = fonts::FontFileFaces::Read(options.fontFiles);
+    if (!faces) {
+        return nullptr;
+    }
+    auto renderer = std::make_unique<fonts::TextRenderer>(set.state.dpi);
+    renderer->UseOnly(std::move(*faces));
+    return renderer;
+}
+
+// Draws the set one cell at a time and hands every cell to take in the set's order with its index, so
+// that a few cells at most are held however large the set; what a cell lost goes into the warnings.
+// With a second renderer, a thread of its own draws every other run of cells while this one draws the
+// rest and takes them all in order.
+void DrawEach(const DrawnSet& set, fonts::TextRenderer& renderer, RunResult& result,
+              const std::function<void(std::size_t, const image::TBitmap&)>& take,
+              std::unique_ptr<fonts::TextRenderer> second = nullptr) {
+    renderer.SetDpi(set.state.dpi);
+    const auto takeOne = [&](std::size_t n, const image::TBitmap& cell, const std::string& warning) {
+        if (!warning.empty()) {
+            result.Warn(warning);
+        }
+        take(n, cell);
+    };
+    image::TBitmap cell;
+    const std::size_t count = set.state.characters.size();
+    if (!second) {
+        DrawRange(set, renderer, 0, count, cell, takeOne);
+        return;
+    }
+    // Runs of kRun cells; the second renderer draws the odd ones, at most two runs ahead.
+    constexpr std::size_t kRun = 256;
+    struct DrawnRun {
+        std::vector<image::TBitmap> cells;
+        std::vector<std::string> warnings;
+        std::exception_ptr failure;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<DrawnRun> ready;
+    bool stop = false;
+    std::thread beside([&] {
+        for (std::size_t from = kRun; from < count; from += 2 * kRun) {
+            DrawnRun run;
+            try {
+                image::TBitmap drawn;
+                DrawRange(set, *second, from, std::min(from + kRun, count), drawn,
+                          [&run](std::size_t, const image::TBitmap& one, std::string warning) {
+                              run.cells.push_back(one);
+                              run.warnings.push_back(std::move(warning));
+                          });
+            } catch (...) {
+                run.failure = std::current_exception();
+            }
+            const bool failed = run.failure != nullptr;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || ready.size() < 2; });
+                if (stop) {
+                    return;
+                }
+                ready.push_back(std::move(run));
+            }
+            changed.notify_all();
+            if (failed) {
+                return;
+            }
+        }
+    });
+    // However this ends, the thread is stopped and waited for.
+    struct Joined {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        std::thread& thread;
+        ~Joined() {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    } joined{mutex, changed, stop, beside};
+    for (std::size_t from = 0; from < count; from += kRun) {
+        const std::size_t to = std::min(from + kRun, count);
+        if ((from / kRun) % 2 == 0) {
+            DrawRange(set, renderer, from, to, cell, takeOne);
+            continue;
+        }
+        DrawnRun run;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !ready.empty(); });
+            run = std::move(ready.front());
+            ready.pop_front();
+        }
+        changed.notify_all();
+        if (run.failure) {
+            std::rethrow_exception(run.failure);
+        }
+        for (std::size_t n = from; n < to; ++n) {
+            takeOne(n, run.cells[n - from], run.warnings[n - from]);
+        }
+    }
+}
+
+// The set placed and drawn, every cell kept, as preview shows it.
+DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, fonts::TextRenderer& renderer,
+                 RunResult& result) {
+    DrawnSet set = PlaceSet(options, fontTable, renderer);
+    set.bitmaps.reserve(set.state.characters.size());
+    DrawEach(set, renderer, result,
+             [&set](std::size_t, const image::TBitmap& cell) { set.bitmaps.push_back(cell); });
     // The files are written all the same, so that what was lost can be looked at.
-    result.failed = options.strict && !result.warnings.empty();
+    result.failed = options.strict && result.Warned();
     return set;
 }
 
@@ -325,11 +490,8 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
 
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result) {
     fonts::TextRenderer renderer(options.state.dpi);
-    DrawnSet set = DrawSet(options, fontTable, renderer, result);
-    const glyphs::DrawingState& state = set.state;
-    const glyphs::Cells cells = glyphs::CellsOf(set.bitmaps);
-    // Every file is made before anything is written, so that a set a format cannot hold, or a file that
-    // cannot be made, writes nothing.
+    DrawnSet set = PlaceSet(options, fontTable, renderer);
+    glyphs::DrawingState& state = set.state;
     glyphs::CFiles files;
     files.name = options.name;
     files.layout = options.layout;
@@ -339,52 +501,103 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     }
     // The text files carry the font's notice.
     if (options.cSource || options.gfxFont || options.lvglFont || options.u8g2Font) {
-        set.state.fontNotice = renderer.Notice(glyphs::FontOf(set.state));
+        state.fontNotice = renderer.Notice(glyphs::FontOf(state));
     }
-    std::vector<Output> outputs;
-    const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
-        outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
-    };
     // The fonts stand their glyphs on the baseline the drawing put the characters on.
     const std::int64_t baseline = options.gfxFont || options.lvglFont || options.u8g2Font
                                       ? glyphs::BaselineRow(state, renderer, set.origins)
                                       : 0;
+    // Each format takes the cells one at a time as they are drawn, so that a run holds one cell however
+    // large its set; every file is made before anything is written, so that a set a format cannot hold,
+    // or a file that cannot be made, writes nothing.
+    std::optional<glyphs::GfxFontPacker> gfx;
+    std::optional<glyphs::LvglFontPacker> lvgl;
+    std::optional<glyphs::U8g2FontPacker> u8g2;
+    std::optional<glyphs::CFilesPacker> cFiles;
+    std::optional<glyphs::RawBytesWriter> bin;
     if (options.gfxFont) {
-        add("--gfx-font", *options.gfxFont,
-            glyphs::GfxFont(cells, state, options.name, baseline, set.origins, set.pens));
+        gfx.emplace(state, options.name, baseline, set.origins, set.pens);
     }
     if (options.lvglFont) {
-        add("--lvgl-font", *options.lvglFont,
-            glyphs::LvglFont(cells, state, options.name, baseline, set.origins, set.pens));
+        lvgl.emplace(state, options.name, baseline, set.origins, set.pens);
     }
     if (options.u8g2Font) {
-        const glyphs::U8g2FontData u8g2 =
-            glyphs::PackU8g2Font(cells, state, options.name, baseline, set.origins, set.pens);
+        u8g2.emplace(state, options.name, baseline, set.origins, set.pens);
+    }
+    if (options.cSource || options.cHeader) {
+        cFiles.emplace(state, files, set.origins, set.pens);
+    }
+    if (options.bin) {
+        bin.emplace(state.cell, options.layout, state.characters.size());
+    }
+    std::vector<base::FileContent> cellFiles;
+    if (options.form != Form::None) {
+        cellFiles.reserve(state.characters.size());
+    }
+    DrawEach(
+        set, renderer, result,
+        [&](std::size_t n, const image::TBitmap& cell) {
+            if (gfx) {
+                gfx->Add(cell);
+            }
+            if (lvgl) {
+                lvgl->Add(cell);
+            }
+            if (u8g2) {
+                u8g2->Add(cell);
+            }
+            if (cFiles) {
+                cFiles->Add(cell);
+            }
+            if (bin) {
+                bin->Add(cell);
+            }
+            if (options.form == Form::Plain) {
+                cellFiles.push_back(
+                    glyphs::PlainFile(cell, options.destination, state.face, state.characters[n]));
+            } else if (options.form == Form::Strip) {
+                cellFiles.push_back(glyphs::StripFile(cell, options.destination, state.face,
+                                                      state.characters[n], state.cell));
+            }
+        },
+        SecondRenderer(options, set));
+    // The files are written all the same, so that what was lost can be looked at.
+    result.failed = options.strict && result.Warned();
+
+    std::vector<Output> outputs;
+    const auto add = [&outputs](const char* option, const std::string& path, const std::string& text) {
+        outputs.push_back({option, {path, std::vector<std::uint8_t>(text.begin(), text.end())}});
+    };
+    if (gfx) {
+        add("--gfx-font", *options.gfxFont, glyphs::WriteGfxFont(gfx->Finish()));
+    }
+    if (lvgl) {
+        add("--lvgl-font", *options.lvglFont, glyphs::WriteLvglFont(lvgl->Finish()));
+    }
+    if (u8g2) {
+        const glyphs::U8g2FontData data = u8g2->Finish();
         const std::string header = options.u8g2Header
                                        ? HeaderIncludeName(*options.u8g2Header).value_or(std::string())
                                        : std::string();
-        add("--u8g2-font", *options.u8g2Font, glyphs::WriteU8g2Font(u8g2, header));
+        add("--u8g2-font", *options.u8g2Font, glyphs::WriteU8g2Font(data, header));
         if (options.u8g2Header) {
-            add("--u8g2-header", *options.u8g2Header, glyphs::WriteU8g2Header(u8g2));
+            add("--u8g2-header", *options.u8g2Header, glyphs::WriteU8g2Header(data));
         }
     }
-    if (options.cSource) {
-        add("--c-source", *options.cSource, glyphs::CSource(cells, state, files, set.origins, set.pens));
+    if (cFiles) {
+        const glyphs::CFilesData data = cFiles->Finish();
+        if (options.cSource) {
+            add("--c-source", *options.cSource, glyphs::WriteCSource(data));
+        }
+        if (options.cHeader) {
+            add("--c-header", *options.cHeader, glyphs::WriteCHeader(data));
+        }
     }
-    if (options.cHeader) {
-        add("--c-header", *options.cHeader, glyphs::CHeader(cells, state, files, set.origins, set.pens));
-    }
-    if (options.bin) {
-        outputs.push_back({"--bin", {*options.bin, glyphs::BinBytes(cells, state.cell, options.layout)}});
-    }
-    std::vector<base::FileContent> cellFiles;
-    if (options.form == Form::Plain) {
-        cellFiles = glyphs::PlainFiles(cells, options.destination, state.face, state.characters);
-    } else if (options.form == Form::Strip) {
-        cellFiles = glyphs::StripFiles(cells, options.destination, state.face, state.characters, state.cell);
+    if (bin) {
+        outputs.push_back({"--bin", {*options.bin, std::move(bin->Bytes())}});
     }
     CheckOutputsApart(outputs, cellFiles, options.form, state.characters);
-    WriteOutputs(outputs, std::move(cellFiles), result);
+    WriteOutputs(std::move(outputs), std::move(cellFiles), result);
 }
 
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
@@ -421,9 +634,8 @@ void RunAssemble(const std::string& stripPath, const std::string& outputPath, Ru
     if (const std::uint64_t below = glyphs::InkBelowCell(loaded, cell); below != 0) {
         const std::string name =
             stripPath == kStandardInput ? "standard input" : glyphs::PrintableText(stripPath);
-        result.warnings.push_back(name + ": " + std::to_string(below) +
-                                  (below == 1 ? " pixel falls" : " pixels fall") +
-                                  " outside the cell (bottom " + std::to_string(below) + ")");
+        result.Warn(name + ": " + std::to_string(below) + (below == 1 ? " pixel falls" : " pixels fall") +
+                    " outside the cell (bottom " + std::to_string(below) + ")");
         result.failed = strict;
     }
     image::TBitmap digit;

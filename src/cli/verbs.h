@@ -9,9 +9,11 @@
 #include "glyphs/drawing_state.h"
 #include "image/bitmap.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -25,7 +27,14 @@ namespace cli {
 // replaces nothing.
 struct RunResult {
     std::string out;
+    // The warnings, one line each, without the program's name: kept as lines in texts of about a
+    // megabyte rather than a string each, so that a set of a million characters the face lacks costs
+    // about what its lines take.
     std::vector<std::string> warnings;
+    void Warn(std::string_view line);
+    bool Warned() const { return !warnings.empty(); }
+    // Calls print with each warning in turn.
+    void EachWarning(const std::function<void(std::string_view)>& print) const;
     bool failed = false;
     std::unique_ptr<base::FileSet> files;
 };

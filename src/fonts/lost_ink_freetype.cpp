@@ -228,6 +228,12 @@ PixelBox LostInkCounter::InkBox(const GlyphInk& glyph, Wide baseline) {
         RasterizeWhole(glyph, frame, 0, baseline);
         return RasterInkBox();
     }
+    return InkBound(glyph, baseline);
+}
+
+PixelBox LostInkCounter::InkBound(const GlyphInk& glyph, Wide baseline) {
+    const PixelBox extent{glyph.low.x, baseline * kFixOne - glyph.high.y, glyph.high.x,
+                          baseline * kFixOne - glyph.low.y};
     return Around(extent, kInkReach);
 }
 

@@ -104,6 +104,8 @@ public:
     // rasterized as the drawing rasterizes it), else the box of its outline rounded outward and grown by
     // the pixel a dropout can add. Empty when it has no ink.
     PixelBox InkBox(const GlyphInk& glyph, Wide baseline);
+    // The outer bound InkBox gives beyond the budget, for any glyph: no pixel of its ink lies outside.
+    static PixelBox InkBound(const GlyphInk& glyph, Wide baseline);
 
 private:
     // Whether any ink of the drawn glyph can lie outside the canvas, given the pixels it can reach and

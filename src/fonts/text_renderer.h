@@ -148,8 +148,12 @@ public:
 
     // Where DrawCharacter would put ch's ink with canvas font font. Exact while the glyph's box holds no
     // more than about a million pixels (it is rasterized as DrawCharacter rasterizes it); beyond that the
-    // box of its outline, rounded outward and grown by the pixel a dropout can add.
-    GlyphBox Measure(const image::TFont& font, char32_t ch);
+    // box of its outline, rounded outward and grown by the pixel a dropout can add. With
+    // InkExtent::Bound the ink is not rasterized: the box is that outer bound for any glyph (a renderer
+    // may give the exact box), for a caller that only needs to know where the ink cannot be; the
+    // baseline and the advance are the same.
+    enum class InkExtent { Exact, Bound };
+    GlyphBox Measure(const image::TFont& font, char32_t ch, InkExtent extent = InkExtent::Exact);
 
     // Whether the face DrawCharacter draws font with has a glyph of its own for ch (not the missing-glyph
     // box).
@@ -189,6 +193,8 @@ public:
     // What the renderer of this build does beyond the contract that both keep.
     enum class Feature {
         BitmapStrikes, // draws bitmap-only faces (BDF, PCF) from their strikes; GDI draws none of them
+        // two renderers may draw at once in two threads, each alike (FreeType; not GDI's device contexts)
+        DrawsBesideAnother,
     };
     static bool Supports(Feature feature);
 

@@ -545,7 +545,7 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
     return m_impl->lost.Count(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
 }
 
-GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent extent) {
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.file == nullptr) {
         return {};
@@ -561,7 +561,8 @@ GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
     const Wide advance = m_impl->DrawGlyph(nowhere, choice, em, ascent, 0, 0, ch, font.Color, ink);
     PixelBox box{0, 0, 0, 0};
     if (ink.outline != nullptr) {
-        box = m_impl->lost.InkBox(ink, ascent);
+        box = extent == InkExtent::Exact ? m_impl->lost.InkBox(ink, ascent)
+                                         : m_impl->lost.InkBound(ink, ascent);
     }
     if ((font.Style & image::fsUnderline) != 0 && advance > 0) {
         const PixelBox stroke = Impl::UnderlineStroke(file, em, 0, ascent, advance);
@@ -598,7 +599,7 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
 }
 
 bool TextRenderer::Supports(Feature feature) {
-    return feature == Feature::BitmapStrikes;
+    return feature == Feature::BitmapStrikes || feature == Feature::DrawsBesideAnother;
 }
 
 std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& font) {

@@ -350,7 +350,7 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
     return lost;
 }
 
-GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch) {
+GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent /*extent: always exact*/) {
     if (!m_impl->Choose(font, HeightFor(font.Size))) {
         return {};
     }
@@ -395,7 +395,7 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont&) {
 }
 
 bool TextRenderer::Supports(Feature feature) {
-    return feature != Feature::BitmapStrikes;
+    return feature != Feature::BitmapStrikes && feature != Feature::DrawsBesideAnother;
 }
 
 std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& /*font*/) {

@@ -74,4 +74,21 @@ std::vector<std::uint8_t> CellBytes(const Ink& ink, ByteLayout layout) {
     return bytes;
 }
 
+bool InkAt(std::span<const std::uint8_t> bytes, const CellGeometry& geometry, ByteLayout layout, int x,
+           int y) {
+    const bool lsbFirst = layout == ByteLayout::PageLsb || layout == ByteLayout::RowLsb;
+    std::size_t at = 0;
+    int k = 0;
+    if (layout == ByteLayout::PageLsb || layout == ByteLayout::PageMsb) {
+        at = static_cast<std::size_t>(y / kPageRows) * static_cast<std::size_t>(geometry.width) +
+             static_cast<std::size_t>(x);
+        k = y % kPageRows;
+    } else {
+        at = static_cast<std::size_t>(y) * static_cast<std::size_t>((geometry.width + 7) / 8) +
+             static_cast<std::size_t>(x / 8);
+        k = x % 8;
+    }
+    return (bytes[at] & (lsbFirst ? 1u << k : 0x80u >> k)) != 0;
+}
+
 } // namespace glyphs

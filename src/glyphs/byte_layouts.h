@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace glyphs {
@@ -27,6 +28,9 @@ std::vector<std::uint8_t> CellBytes(const image::TBitmap& cell, const CellGeomet
                                     ByteLayout layout = ByteLayout::PageLsb);
 // The same from a cell's ink, its size the cell's geometry.
 std::vector<std::uint8_t> CellBytes(const Ink& ink, ByteLayout layout);
+// Whether pixel (x, y) of the cell is ink in its bytes as CellBytes gives them.
+bool InkAt(std::span<const std::uint8_t> bytes, const CellGeometry& geometry, ByteLayout layout, int x,
+           int y);
 // How many bytes CellBytes gives for a cell, and how many of them make one page or one row.
 std::size_t CellByteCount(const CellGeometry& geometry, ByteLayout layout);
 std::size_t LineByteCount(const CellGeometry& geometry, ByteLayout layout);

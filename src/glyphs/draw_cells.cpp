@@ -21,6 +21,8 @@ bool IsBlank(const image::TBitmap& cell) {
     return true;
 }
 
+} // namespace
+
 CellReport DrawCell(image::TBitmap& cell, char32_t character, const DrawingState& state, image::TPoint origin,
                     fonts::TextRenderer& renderer) {
     image::TCanvas& canvas = cell.Canvas();
@@ -40,8 +42,6 @@ CellReport DrawCell(image::TBitmap& cell, char32_t character, const DrawingState
     report.missing = !renderer.HasGlyph(canvas.Font(), character);
     return report;
 }
-
-} // namespace
 
 std::vector<CellReport> DrawCells(const DrawingState& state, const Cells& cells,
                                   fonts::TextRenderer& renderer) {

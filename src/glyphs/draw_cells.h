@@ -21,6 +21,11 @@ struct CellReport {
     bool missing = false;
 };
 
+// Draws one cell afresh as DrawCells draws each, with its top-left at origin, and gives its report. The
+// bitmap may be reused from cell to cell: every pixel is drawn anew.
+CellReport DrawCell(image::TBitmap& cell, char32_t character, const DrawingState& state, image::TPoint origin,
+                    fonts::TextRenderer& renderer);
+
 // The window's drawing of its cells: each cell drawn afresh, in order, with the state's character of the same
 // index. For each cell: brush white, fill the clip rectangle, width then height of the state's cell, the face
 // name (an empty one leaves the face; only its first 31 characters count), size, style, then the

@@ -194,14 +194,24 @@ void ExportStrips(const Cells& cells, const std::string& destination,
     }
 }
 
+base::FileContent PlainFile(const TBitmap& cell, const std::string& destination, const std::string& faceName,
+                            char32_t character) {
+    TBitmap copy = cell;
+    copy.SetPixelFormat(image::TPixelFormat::pf1bit);
+    return {PlainFileName(destination, faceName, character), image::EncodeBmp(copy)};
+}
+
+base::FileContent StripFile(const TBitmap& cell, const std::string& destination, const std::string& faceName,
+                            char32_t character, const CellGeometry& geometry) {
+    return {StripFileName(destination, faceName, character), image::EncodeBmp(StripOf(cell, geometry))};
+}
+
 std::vector<base::FileContent> PlainFiles(const Cells& cells, const std::string& destination,
                                           const std::string& faceName, std::u32string_view characters) {
     assert(cells.size() <= characters.size());
     std::vector<base::FileContent> files;
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        TBitmap cell = *cells[n];
-        cell.SetPixelFormat(image::TPixelFormat::pf1bit);
-        files.push_back({PlainFileName(destination, faceName, characters[n]), image::EncodeBmp(cell)});
+        files.push_back(PlainFile(*cells[n], destination, faceName, characters[n]));
     }
     return files;
 }
@@ -212,8 +222,7 @@ std::vector<base::FileContent> StripFiles(const Cells& cells, const std::string&
     assert(cells.size() <= characters.size());
     std::vector<base::FileContent> files;
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        files.push_back({StripFileName(destination, faceName, characters[n]),
-                         image::EncodeBmp(StripOf(*cells[n], geometry))});
+        files.push_back(StripFile(*cells[n], destination, faceName, characters[n], geometry));
     }
     return files;
 }

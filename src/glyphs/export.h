@@ -96,5 +96,10 @@ std::vector<base::FileContent> StripFiles(const Cells& cells, const std::string&
                                           const std::string& faceName,
                                           std::u32string_view characters = kDigits,
                                           const CellGeometry& geometry = kWindowCell);
+// One cell's file of each, for a caller that makes the files as it draws the cells.
+base::FileContent PlainFile(const image::TBitmap& cell, const std::string& destination,
+                            const std::string& faceName, char32_t character);
+base::FileContent StripFile(const image::TBitmap& cell, const std::string& destination,
+                            const std::string& faceName, char32_t character, const CellGeometry& geometry);
 
 } // namespace glyphs

@@ -85,8 +85,19 @@ std::vector<image::TPoint> CentredOrigins(const DrawingState& state, fonts::Text
     const image::TFont font = FontOf(state);
     std::vector<fonts::GlyphBox> boxes;
     boxes.reserve(state.characters.size());
+    // Only the rows the set's ink takes together count, and the advances: a glyph whose ink cannot
+    // reach beyond the rows found so far is not rasterized, its bound standing in for its box.
+    InkRows rows;
     for (const char32_t character : state.characters) {
-        boxes.push_back(renderer.Measure(font, character));
+        fonts::GlyphBox box = renderer.Measure(font, character, fonts::TextRenderer::InkExtent::Bound);
+        if (!box.Empty() && (rows.Empty() || box.top < rows.top || box.bottom > rows.bottom)) {
+            box = renderer.Measure(font, character);
+        }
+        if (!box.Empty()) {
+            rows.top = std::min(rows.top, box.top);
+            rows.bottom = std::max(rows.bottom, box.bottom);
+        }
+        boxes.push_back(box);
     }
     return OriginsOf(boxes, state.cell);
 }

@@ -107,6 +107,34 @@ TEST(ParseCommandLine, CharacterSetsAreJoinedInTheOrderGiven) {
     EXPECT_THROW(cli::GatheredCharacters(missing), base::Failure);
 }
 
+// A characters file is read a piece at a time: a file much larger than a piece, whose multi-byte
+// characters fall across every boundary between pieces, gives its characters once each, and one that
+// ends inside a character is no UTF-8 text.
+TEST(ParseCommandLine, ALargeCharactersFileIsReadWholeAndChecked) {
+    const test_support::TempFolder folder("chars-file");
+    std::string text;
+    // Repeats of "ab" and of characters of 2, 3 and 4 bytes, shifted one byte each round, so that
+    // every byte position of each lands on a piece's end somewhere in 1 MB.
+    for (int n = 0; text.size() < (std::size_t{1} << 20); ++n) {
+        text += n % 2 == 0 ? "a" : "ab";
+        text += "\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80";
+    }
+    text += "z";
+    const std::string whole = folder.Path("whole.txt");
+    std::ofstream(whole, std::ios::binary) << text;
+    EXPECT_EQ(cli::GatheredCharacters(ParseCommandLine({"export", "--chars-file", whole}).exportOptions),
+              U"a\u00C4\u20AC\U0001F600bz");
+
+    const std::string cut = folder.Path("cut.txt");
+    std::ofstream(cut, std::ios::binary) << text << "\xE2\x82";
+    try {
+        cli::GatheredCharacters(ParseCommandLine({"export", "--chars-file", cut}).exportOptions);
+        ADD_FAILURE() << "a file that ends inside a character was taken";
+    } catch (const base::Failure& failure) {
+        EXPECT_EQ(std::string(failure.what()), "Not UTF-8 text: " + cut);
+    }
+}
+
 // One rule for a character given again, whether in one --chars, one --range, one file or across them: it
 // is drawn once, where it first comes.
 TEST(ParseCommandLine, ARepeatedCharacterIsDroppedWhereverItComesAgain) {

@@ -1269,6 +1269,32 @@ TEST_F(CliProcess, NamedSourcesLinkTogetherAndPipeIntoTheCompiler) {
 // A run whose face comes from its font file draws it without starting fontconfig (whose configuration
 // files are most of a small run's time), and makes the same font as a run that asks fontconfig for the
 // same face by name. A style the file has no face of is made up from its face.
+// A large set is drawn a cell at a time (by two renderers at once where the face comes from a font file):
+// its bytes and its warnings are those of its halves drawn as small sets one after the other, and a
+// glyph that a format refuses in the middle of it fails the run as in a small one.
+TEST_F(CliProcess, ALargeSetIsDrawnAsItsPartsAre) {
+    const auto bytes = [this](const std::string& range, const std::string& name) {
+        const Outcome outcome = Run(Pinned({"export", "--range", range, "--cell", "8x12", "--offset", "-1,-3",
+                                            "--form", "none", "--bin", name}));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return std::pair{ReadText(m_work / name), outcome.err};
+    };
+    // Over 2,000 characters, a few hundred of them without a glyph, many losing ink in the small cells.
+    const auto [whole, wholeWarnings] = bytes("0x20-0x7E,0xA0-0x977", "whole.bin");
+    const auto [first, firstWarnings] = bytes("0x20-0x7E,0xA0-0x4FF", "first.bin");
+    const auto [second, secondWarnings] = bytes("0x500-0x977", "second.bin");
+    EXPECT_GT(whole.size(), 2048u * 16) << "many runs of cells";
+    EXPECT_TRUE(whole == first + second);
+    EXPECT_TRUE(wholeWarnings == firstWarnings + secondWarnings);
+    EXPECT_NE(wholeWarnings.find("U+0905"), std::string::npos) << "a character without a glyph is told";
+
+    const Outcome refused = Run(Pinned({"export", "--range", "0x20-0x7E,0xA0-0x977", "--cell", "120x250",
+                                        "--size", "120", "--form", "none", "--u8g2-font", "u.c"}));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("rows tall, at most 127 can be drawn"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(m_work / "u.c"));
+}
+
 TEST_F(CliProcess, AFaceFromItsFontFileLeavesFontconfigUnstarted) {
     m_environment = "FC_DEBUG=1024 "; // fontconfig then names each configuration file it loads
     constexpr const char* kLoading = "Loading config file";

@@ -6,6 +6,7 @@
 #include "glyphs/export.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace glyphs {
 
@@ -18,12 +19,14 @@ std::string CountText(int count) {
     return count >= 0 && count < static_cast<int>(std::size(kWords)) ? kWords[count] : std::to_string(count);
 }
 
-// The cell, one line of "#" (ink) and "." per row, added to text.
-void AddDrawing(std::string& text, const Ink& ink) {
-    for (int y = 0; y < ink.height; ++y) {
+// The cell, one line of "#" (ink) and "." per row, added to text; read from its bytes, which are all that
+// is kept of a cell.
+void AddDrawing(std::string& text, const std::vector<std::uint8_t>& bytes, const CellGeometry& cell,
+                ByteLayout layout) {
+    for (int y = 0; y < cell.height; ++y) {
         text += " * ";
-        for (int x = 0; x < ink.width; ++x) {
-            text += ink.At(x, y) ? '#' : '.';
+        for (int x = 0; x < cell.width; ++x) {
+            text += InkAt(bytes, cell, layout, x, y) ? '#' : '.';
         }
         text += '\n';
     }
@@ -204,30 +207,43 @@ std::string GlyphTitle(const CGlyph& glyph) {
 
 } // namespace
 
+CFilesPacker::CFilesPacker(const DrawingState& state, const CFiles& files,
+                           std::span<const image::TPoint> origins, std::span<const GlyphPen> pens)
+    : m_state(state), m_origins(origins) {
+    if (!pens.empty()) {
+        m_data.pens = PensOf(pens, state.characters.size(), state.cell, "The C source");
+    }
+    m_data.note = DrawingNoteOf(state, origins);
+    m_data.files = files;
+    m_data.cell = state.cell;
+    m_data.glyphs.reserve(state.characters.size());
+}
+
+void CFilesPacker::Add(const image::TBitmap& cell) {
+    const std::size_t n = m_data.glyphs.size();
+    CGlyph& glyph = m_data.glyphs.emplace_back();
+    glyph.character = m_state.characters[n];
+    if (!m_origins.empty()) {
+        glyph.origin = m_origins[n];
+    }
+    if (!m_data.pens.empty()) {
+        glyph.pen = m_data.pens[n];
+    }
+    glyph.bytes = CellBytes(InkOf(cell, m_state.cell), m_data.files.layout);
+}
+
+CFilesData CFilesPacker::Finish() {
+    m_data.order = CodeOrderOf(m_state.characters);
+    return std::move(m_data);
+}
+
 CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
                       std::span<const image::TPoint> origins, std::span<const GlyphPen> pens) {
-    CFilesData data;
-    if (!pens.empty()) {
-        data.pens = PensOf(pens, cells.size(), state.cell, "The C source");
+    CFilesPacker packer(state, files, origins, pens);
+    for (const image::TBitmap* cell : cells) {
+        packer.Add(*cell);
     }
-    data.note = DrawingNoteOf(state, origins);
-    data.files = files;
-    data.cell = state.cell;
-    data.glyphs.reserve(cells.size());
-    for (std::size_t n = 0; n < cells.size(); ++n) {
-        CGlyph& glyph = data.glyphs.emplace_back();
-        glyph.character = state.characters[n];
-        if (!origins.empty()) {
-            glyph.origin = origins[n];
-        }
-        if (!data.pens.empty()) {
-            glyph.pen = data.pens[n];
-        }
-        glyph.ink = InkOf(*cells[n], state.cell);
-        glyph.bytes = CellBytes(glyph.ink, files.layout);
-    }
-    data.order = CodeOrderOf(state.characters);
-    return data;
+    return packer.Finish();
 }
 
 std::string WriteCSource(const CFilesData& data) {
@@ -268,7 +284,7 @@ std::string WriteCSource(const CFilesData& data) {
     }
     for (const CGlyph& glyph : data.glyphs) {
         text += "\n/* " + GlyphTitle(glyph) + "\n";
-        AddDrawing(text, glyph.ink);
+        AddDrawing(text, glyph.bytes, cell, files.layout);
         text += " */\n";
         text += "static const uint8_t " + ArrayName(files.name, glyph.character) + "[" + cellBytes + "]" +
                 placed + " = {\n";

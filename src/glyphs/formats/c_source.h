@@ -31,14 +31,13 @@ struct CFiles {
 // The code points a header's index spans at most.
 inline constexpr char32_t kMaxIndexSpan = 256;
 
-// The set packed for the C files: each glyph's bytes in the layout and its ink, which the comment
-// above its array draws.
+// The set packed for the C files: each glyph's bytes in the layout, which the comment above its array
+// draws.
 struct CGlyph {
     char32_t character = 0;
     std::optional<image::TPoint> origin; // the cell's own offset, for a set drawn at origins
     std::optional<GlyphPen> pen;         // for a set with pens of its own
-    Ink ink;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;     // its ink in the layout, which the drawing is read from too
 };
 struct CFilesData {
     DrawingNote note;
@@ -50,6 +49,20 @@ struct CFilesData {
 };
 CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
                       std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
+// The same packing one cell at a time, in the set's order, so that a run holds one cell however large
+// the set: Add each of the state's cells, then Finish once. The state and the spans must outlive it.
+class CFilesPacker {
+public:
+    CFilesPacker(const DrawingState& state, const CFiles& files, std::span<const image::TPoint> origins = {},
+                 std::span<const GlyphPen> pens = {});
+    void Add(const image::TBitmap& cell);
+    CFilesData Finish();
+
+private:
+    const DrawingState& m_state;
+    std::span<const image::TPoint> m_origins;
+    CFilesData m_data;
+};
 
 // One C file: per cell a static const uint8_t array of its bytes under a comment that draws the cell
 // (NAME_digit_7 for a digit, NAME_char_u003A for any other character), then a table of pointers to

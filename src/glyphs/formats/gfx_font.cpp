@@ -6,6 +6,7 @@
 #include "glyphs/characters.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace glyphs {
 
@@ -80,9 +81,9 @@ GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow, c
 
 } // namespace
 
-GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
-                        std::int64_t baseline, std::span<const image::TPoint> origins,
-                        std::span<const GlyphPen> pens) {
+GfxFontPacker::GfxFontPacker(const DrawingState& state, const std::string& name, std::int64_t baseline,
+                             std::span<const image::TPoint> origins, std::span<const GlyphPen> pens)
+    : m_state(state) {
     const CellGeometry& cell = state.cell;
     if ((pens.empty() && cell.width > 0xFF) || cell.height > 0xFF) {
         Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
@@ -92,33 +93,47 @@ GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std
     if (const std::string beyond = CharactersBeyond(state.characters, kMaxGfxCharacter); !beyond.empty()) {
         throw base::Failure("An Adafruit GFX font holds characters up to U+00FF only, not " + beyond);
     }
-    GfxFontData data;
-    data.note = DrawingNoteOf(state, origins);
-    data.name = name;
-    data.cell = cell;
-    data.cursorRow = baseline - 1;
-    data.ownAdvances = !pens.empty();
-    const std::vector<GlyphPen> glyphPens = PensOf(pens, cells.size(), cell, "An Adafruit GFX font");
+    m_data.note = DrawingNoteOf(state, origins);
+    m_data.name = name;
+    m_data.cell = cell;
+    m_data.cursorRow = baseline - 1;
+    m_data.ownAdvances = !pens.empty();
+    m_pens = PensOf(pens, state.characters.size(), cell, "An Adafruit GFX font");
+    m_inSet.reserve(state.characters.size());
+}
+
+void GfxFontPacker::Add(const image::TBitmap& cell) {
+    const std::size_t n = m_inSet.size();
+    m_inSet.push_back(PackGlyph(InkOf(cell, m_state.cell), m_state.characters[n], m_data.cursorRow, m_pens[n],
+                                m_data.bitmaps));
+}
+
+GfxFontData GfxFontPacker::Finish() {
     // The glyphs in the set's order, then a record for each code point from the lowest to the highest.
-    std::vector<GfxGlyph> inSet;
-    inSet.reserve(cells.size());
-    for (std::size_t n = 0; n < cells.size(); ++n) {
-        inSet.push_back(PackGlyph(InkOf(*cells[n], cell), state.characters[n], data.cursorRow, glyphPens[n],
-                                  data.bitmaps));
-    }
-    const CodeOrder order = CodeOrderOf(state.characters);
-    std::vector<std::size_t> glyphOf(order.last - order.first + 1, cells.size());
+    const std::size_t count = m_inSet.size();
+    const CodeOrder order = CodeOrderOf(m_state.characters);
+    std::vector<std::size_t> glyphOf(order.last - order.first + 1, count);
     for (const auto& [code, n] : order.sorted) {
         glyphOf[code - order.first] = n;
     }
     for (char32_t code = order.first; code <= order.last && !order.sorted.empty(); ++code) {
         const std::size_t n = glyphOf[code - order.first];
-        GfxGlyph glyph = n < cells.size() ? inSet[n] : GfxGlyph{};
+        GfxGlyph glyph = n < count ? m_inSet[n] : GfxGlyph{};
         glyph.code = code;
-        glyph.inSet = n < cells.size();
-        data.glyphs.push_back(glyph);
+        glyph.inSet = n < count;
+        m_data.glyphs.push_back(glyph);
     }
-    return data;
+    return std::move(m_data);
+}
+
+GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
+                        std::int64_t baseline, std::span<const image::TPoint> origins,
+                        std::span<const GlyphPen> pens) {
+    GfxFontPacker packer(state, name, baseline, origins, pens);
+    for (const image::TBitmap* cell : cells) {
+        packer.Add(*cell);
+    }
+    return packer.Finish();
 }
 
 std::string WriteGfxFont(const GfxFontData& data) {

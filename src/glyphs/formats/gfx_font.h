@@ -47,6 +47,23 @@ GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std
                         std::int64_t baseline, std::span<const image::TPoint> origins = {},
                         std::span<const GlyphPen> pens = {});
 
+// The same packing one cell at a time, in the set's order, so that a run holds one cell however large
+// the set: Add each of the state's cells, then Finish once. The state and the spans must outlive it.
+// Refuses as PackGfxFont does: the set at once, a glyph as it is added.
+class GfxFontPacker {
+public:
+    GfxFontPacker(const DrawingState& state, const std::string& name, std::int64_t baseline,
+                  std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
+    void Add(const image::TBitmap& cell);
+    GfxFontData Finish();
+
+private:
+    const DrawingState& m_state;
+    GfxFontData m_data;
+    std::vector<GlyphPen> m_pens;
+    std::vector<GfxGlyph> m_inSet;
+};
+
 // A font of the Adafruit GFX library (its GFXglyph and GFXfont structs), as a header to include after
 // the library's: NAME_gfx_font, with NAME_gfx_font_bitmaps and NAME_gfx_font_glyph_table, all static
 // const (as the library's own fonts are, so any number of files may include it) and placed with

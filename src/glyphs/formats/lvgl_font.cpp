@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <utility>
 
 namespace glyphs {
 
@@ -174,9 +175,9 @@ std::vector<LvglCharacterMap> SplitIntoMaps(const std::vector<char32_t>& codes) 
 
 } // namespace
 
-LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
-                          std::int64_t baseline, std::span<const image::TPoint> origins,
-                          std::span<const GlyphPen> pens) {
+LvglFontPacker::LvglFontPacker(const DrawingState& state, const std::string& name, std::int64_t baseline,
+                               std::span<const image::TPoint> origins, std::span<const GlyphPen> pens)
+    : m_state(state), m_baseline(baseline) {
     const CellGeometry& cell = state.cell;
     if (cell.width > kLargestLine || cell.height > kLargestLine) {
         Refuse("a cell of " + std::to_string(cell.width) + " x " + std::to_string(cell.height) +
@@ -185,43 +186,66 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
     if (state.characters.size() > kMostGlyphs) {
         Refuse(std::to_string(state.characters.size()) + " characters: it has at most 65535 glyphs");
     }
-    const std::vector<GlyphPen> glyphPens = PensOf(pens, cells.size(), cell, "An LVGL font");
-    LvglFontData data;
-    data.note = DrawingNoteOf(state, origins);
-    data.name = name;
-    data.cell = cell;
-    data.baseLine = cell.height - baseline;
-    data.ownAdvances = !pens.empty();
-    if (!FitsInt16(data.baseLine)) {
-        Refuse("a baseline " + std::to_string(data.baseLine) + " rows above the cell's bottom");
+    m_pens = PensOf(pens, state.characters.size(), cell, "An LVGL font");
+    m_data.note = DrawingNoteOf(state, origins);
+    m_data.name = name;
+    m_data.cell = cell;
+    m_data.baseLine = cell.height - baseline;
+    m_data.ownAdvances = !pens.empty();
+    if (!FitsInt16(m_data.baseLine)) {
+        Refuse("a baseline " + std::to_string(m_data.baseLine) + " rows above the cell's bottom");
     }
-    const CodeOrder order = CodeOrderOf(state.characters);
+    m_inSet.reserve(state.characters.size());
+}
+
+void LvglFontPacker::Add(const image::TBitmap& cell) {
+    const std::size_t n = m_inSet.size();
+    const char32_t code = m_state.characters[n];
+    // The bits go in the set's order here and are put in code point order at the end.
+    LvglGlyph glyph = PackGlyph(InkOf(cell, m_state.cell), m_baseline, m_pens[n].column, m_bitmaps);
+    glyph.code = code;
+    const std::int64_t advance = m_pens[n].advance;
+    if (advance < 0 || advance > std::numeric_limits<std::int32_t>::max() / 16) {
+        Refuse(CharacterDescription(code) + ": an advance of " + std::to_string(advance) + " pixels");
+    }
+    glyph.advance = advance * 16;
+    if (!FitsInt16(glyph.xOffset)) {
+        Refuse(CharacterDescription(code) + ": its ink starts " + std::to_string(glyph.xOffset) +
+               " pixels right of the pen, at most 32767 either way can be told");
+    }
+    if (!FitsInt16(glyph.yOffset)) {
+        Refuse(CharacterDescription(code) + ": its ink ends " + std::to_string(glyph.yOffset) +
+               " rows above the baseline, at most 32767 either way can be told");
+    }
+    m_inSet.push_back(glyph);
+}
+
+LvglFontData LvglFontPacker::Finish() {
+    const CodeOrder order = CodeOrderOf(m_state.characters);
     std::vector<char32_t> codes;
     codes.reserve(order.sorted.size());
-    data.glyphs.reserve(order.sorted.size());
+    m_data.glyphs.reserve(order.sorted.size());
+    m_data.bitmaps.reserve(m_bitmaps.size());
     for (const auto& [code, n] : order.sorted) {
-        LvglGlyph glyph = PackGlyph(InkOf(*cells[n], cell), baseline, glyphPens[n].column, data.bitmaps);
-        glyph.code = code;
-        const std::int64_t advance = glyphPens[n].advance;
-        if (advance < 0 || advance > std::numeric_limits<std::int32_t>::max() / 16) {
-            Refuse(CharacterDescription(code) + ": an advance of " + std::to_string(advance) + " pixels");
+        if (n >= m_inSet.size()) {
+            continue; // a cell never added
         }
-        glyph.advance = advance * 16;
-        if (!FitsInt16(glyph.xOffset)) {
-            Refuse(CharacterDescription(code) + ": its ink starts " + std::to_string(glyph.xOffset) +
-                   " pixels right of the pen, at most 32767 either way can be told");
-        }
-        if (!FitsInt16(glyph.yOffset)) {
-            Refuse(CharacterDescription(code) + ": its ink ends " + std::to_string(glyph.yOffset) +
-                   " rows above the baseline, at most 32767 either way can be told");
-        }
-        if (data.bitmaps.size() > std::numeric_limits<std::uint32_t>::max()) {
+        LvglGlyph glyph = m_inSet[n];
+        const std::size_t end = n + 1 < m_inSet.size() ? m_inSet[n + 1].bitmapIndex : m_bitmaps.size();
+        const std::size_t from = glyph.bitmapIndex;
+        glyph.bitmapIndex = m_data.bitmaps.size();
+        m_data.bitmaps.insert(m_data.bitmaps.end(), m_bitmaps.begin() + static_cast<std::ptrdiff_t>(from),
+                              m_bitmaps.begin() + static_cast<std::ptrdiff_t>(end));
+        if (m_data.bitmaps.size() > std::numeric_limits<std::uint32_t>::max()) {
             Refuse(CharacterDescription(code) + ": the bitmaps before it take more than 4 GiB");
         }
-        data.large = data.large || NeedsLarge(glyph);
-        data.glyphs.push_back(glyph);
+        m_data.large = m_data.large || NeedsLarge(glyph);
+        m_data.glyphs.push_back(glyph);
         codes.push_back(code);
     }
+    m_bitmaps = {};
+    m_inSet = {};
+    LvglFontData& data = m_data;
     data.maps = SplitIntoMaps(codes);
     // The glyphs of each map in a row, a blank description after a run that a gap follows.
     std::vector<LvglGlyph> described;
@@ -240,7 +264,17 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
         }
     }
     data.glyphs = std::move(described);
-    return data;
+    return std::move(m_data);
+}
+
+LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
+                          std::int64_t baseline, std::span<const image::TPoint> origins,
+                          std::span<const GlyphPen> pens) {
+    LvglFontPacker packer(state, name, baseline, origins, pens);
+    for (const image::TBitmap* cell : cells) {
+        packer.Add(*cell);
+    }
+    return packer.Finish();
 }
 
 std::string WriteLvglFont(const LvglFontData& data) {

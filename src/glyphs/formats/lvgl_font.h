@@ -67,6 +67,25 @@ LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const s
                           std::int64_t baseline, std::span<const image::TPoint> origins = {},
                           std::span<const GlyphPen> pens = {});
 
+// The same packing one cell at a time, in the set's order, so that a run holds one cell however large
+// the set: Add each of the state's cells, then Finish once. The state and the spans must outlive it.
+// Refuses as PackLvglFont does: the set at once, a glyph as it is added.
+class LvglFontPacker {
+public:
+    LvglFontPacker(const DrawingState& state, const std::string& name, std::int64_t baseline,
+                   std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
+    void Add(const image::TBitmap& cell);
+    LvglFontData Finish();
+
+private:
+    const DrawingState& m_state;
+    std::int64_t m_baseline;
+    LvglFontData m_data;
+    std::vector<GlyphPen> m_pens;
+    std::vector<LvglGlyph> m_inSet;      // in the set's order, their bits in m_bitmaps
+    std::vector<std::uint8_t> m_bitmaps; // in the set's order
+};
+
 // An LVGL font as C source for LVGL 8 and 9, const lv_font_t NAME_lvgl_font, which a project declares
 // with LV_FONT_DECLARE(NAME_lvgl_font). Glyph n + 1 is the ink box of the set's n-th character by code point,
 // exactly as drawn; a line is the cell's height, its baseline where the drawing put it (BaselineRow),

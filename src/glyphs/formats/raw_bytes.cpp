@@ -3,6 +3,16 @@
 
 namespace glyphs {
 
+RawBytesWriter::RawBytesWriter(const CellGeometry& geometry, ByteLayout layout, std::size_t cells)
+    : m_geometry(geometry), m_layout(layout) {
+    m_bytes.reserve(cells * CellByteCount(geometry, layout));
+}
+
+void RawBytesWriter::Add(const image::TBitmap& cell) {
+    const std::vector<std::uint8_t> bytes = CellBytes(cell, m_geometry, m_layout);
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+}
+
 RawBytesData PackRawBytes(const Cells& cells, const CellGeometry& geometry, ByteLayout layout) {
     RawBytesData data;
     data.glyphs.reserve(cells.size());

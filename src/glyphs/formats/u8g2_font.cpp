@@ -45,15 +45,19 @@ struct FieldBits {
     int advance = 0;
 };
 
+} // namespace
+
 // A glyph before it is encoded: its record, and its ink box as runs of blank pixels each followed by a
 // run of ink, row by row from the top (the last run of ink empty when the box ends blank).
-struct Prepared {
+struct U8g2Prepared {
     U8g2Glyph glyph;
     std::vector<std::pair<int, int>> runs;
 };
 
-Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, const GlyphPen& pen) {
-    Prepared prepared;
+namespace {
+
+U8g2Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, const GlyphPen& pen) {
+    U8g2Prepared prepared;
     U8g2Glyph& glyph = prepared.glyph;
     glyph.code = character;
     const std::int64_t advance = pen.advance;
@@ -151,21 +155,15 @@ private:
 // Only a run longer than its bits hold is split, as bdfconv splits it: whole blank runs first, each with
 // no ink, then whole ink runs, the first after what is left of the blank one. A run that fills its bits
 // exactly stays one pair.
-void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
+template <typename Take>
+void ForEachPair(const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits, Take take) {
     const int longestBlank = (1 << zeroBits) - 1;
     const int longestInk = (1 << oneBits) - 1;
     bool first = true;
     std::pair<int, int> last;
     const auto add = [&](int blank, int inked) {
-        if (!first && last == std::pair{blank, inked}) {
-            bits.Add(1, 1);
-            return;
-        }
-        if (!first) {
-            bits.Add(1, 0);
-        }
-        bits.Add(zeroBits, static_cast<unsigned>(blank));
-        bits.Add(oneBits, static_cast<unsigned>(inked));
+        const bool repeat = !first && last == std::pair{blank, inked};
+        take(blank, inked, repeat, first);
         first = false;
         last = {blank, inked};
     };
@@ -183,11 +181,35 @@ void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int 
             add(blank, inked);
         }
     }
+}
+
+void AddRuns(BitWriter& bits, const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
+    ForEachPair(runs, zeroBits, oneBits, [&](int blank, int inked, bool repeat, bool first) {
+        if (repeat) {
+            bits.Add(1, 1);
+            return;
+        }
+        if (!first) {
+            bits.Add(1, 0);
+        }
+        bits.Add(zeroBits, static_cast<unsigned>(blank));
+        bits.Add(oneBits, static_cast<unsigned>(inked));
+    });
     bits.Add(1, 0);
 }
 
+// The bits AddRuns writes for the runs, counted without writing them: the width search tries every
+// pair of run widths on every glyph.
+std::size_t RunBits(const std::vector<std::pair<int, int>>& runs, int zeroBits, int oneBits) {
+    std::size_t total = 1;
+    const std::size_t pairBits = static_cast<std::size_t>(zeroBits) + static_cast<std::size_t>(oneBits);
+    ForEachPair(runs, zeroBits, oneBits,
+                [&](int, int, bool repeat, bool first) { total += repeat ? 1 : (first ? 0 : 1) + pairBits; });
+    return total;
+}
+
 // A glyph's bytes: its code point, the bytes it takes, its fields and its runs.
-std::vector<std::uint8_t> Encode(const Prepared& prepared, const FieldBits& fields, int zeroBits,
+std::vector<std::uint8_t> Encode(const U8g2Prepared& prepared, const FieldBits& fields, int zeroBits,
                                  int oneBits) {
     const U8g2Glyph& glyph = prepared.glyph;
     std::vector<std::uint8_t> bytes;
@@ -207,6 +229,49 @@ std::vector<std::uint8_t> Encode(const Prepared& prepared, const FieldBits& fiel
     return bytes;
 }
 
+// The number of bytes Encode gives the glyph.
+// What the width search needs of a glyph's runs: how many pairs they make and how many of them repeat the
+// one before when no run is split, and the longest of each kind, which tells when one is.
+struct RunStats {
+    std::size_t pairs = 0;
+    std::size_t repeats = 0;
+    int longestBlank = 0;
+    int longestInk = 0;
+};
+
+RunStats RunStatsOf(const std::vector<std::pair<int, int>>& runs) {
+    RunStats stats;
+    const std::pair<int, int>* last = nullptr;
+    for (const std::pair<int, int>& run : runs) {
+        stats.longestBlank = std::max(stats.longestBlank, run.first);
+        stats.longestInk = std::max(stats.longestInk, run.second);
+        if (run.first == 0 && run.second == 0) {
+            continue;
+        }
+        ++stats.pairs;
+        stats.repeats += last != nullptr && *last == run ? 1 : 0;
+        last = &run;
+    }
+    return stats;
+}
+
+// The number of bytes Encode gives the glyph: counted from its stats where no run is split (the run
+// widths change only the size of each new pair then), else pair by pair.
+std::size_t EncodedSize(const U8g2Prepared& prepared, const RunStats& stats, const FieldBits& fields,
+                        int zeroBits, int oneBits) {
+    const int fieldBits = fields.width + fields.height + fields.xOffset + fields.yOffset + fields.advance;
+    std::size_t runBits = 0;
+    if (stats.longestBlank <= (1 << zeroBits) - 1 && stats.longestInk <= (1 << oneBits) - 1) {
+        const std::size_t fresh = stats.pairs - stats.repeats;
+        const int pairBits = zeroBits + oneBits;
+        runBits =
+            1 + stats.repeats + fresh * static_cast<std::size_t>(pairBits) + (fresh == 0 ? 0 : fresh - 1);
+    } else {
+        runBits = RunBits(prepared.runs, zeroBits, oneBits);
+    }
+    return (prepared.glyph.code > 0xFF ? 3 : 2) + (static_cast<std::size_t>(fieldBits) + runBits + 7) / 8;
+}
+
 void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value) {
     bytes[at] = static_cast<std::uint8_t>(value >> 8);
     bytes[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
@@ -214,35 +279,48 @@ void AddWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value
 
 } // namespace
 
-U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
-                          std::int64_t baseline, std::span<const image::TPoint> origins,
-                          std::span<const GlyphPen> pens) {
+U8g2FontPacker::U8g2FontPacker(const DrawingState& state, const std::string& name, std::int64_t baseline,
+                               std::span<const image::TPoint> origins, std::span<const GlyphPen> pens)
+    : m_state(state) {
     const CellGeometry& cell = state.cell;
-    const std::vector<GlyphPen> glyphPens = PensOf(pens, cells.size(), cell, "A u8g2 font");
+    m_pens = PensOf(pens, state.characters.size(), cell, "A u8g2 font");
     if (pens.empty() && cell.width > 127) {
         Refuse("a cell " + std::to_string(cell.width) + " pixels wide: its advance is at most 127");
     }
     if (const std::string beyond = CharactersBeyond(state.characters, kMaxU8g2Character); !beyond.empty()) {
         throw base::Failure("A u8g2 font holds characters up to U+FFFD only, not " + beyond);
     }
-    U8g2FontData data;
-    data.note = DrawingNoteOf(state, origins);
-    data.name = name;
-    data.cell = cell;
-    data.baseline = baseline;
-    data.ownAdvances = !pens.empty();
+    m_data.note = DrawingNoteOf(state, origins);
+    m_data.name = name;
+    m_data.cell = cell;
+    m_data.baseline = baseline;
+    m_data.ownAdvances = !pens.empty();
+    m_inSet.reserve(state.characters.size());
+}
 
+U8g2FontPacker::~U8g2FontPacker() = default;
+
+void U8g2FontPacker::Add(const image::TBitmap& cell) {
+    const std::size_t n = m_inSet.size();
+    m_inSet.push_back(Prepare(InkOf(cell, m_state.cell), m_state.characters[n], m_data.baseline, m_pens[n]));
+}
+
+U8g2FontData U8g2FontPacker::Finish() {
+    U8g2FontData& data = m_data;
     // The glyphs in code point order, as the library looks them up.
-    const CodeOrder order = CodeOrderOf(state.characters);
-    std::vector<Prepared> glyphs;
+    const CodeOrder order = CodeOrderOf(m_state.characters);
+    std::vector<U8g2Prepared> glyphs;
     glyphs.reserve(order.sorted.size());
     for (const auto& [code, n] : order.sorted) {
-        glyphs.push_back(Prepare(InkOf(*cells[n], cell), code, baseline, glyphPens[n]));
+        if (n < m_inSet.size()) {
+            glyphs.push_back(std::move(m_inSet[n]));
+        }
     }
+    m_inSet = {};
 
     // Each field as wide as its widest value needs.
     FieldBits fields;
-    for (const Prepared& prepared : glyphs) {
+    for (const U8g2Prepared& prepared : glyphs) {
         const U8g2Glyph& glyph = prepared.glyph;
         fields.width = std::max(fields.width, UnsignedBits(glyph.width));
         fields.height = std::max(fields.height, UnsignedBits(glyph.height));
@@ -254,11 +332,16 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     int zeroBits = kFewestRunBits;
     int oneBits = kFewestRunBits;
     std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    std::vector<RunStats> stats;
+    stats.reserve(glyphs.size());
+    for (const U8g2Prepared& prepared : glyphs) {
+        stats.push_back(RunStatsOf(prepared.runs));
+    }
     for (int zero = kFewestRunBits; zero <= kMostBlankRunBits; ++zero) {
         for (int one = kFewestRunBits; one <= kMostInkRunBits; ++one) {
             std::size_t total = 0;
-            for (const Prepared& prepared : glyphs) {
-                total += Encode(prepared, fields, zero, one).size();
+            for (std::size_t n = 0; n < glyphs.size(); ++n) {
+                total += EncodedSize(glyphs[n], stats[n], fields, zero, one);
             }
             if (total < fewest) {
                 fewest = total;
@@ -300,7 +383,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     // The heights the library places text by: "A" (else "1") above the baseline, "g" below it, and "("
     // both ways (else those of "A" and "g"), each 0 when the set lacks it.
     const auto find = [&glyphs](char32_t code) -> const U8g2Glyph* {
-        for (const Prepared& prepared : glyphs) {
+        for (const U8g2Prepared& prepared : glyphs) {
             if (prepared.glyph.code == code) {
                 return &prepared.glyph;
             }
@@ -348,7 +431,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
              0,
              0,
              0};
-    const auto addGlyph = [&](const Prepared& prepared) {
+    const auto addGlyph = [&](const U8g2Prepared& prepared) {
         std::vector<std::uint8_t> glyphBytes = Encode(prepared, fields, zeroBits, oneBits);
         if (glyphBytes.size() > 0xFF) {
             Refuse(CharacterDescription(prepared.glyph.code) + ": it takes " +
@@ -364,7 +447,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
     // Up to U+00FF: the glyphs, then a glyph that takes no bytes. At most 256 glyphs of 255 bytes, so
     // every offset into them fits the header's two bytes.
     std::size_t unicodeCount = 0;
-    for (const Prepared& prepared : glyphs) {
+    for (const U8g2Prepared& prepared : glyphs) {
         if (prepared.glyph.code > 0xFF) {
             ++unicodeCount;
             continue;
@@ -399,7 +482,7 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
         blockStart = bytes.size();
         inBlock = 0;
     };
-    for (const Prepared& prepared : glyphs) {
+    for (const U8g2Prepared& prepared : glyphs) {
         if (prepared.glyph.code <= 0xFF) {
             continue;
         }
@@ -412,7 +495,17 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
         addEntry(0xFFFF);
     }
     bytes.insert(bytes.end(), {0, 0});
-    return data;
+    return std::move(data);
+}
+
+U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
+                          std::int64_t baseline, std::span<const image::TPoint> origins,
+                          std::span<const GlyphPen> pens) {
+    U8g2FontPacker packer(state, name, baseline, origins, pens);
+    for (const image::TBitmap* cell : cells) {
+        packer.Add(*cell);
+    }
+    return packer.Finish();
 }
 
 namespace {

@@ -60,6 +60,27 @@ U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const s
                           std::int64_t baseline, std::span<const image::TPoint> origins = {},
                           std::span<const GlyphPen> pens = {});
 
+struct U8g2Prepared;
+// The same packing one cell at a time, in the set's order, so that a run holds one cell however large
+// the set: Add each of the state's cells, then Finish once. The state and the spans must outlive it.
+// Refuses as PackU8g2Font does: the set at once, a glyph as it is added or at the end.
+class U8g2FontPacker {
+public:
+    U8g2FontPacker(const DrawingState& state, const std::string& name, std::int64_t baseline,
+                   std::span<const image::TPoint> origins = {}, std::span<const GlyphPen> pens = {});
+    U8g2FontPacker(const U8g2FontPacker&) = delete;
+    U8g2FontPacker& operator=(const U8g2FontPacker&) = delete;
+    ~U8g2FontPacker();
+    void Add(const image::TBitmap& cell);
+    U8g2FontData Finish();
+
+private:
+    const DrawingState& m_state;
+    U8g2FontData m_data;
+    std::vector<GlyphPen> m_pens;
+    std::vector<U8g2Prepared> m_inSet; // in the set's order
+};
+
 // A u8g2 font as C source, as the library keeps its own fonts: the definition of the array
 // NAME_u8g2_font, placed with U8G2_FONT_SECTION (defined for a build without the library's header:
 // program memory on an AVR, nothing elsewhere), to build into a program once. Glyph n is the ink box of
