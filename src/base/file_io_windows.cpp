@@ -175,6 +175,7 @@ public:
             if (GetFileType(existing.get()) != FILE_TYPE_DISK) {
                 // NUL, CON, a pipe: written into when the set is written, and left as it is.
                 m_inPlace = std::move(existing);
+                m_isInPlace = true;
                 return;
             }
             m_exists = true;
@@ -201,12 +202,15 @@ public:
     }
 
     bool Unchanged() const { return m_unchanged; }
-    bool InPlace() const override { return m_inPlace != nullptr; }
+    bool InPlace() const override { return m_isInPlace; }
 
     void MoveIntoPlace() override {
-        if (m_inPlace) {
-            WriteAll(m_inPlace.get(), m_bytes, m_path);
-            m_inPlace.reset();
+        if (m_isInPlace) {
+            // Written once: the set asks what is written in place again when it moves the rest.
+            if (m_inPlace) {
+                WriteAll(m_inPlace.get(), m_bytes, m_path);
+                m_inPlace.reset();
+            }
             return;
         }
         // ReplaceFileW keeps the replaced file's attributes and security, as the Linux build keeps its
@@ -225,7 +229,8 @@ public:
 private:
     std::string m_path;
     std::span<const std::uint8_t> m_bytes;
-    SystemHandle m_inPlace; // a device or a pipe, open for writing
+    SystemHandle m_inPlace; // a device or a pipe, open for writing until it is written
+    bool m_isInPlace = false;
     bool m_exists = false;
     bool m_unchanged = false; // the file holds the bytes already
     std::wstring m_target;

@@ -155,7 +155,9 @@ public:
             {"a strip that is no BMP",
              {"assemble", "notes.ttf"},
              1,
-             "digitstrip-cli: Stream read error: notes.ttf\n"},
+             "digitstrip-cli: Stream read error: notes.ttf: the file ends after 2 of the 14 bytes of its "
+             "file "
+             "header\n"},
         };
     }
 };
