@@ -196,7 +196,7 @@ scale_row() { # NAME SECONDS_TARGET KIB_TARGET COMMAND...
         'BEGIN { print ((s == "-" || t <= s) && (k == "-" || m <= k)) ? "met" : "MISSED" }')
     printf '%-54s %9.1fms %8dKiB  %-30s %s\n' "$name" "$(awk -v t="$t" 'BEGIN { print t * 1000 }')" "$m" \
         "<= ${seconds} s, <= ${kib} KiB" "$verdict"
-    [ "$verdict" = MISSED ] && missed=$((missed + 1))
+    if [ "$verdict" = MISSED ]; then missed=$((missed + 1)); fi
 }
 printf '\n%-54s %11s %11s  %-30s %s\n' "scale ($scale_runs runs a row)" median "peak" target verdict
 cjk_font=/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
