@@ -226,6 +226,16 @@ void SetAdvance(Command& command, const std::string& value) {
     }
 }
 
+void SetRenderer(Command& command, const std::string& value) {
+    if (value == "freetype") {
+        command.exportOptions.engine = fonts::TextRenderer::Engine::FreeType;
+    } else if (value == "system") {
+        command.exportOptions.engine = fonts::TextRenderer::Engine::System;
+    } else {
+        Invalid("invalid renderer '" + value + "': 'freetype' or 'system' is expected");
+    }
+}
+
 void SetText(Command& command, const std::string& value) {
     std::optional<glyphs::CharacterSet> text = base::DecodeUtf8(value);
     if (!text) {
@@ -447,6 +457,18 @@ constexpr OptionEntry kOptions[] = {
      .help = "pixels per inch that turn points into pixels, 1 to 9600\n"
              "(default 96)",
      .apply = SetDpi},
+    {.name = "renderer",
+     .value = "R",
+     .verbs = kDrawing,
+     .help = "what draws the glyphs: freetype (the default) is FreeType, the\n"
+             "same version with the same settings on Linux and Windows, so\n"
+             "that a font file and the same options give the same bytes on\n"
+             "both; on Windows it draws the font files and every face whose\n"
+             "bytes GDI gives, and GDI draws the rest (the files then say\n"
+             "'Drawn by: GDI'); system draws every face with the system's\n"
+             "renderer: GDI on Windows, whose pixels may differ from Linux's\n"
+             "by a pixel here and there, FreeType on Linux",
+     .apply = SetRenderer},
     {.name = "cell",
      .value = "WxH",
      .verbs = kDrawing,

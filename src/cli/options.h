@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/file_io.h"
+#include "fonts/text_renderer.h"
 #include "glyphs/byte_layouts.h"
 #include "glyphs/drawing_state.h"
 
@@ -67,6 +68,7 @@ struct ExportOptions {
     std::string name = "digitstrip";       // the names of the C files and the fonts start with it
     bool progmem = false;                  // the C source's arrays in an AVR's program memory
     bool strict = false;                   // lost ink fails the run (the files are still written)
+    fonts::TextRenderer::Engine engine = fonts::TextRenderer::Engine::FreeType; // --renderer
 };
 
 // How preview shows the cells.

@@ -277,10 +277,10 @@ struct DrawnSet {
 
 // The face of a run whose face comes from its font files, found in the files alone; nothing when the
 // files do not settle it (a face named that they do not have, a style they have no face of, a file they
-// cannot be read as), and the system's font configuration is to be asked instead. The renderer is then
-// set to draw from the files alone.
+// cannot be read as, a renderer that finds faces by name alone: GDI), and the system's font
+// configuration is to be asked instead. The renderer is then set to draw from the files alone.
 std::optional<std::string> FaceFromFilesAlone(const ExportOptions& options, fonts::TextRenderer& renderer) {
-    if (options.fontFiles.empty()) {
+    if (options.fontFiles.empty() || !renderer.DrawsFromFontFiles()) {
         return std::nullopt;
     }
     std::optional<fonts::FontFileFaces> faces = fonts::FontFileFaces::Read(options.fontFiles);
@@ -333,6 +333,7 @@ DrawnSet PlaceSet(const ExportOptions& options, fonts::FontTable& fontTable, fon
         set.state.size = glyphs::FittingSize(set.state, renderer);
     }
     set.state.styleOrigin = renderer.StyleOrigin(glyphs::FontOf(set.state));
+    set.state.drawnBy = renderer.DrawnBy(glyphs::FontOf(set.state));
     CheckBitmapSize(set.state, renderer);
     if (options.placement != Placement::Offset) {
         set.origins = glyphs::CentredOrigins(set.state, renderer);
@@ -372,7 +373,7 @@ std::unique_ptr<fonts::TextRenderer> SecondRenderer(const ExportOptions& options
     if (!faces) {
         return nullptr;
     }
-    auto renderer = std::make_unique<fonts::TextRenderer>(set.state.dpi);
+    auto renderer = std::make_unique<fonts::TextRenderer>(set.state.dpi, options.engine);
     renderer->UseOnly(std::move(*faces));
     return renderer;
 }
@@ -489,7 +490,7 @@ DrawnSet DrawSet(const ExportOptions& options, fonts::FontTable& fontTable, font
 } // namespace
 
 void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunResult& result) {
-    fonts::TextRenderer renderer(options.state.dpi);
+    fonts::TextRenderer renderer(options.state.dpi, options.engine);
     DrawnSet set = PlaceSet(options, fontTable, renderer);
     glyphs::DrawingState& state = set.state;
     glyphs::CFiles files;
@@ -602,7 +603,7 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
 
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
                 fonts::FontTable& fontTable, RunResult& result) {
-    fonts::TextRenderer renderer(options.state.dpi);
+    fonts::TextRenderer renderer(options.state.dpi, options.engine);
     if (!preview.text) {
         DrawnSet set = DrawSet(options, fontTable, renderer, result);
         result.out += PreviewText(glyphs::CellsOf(set.bitmaps), set.state.cell, preview, terminal.columns,

@@ -2,6 +2,7 @@
 #include "fonts/font_file_check.h"
 
 #include "base/failure.h"
+#include "base/file_io.h"
 
 #include <algorithm>
 #include <array>
@@ -86,7 +87,7 @@ void ThrowNotAWholeFontFile(const std::string& path, const std::string& what) {
 }
 
 void CheckWholeFontFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(base::PathOf(path), std::ios::binary);
     if (!file) {
         return;
     }

@@ -2,6 +2,7 @@
 #include "base/utf.h"
 #include "fonts/font_file_check.h"
 #include "fonts/font_file_faces.h"
+#include "fonts/open_face_freetype.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -353,7 +354,7 @@ std::optional<FontFileFaces> FontFileFaces::Read(const std::vector<std::string>&
         FT_Long count = 1;
         for (FT_Long index = 0; index < count; ++index) {
             FT_Face opened = nullptr;
-            if (FT_New_Face(library.get(), path.c_str(), index, &opened) != 0) {
+            if (detail::OpenFace(library.get(), path, index, &opened) != 0) {
                 return std::nullopt;
             }
             const FaceHandle face(opened);

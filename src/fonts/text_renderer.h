@@ -13,6 +13,10 @@
 
 namespace fonts {
 
+namespace detail {
+class GlyphRenderer;
+}
+
 // Pixel height for a size in points: −(points × dpi ÷ 72), the quotient rounded half away from zero.
 // 64-bit: sizes reach ±2^31. (16 → −21 at 96 dpi; 20 → −27; 24 → −32; 16 at 120 dpi → −27.)
 // Results beyond the 64-bit range saturate.
@@ -67,7 +71,8 @@ struct GlyphBox {
     bool operator==(const GlyphBox&) const = default;
 };
 
-// Draws single characters into canvases with FreeType, the face chosen through fontconfig.
+// Draws single characters into canvases with FreeType, the face chosen through fontconfig (on Windows,
+// through GDI: see the end).
 //
 // The font is the canvas's: Name is a face name, Size a size in points, turned into a height by
 // HeightForSize at Dpi(). A negative height asks for an em of that many pixels; a positive one for a
@@ -107,16 +112,25 @@ struct GlyphBox {
 // Faces, fontconfig's answers and the current size of each face are cached; DropCachedFaces forgets
 // them. Not thread-safe: use one renderer per thread.
 //
-// On Windows GDI draws the pixels instead (text_renderer_gdi.cpp), behind the same contract: the face is
-// GDI's match for the name, weight and slant (GDI makes the synthetic bold and italic), the font is
-// created with non-antialiased quality, the height means what it means here, and each glyph is drawn
-// into a one-bit DIB section around its ink, copied into the canvas within its bounds and the rest
-// counted per side, always exactly. Heights are held to 4096 pixels there (GDI renders a glyph whole),
-// and the underline is the face's (otmsUnderscorePosition and otmsUnderscoreSize). So on Windows the
-// pixels are GDI's hinting and rasterizing, not FreeType's: sizes, layouts and files are the same, the
-// ink of a glyph may differ by a pixel here and there.
+// On Windows the same FreeType, built from the same source with the same options, draws every face whose
+// font bytes it has, so that the pixels are those of Linux: the faces of the run's font files (UseOnly),
+// and a face asked for by name, which GDI finds (its match for the name, weight and slant) and gives the
+// bytes of (GetFontData; in a collection, the face's own index). A style that face lacks is made up as
+// fontconfig's standard rules make it up on Linux: bold when the face's weight is medium or lighter
+// (FreeType's emboldening), italic when it is upright (a shear of 0.2). A face GDI cannot give the bytes
+// of (a raster or vector font, a Type 1 font) is drawn by GDI (glyph_renderer_gdi.cpp): the font created
+// with non-antialiased quality, the height meaning what it means here, each glyph drawn into a one-bit
+// DIB section around its ink, copied into the canvas within its bounds and the rest counted per side,
+// always exactly; heights held to 4096 pixels (GDI renders a glyph whole), the underline the face's
+// (otmsUnderscorePosition and otmsUnderscoreSize), GDI's synthetic bold and italic. Engine::System draws
+// every face with GDI. DrawnBy tells which draws a font.
 class TextRenderer {
 public:
+    // Which renderer draws: FreeType wherever it can be given the face's bytes, so that every system
+    // draws the same pixels (the default), or the system's own (GDI on Windows; on Linux that is
+    // FreeType too).
+    enum class Engine { FreeType, System };
+
     static constexpr int kDefaultDpi = 96;
     static constexpr int kMaxDpi = 9600;
     static constexpr std::int32_t kDefaultPoints = 8;
@@ -127,7 +141,7 @@ public:
     static constexpr std::int64_t kMaxEm = std::int64_t{1} << 40;
 
     // dpi below 1 is taken as kDefaultDpi, dpi above kMaxDpi as kMaxDpi.
-    explicit TextRenderer(int dpi = kDefaultDpi);
+    explicit TextRenderer(int dpi = kDefaultDpi, Engine engine = Engine::FreeType);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -161,9 +175,15 @@ public:
 
     // Draws from these faces alone from now on, without asking the system's font configuration: a
     // family or style they have no face for draws nothing. For a run whose faces all come from its font
-    // files, as FontFileFaces::Find has found. (GDI's renderer is never given any: FontFileFaces::Read
-    // reads nothing on Windows.)
+    // files, as FontFileFaces::Find has found, when DrawsFromFontFiles.
     void UseOnly(FontFileFaces faces);
+    // Whether UseOnly's faces are drawn: FreeType's are; GDI (Engine::System on Windows) finds faces by
+    // name alone, those of the run's font files once they are registered.
+    bool DrawsFromFontFiles() const;
+
+    // "GDI" when GDI draws font (Windows: a face whose bytes GDI does not give, or Engine::System), ""
+    // when FreeType does, as everywhere else.
+    std::string DrawnBy(const image::TFont& font);
 
     // Forget cached faces and patterns (after fonts were registered or removed).
     void DropCachedFaces();
@@ -178,13 +198,14 @@ public:
     std::string StyleOrigin(const image::TFont& font);
 
     // The font file DrawCharacter would draw font with ("" when fontconfig offers no scalable face). On
-    // Windows, where GDI does not tell the file, the name of the face GDI draws with.
+    // Windows, for a face found by name, where GDI does not tell the file, the name of the face GDI
+    // draws with.
     std::string MatchedFile(const image::TFont& font);
 
     // The family font.Name names, as the face list names it ("DejaVu Sans" for "dejavusans"), when the face
     // drawn for font (its name, bold and italic) has that family: what LookUpFace would find, answered
     // by the match the drawing makes anyway. Nothing when another face stands in for the name, and
-    // wherever this renderer cannot tell (always on Windows): LookUpFace then answers.
+    // wherever this renderer cannot tell (GDI's match on Windows): LookUpFace then answers.
     std::optional<std::string> FamilyDrawn(const image::TFont& font);
 
     // The pixel heights of the strikes of the face font is drawn with, ascending; empty for a scalable face.
@@ -192,13 +213,18 @@ public:
 
     // What the renderer of this build does beyond the contract that both keep.
     enum class Feature {
-        BitmapStrikes, // draws bitmap-only faces (BDF, PCF) from their strikes; GDI draws none of them
-        // two renderers may draw at once in two threads, each alike (FreeType; not GDI's device contexts)
+        // draws the bitmap-only faces (BDF, PCF) the system lists from their strikes; GDI lists none of
+        // them (on Windows such faces come from font files alone, which FreeType draws)
+        BitmapStrikes,
+        // two renderers drawing the run's font files (UseOnly) may draw at once in two threads, each alike
         DrawsBesideAnother,
     };
     static bool Supports(Feature feature);
 
 private:
+    // The renderer that draws font (text_renderer_posix.cpp, text_renderer_windows.cpp).
+    detail::GlyphRenderer& For(const image::TFont& font);
+
     // The pixel height font size points draws at: HeightForSize at Dpi(), that of kDefaultPoints (at
     // least one pixel of em) for a size that comes to no pixels.
     std::int64_t HeightFor(std::int32_t points) const;

@@ -3,6 +3,7 @@
 // names and the sum of lost ink, shared by the FreeType renderer and the GDI one.
 
 #include "base/utf.h"
+#include "fonts/glyph_renderer.h"
 #include "fonts/text_renderer.h"
 #include "fonts/wide.h"
 
@@ -98,6 +99,41 @@ bool LostInk::TotalBeyond() const {
     }
     const Wide sum = Wide{left} + top + right + bottom;
     return sum > detail::BeyondLimit(estimated);
+}
+
+// What does not depend on the system: each call goes to the renderer that draws the font.
+
+LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
+    const image::TFont& font = canvas.Font();
+    return For(font).Draw(canvas.Bitmap(), font, HeightFor(font.Size), m_dpi, x, y, ch);
+}
+
+GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent extent) {
+    return For(font).Measure(font, HeightFor(font.Size), m_dpi, ch, extent);
+}
+
+bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
+    return For(font).HasGlyph(font, HeightFor(font.Size), m_dpi, ch);
+}
+
+std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
+    return For(font).BitmapSizes(font);
+}
+
+std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& font) {
+    return For(font).FamilyDrawn(font);
+}
+
+std::string TextRenderer::Notice(const image::TFont& font) {
+    return For(font).Notice(font, HeightFor(font.Size));
+}
+
+std::string TextRenderer::StyleOrigin(const image::TFont& font) {
+    return For(font).StyleOrigin(font);
+}
+
+std::string TextRenderer::MatchedFile(const image::TFont& font) {
+    return For(font).MatchedFile(font, HeightFor(font.Size));
 }
 
 } // namespace fonts

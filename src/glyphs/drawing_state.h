@@ -49,6 +49,10 @@ struct DrawingState {
     // What of the style the face drawn makes up (fonts::TextRenderer::StyleOrigin: "drawn from the
     // regular strike"), which the text files tell beside the style; "" when the face has it.
     std::string styleOrigin;
+    // The renderer that drew the face when it is not FreeType, as every system's is where it can be
+    // (fonts::TextRenderer::DrawnBy: "GDI" on Windows for a face whose bytes GDI does not give), which
+    // the text files tell, since its pixels may differ from another system's; "" for FreeType.
+    std::string drawnBy;
 };
 
 // Where a character's pen stood in its cell as it was drawn (the column of the character cell's left

@@ -106,8 +106,8 @@ TEST(HelpText, ListsLineUpByTheirLongestOption) {
               std::string::npos);
     EXPECT_NE(cli::HelpText(cli::Verb::Preview)
                   .find("\n      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,\n"
-                        "      --offset X,Y, --dpi N, --cell WxH, --chars TEXT, --range LIST,\n"
-                        "      --chars-file FILE, --center, --fit, --advance A, --strict\n"
+                        "      --offset X,Y, --dpi N, --renderer R, --cell WxH, --chars TEXT,\n"
+                        "      --range LIST, --chars-file FILE, --center, --fit, --advance A, --strict\n"
                         "                          as for export\n"
                         "      --ascii             \"#\" and \".\" instead of half blocks\n"),
               std::string::npos);

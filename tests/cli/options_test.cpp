@@ -59,6 +59,9 @@ TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
     EXPECT_EQ(defaults.placement, cli::Placement::Offset);
     EXPECT_EQ(defaults.advance, cli::Advance::Cell);
     EXPECT_EQ(ParseCommandLine({"export", "--advance", "glyph"}).exportOptions.advance, cli::Advance::Glyph);
+    EXPECT_EQ(ParseCommandLine({"export"}).exportOptions.engine, fonts::TextRenderer::Engine::FreeType);
+    EXPECT_EQ(ParseCommandLine({"preview", "--renderer", "system"}).exportOptions.engine,
+              fonts::TextRenderer::Engine::System);
     EXPECT_EQ(ParseCommandLine({"preview", "--advance=glyph", "--advance=cell"}).exportOptions.advance,
               cli::Advance::Cell);
     EXPECT_EQ(ParseCommandLine({"preview", "--text", "12:1"}).preview.text, U"12:1");
@@ -278,6 +281,9 @@ std::vector<BadCommandLine> BadCommandLines() {
         {{"export", "--advance=proportional"},
          "invalid advance 'proportional': 'cell' or 'glyph' is expected",
          "export"},
+        {{"preview", "--renderer=gdi"},
+         "invalid renderer 'gdi': 'freetype' or 'system' is expected",
+         "preview"},
         {{"export", "--text=1"}, "unrecognized option '--text'", "export"},
         {{"preview", "--text="}, "invalid text: '--text' is empty", "preview"},
         {{"preview", "--text=1\n2"}, "invalid text: '--text' holds the control character U+000A", "preview"},

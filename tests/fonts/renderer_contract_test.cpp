@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The renderer's contract, which the FreeType renderer (Linux) and the GDI one (Windows) both keep: where
+// The renderer's contract, which FreeType (every system) and GDI (Windows) both keep: where
 // the character cell lies and what heights mean, that Measure is where the drawing puts the ink, the ink
 // lost on each side, that every size and offset draws, and characters without a glyph. The pixels differ
 // between the two (each hints and rasterizes in its own way), so nothing here pins a picture of a real
 // face: the test face's rectangles give exact places, and DejaVu Sans real glyphs. What only one of them
 // does skips on the other, as TextRenderer::Supports tells; what only one of them is tested for lies in
-// text_renderer_freetype_test.cpp and tests/windows/gdi_renderer_test.cpp.
+// text_renderer_freetype_test.cpp and tests/windows/gdi_renderer_test.cpp. The Windows build runs these
+// tests once for each engine (DIGITSTRIP_TEST_ENGINE): FreeType drawing the bytes GDI finds, and GDI.
 
 #include "fonts/font_file_faces.h"
 #include "fonts/system_font_table.h"
@@ -46,6 +47,16 @@ using test_fonts::kPinnedFamily;
 using test_fonts::kPinnedFile;
 using test_fonts::kTestFamily;
 using test_fonts::kTestFile;
+
+#ifndef DIGITSTRIP_TEST_ENGINE
+#define DIGITSTRIP_TEST_ENGINE FreeType
+#endif
+
+// A renderer of the engine under test.
+class Renderer : public TextRenderer {
+public:
+    explicit Renderer(int dpi = kDefaultDpi) : TextRenderer(dpi, Engine::DIGITSTRIP_TEST_ENGINE) {}
+};
 
 TBitmap OneBitCanvas(int width, int height) {
     return test_support::Canvas(width, height, image::TPixelFormat::pf1bit);
@@ -88,7 +99,7 @@ protected:
 // The notice of the face drawn: DejaVu Sans states its copyright, the Bitstream Vera licence and its
 // URL; the test face states none.
 TEST_F(RendererContract, TheNoticeIsTheDrawnFacesCopyrightLicenceAndUrl) {
-    TextRenderer renderer;
+    Renderer renderer;
     image::TFont font;
     font.Name = kPinnedFamily;
     const std::string notice = renderer.Notice(font);
@@ -100,7 +111,7 @@ TEST_F(RendererContract, TheNoticeIsTheDrawnFacesCopyrightLicenceAndUrl) {
 }
 
 TEST_F(RendererContract, HeightSignConvention) {
-    TextRenderer renderer;
+    Renderer renderer;
     const std::vector<std::string> em20 = Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1'));
     // −18 points asks for a cell of 24 pixels; the face's cell is 1.2 em, so the em is 20 pixels again.
     EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, -18, 0, 0, 0, U'1')), em20);
@@ -112,7 +123,7 @@ TEST_F(RendererContract, HeightSignConvention) {
 
 TEST_F(RendererContract, UnderlineUsesThePostTableAcrossTheAdvance) {
     // Top 150 units (3 pixels) below the baseline, 100 units (2 pixels) thick, 500 units (10 pixels) long.
-    TextRenderer renderer;
+    Renderer renderer;
     EXPECT_EQ(Picture(Drawn(renderer, kTestFamily, 15, image::fsUnderline, 0, 0, U'1')),
               PictureOf({{2, 4, 6, 18}, {0, 21, 10, 23}}));
     // Clipped like the glyph (whose stem lies above the cell here).
@@ -155,7 +166,7 @@ TEST_F(RendererContract, TheTestFacesOneHangingOffEachSide) {
         };
         return Block{clamp(left, 18), clamp(top, 32), clamp(right, 18), clamp(bottom, 32)};
     };
-    TextRenderer renderer;
+    Renderer renderer;
     for (const Case& c : cases) {
         const Drawing drawing = DrawnReporting(renderer, kTestFamily, 15, c.style, c.x, c.y, U'1');
         EXPECT_EQ(drawing.lost, c.lost) << c.x << ", " << c.y << " style " << int{c.style};
@@ -168,7 +179,7 @@ TEST_F(RendererContract, TheTestFacesOneHangingOffEachSide) {
 }
 
 TEST_F(RendererContract, NothingIsLostWhenNothingIsDrawn) {
-    TextRenderer renderer;
+    Renderer renderer;
     // The test face has no "7": its .notdef has no outline.
     EXPECT_EQ(DrawnReporting(renderer, kTestFamily, 15, 0, -100, -100, U'7').lost, LostInk{});
     TBitmap empty;
@@ -195,7 +206,7 @@ TEST_F(RendererContract, LostInkIsTheInkOfTheWholeGlyphOutsideTheCell) {
         {30, 64, 8, 4, U"028g", {{0, 0}, {-5, -10}, {-13, -20}, {10, 12}, {3, -25}, {-20, 20}, {40, 0}}},
         {500, 700, 24, -110, U"08g", {{-100, -200}, {-250, -400}, {-150, -560}, {-380, -330}, {20, -600}}},
     };
-    TextRenderer renderer;
+    Renderer renderer;
     for (const Case& c : cases) {
         for (const char32_t ch : c.characters) {
             for (const TFontStyles style : {0, 2, 7}) {
@@ -228,7 +239,7 @@ TEST_F(RendererContract, LostInkIsTheInkOfTheWholeGlyphOutsideTheCell) {
 TEST_F(RendererContract, ClippedCellsShowTheSamePixelsAsTheWholeGlyph) {
     // At 30 points (an em of 40 pixels) a whole digit fits a 64 × 64 canvas; an 18 × 32 cell placed
     // over any part of it must show exactly those pixels, however the cell cuts the outline.
-    TextRenderer renderer;
+    Renderer renderer;
     for (const char32_t digit : {U'0', U'2', U'8'}) {
         const std::vector<std::string> whole =
             Picture(Drawn(renderer, kPinnedFamily, 30, 0, 0, 0, digit, 64, 64));
@@ -252,7 +263,7 @@ TEST_F(RendererContract, ClippedCellsShowTheSamePixelsAsTheWholeGlyph) {
 // The box is where DrawCharacter puts the ink, pixel for pixel, for hinted glyphs of any shape and style:
 // drawn at (x, y) on a canvas that holds all of it, the ink's bounds are the box moved by (x, y).
 TEST_F(RendererContract, MeasureIsWhereTheDrawingPutsTheInk) {
-    TextRenderer renderer;
+    Renderer renderer;
     constexpr int kMargin = 40;
     for (const std::int32_t size : {5, 16, 30, 61}) {
         for (const TFontStyles style : {TFontStyles{0}, TFontStyles{image::fsBold | image::fsItalic},
@@ -279,7 +290,7 @@ TEST_F(RendererContract, MeasureIsWhereTheDrawingPutsTheInk) {
 TEST_F(RendererContract, SizesFarBeyondTheCellLeaveItBlank) {
     // At these sizes the cell covers a few millionths of an em at the top-left corner of the character
     // cell, above and left of every digit's ink. Size 0 is the default height and draws.
-    TextRenderer renderer;
+    Renderer renderer;
     for (const std::int32_t size : {2'000'000'000, -2'000'000'000, std::numeric_limits<std::int32_t>::max(),
                                     std::numeric_limits<std::int32_t>::min(), 100'000, -100'000}) {
         for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
@@ -293,7 +304,7 @@ TEST_F(RendererContract, SizesFarBeyondTheCellLeaveItBlank) {
 }
 
 TEST_F(RendererContract, ExtremeOffsetsAndSizesTogetherDrawNothingAndReturn) {
-    TextRenderer renderer;
+    Renderer renderer;
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr int kMax = std::numeric_limits<int>::max();
     for (const std::int32_t size :
@@ -308,7 +319,7 @@ TEST_F(RendererContract, ExtremeOffsetsAndSizesTogetherDrawNothingAndReturn) {
 // A character the face has no glyph for draws nothing, where DejaVu Sans's missing-glyph box has ink; a
 // symbol face's characters at U+F000 + code count as its own.
 TEST_F(RendererContract, ACharacterWithoutAGlyphDrawsNothing) {
-    TextRenderer renderer;
+    Renderer renderer;
     for (const char32_t ch : {U'\u30A2', U'\uFFFF'}) {
         const Drawing drawing = DrawnReporting(renderer, kPinnedFamily, 16, image::fsUnderline, 2, 2, ch);
         EXPECT_EQ(InkCount(drawing.cell), 0);
@@ -331,11 +342,11 @@ TEST_F(RendererContract, ACharacterWithoutAGlyphDrawsNothing) {
 // Glyphs are kept between draws for the faces they were drawn with; when the face cache starts afresh
 // (here: more names than it keeps, and an explicit drop) they are drawn anew, never from a face gone.
 TEST_F(RendererContract, KeptGlyphsFollowTheFaceCache) {
-    TextRenderer reference;
+    Renderer reference;
     const std::vector<std::string> eight =
         Picture(Drawn(reference, kPinnedFamily, 16, image::fsBold, 2, 3, U'8'));
     const std::vector<std::string> one = Picture(Drawn(reference, kTestFamily, 15, 0, 0, 0, U'1'));
-    TextRenderer renderer;
+    Renderer renderer;
     for (int round = 0; round < 3 * 64; ++round) {
         ASSERT_EQ(Picture(Drawn(renderer, kPinnedFamily, 16, image::fsBold, 2, 3, U'8')), eight) << round;
         ASSERT_EQ(Picture(Drawn(renderer, kTestFamily, 15, 0, 0, 0, U'1')), one) << round;
@@ -348,7 +359,7 @@ TEST_F(RendererContract, KeptGlyphsFollowTheFaceCache) {
 
 // At 72 dpi a size is the em in pixels; a negative size asks for the cell (1.2 em) instead.
 TEST_F(RendererContract, TheCellsTopLeftCornerIsTheOriginAndHeightsMeanWhatTheySay) {
-    TextRenderer renderer(72);
+    Renderer renderer(72);
     struct Case {
         std::int32_t size;
         image::TFontStyles style;
@@ -368,7 +379,7 @@ TEST_F(RendererContract, TheCellsTopLeftCornerIsTheOriginAndHeightsMeanWhatTheyS
 // "1" at 100 pixels: 20 × 70 = 1400 ink pixels, wherever it is drawn, each one either in the canvas or
 // counted on one side.
 TEST_F(RendererContract, InkOutsideTheCanvasIsCountedPerSideAndTheRestDrawn) {
-    TextRenderer renderer(72);
+    Renderer renderer(72);
     struct Case {
         int x;
         int y;
@@ -390,7 +401,7 @@ TEST_F(RendererContract, InkOutsideTheCanvasIsCountedPerSideAndTheRestDrawn) {
 }
 
 TEST_F(RendererContract, DigitsAreDrawnInsideTheCellAndGrowWithTheSize) {
-    TextRenderer renderer;
+    Renderer renderer;
     for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
         TBitmap cell = OneBitCanvas(18, 32);
         cell.Canvas().Font() = Font("DejaVu Sans", 16);
@@ -412,7 +423,7 @@ TEST_F(RendererContract, DigitsAreDrawnInsideTheCellAndGrowWithTheSize) {
 }
 
 TEST_F(RendererContract, EverySizeDrawsWithoutFailing) {
-    TextRenderer renderer(TextRenderer::kMaxDpi);
+    Renderer renderer(TextRenderer::kMaxDpi);
     for (const std::int32_t size :
          {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(), 0, 1, -1}) {
         TBitmap cell = OneBitCanvas(18, 32);
@@ -428,7 +439,7 @@ TEST_F(RendererContract, EverySizeDrawsWithoutFailing) {
 // and a smiling face are each drawn (not as missing-glyph boxes, which would look alike), measured as
 // drawn, and differ from each other and from the plain digit.
 TEST_F(RendererContract, CharactersBeyondTheBasicPlaneAreDrawnAsOneGlyph) {
-    TextRenderer renderer;
+    Renderer renderer;
     const image::TFont font = Font("DejaVu Sans", 24);
     std::vector<std::vector<std::string>> drawn;
     for (const char32_t ch : {U'\U0001D7D8', U'\U0001D7D9', U'\U0001F600', U'0'}) {
@@ -454,7 +465,7 @@ TEST_F(RendererContract, CharactersBeyondTheBasicPlaneAreDrawnAsOneGlyph) {
 // A character the face has no glyph for draws nothing, underline included, and measures as an empty box
 // on the face's baseline without an advance: not the missing-glyph box, nor a glyph of a linked face.
 TEST_F(RendererContract, ACharacterTheFaceLacksDrawsNothing) {
-    TextRenderer renderer;
+    Renderer renderer;
     struct Case {
         const char* family;
         char32_t ch;
@@ -538,7 +549,7 @@ protected:
 // Size 10 at 96 dpi asks for 13 pixels: the 13-pixel strike as it is, its baseline 11 rows below the
 // cell's top; 14 points (19 pixels) draws the nearest strike, the 20-pixel one.
 TEST_F(BitmapFace, IsDrawnFromItsStrikePixelForPixel) {
-    TextRenderer renderer;
+    Renderer renderer;
     EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, 0, 2, 1, U'1')), Placed(kOne13, 3, 3));
     EXPECT_EQ(Picture(Drawn(renderer, kFamily, 10, 0, 5, 4, U'8')), Placed(kEight13, 4, 4));
     EXPECT_EQ(Picture(Drawn(renderer, kFamily, 12, 0, 2, 1, U'1')), Placed(kOne13, 3, 3)); // 16 pixels
@@ -575,7 +586,7 @@ TEST_F(BitmapFace, IsDrawnFromItsStrikePixelForPixel) {
 // Every pixel of the strike that falls outside the cell is counted once, on its side, as the drawing on
 // a larger canvas shows; Measure is the box of the ink DrawCharacter draws.
 TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
-    TextRenderer renderer;
+    Renderer renderer;
     for (const TFontStyles style : {TFontStyles{0}, image::fsUnderline}) {
         const Drawing whole = DrawnReporting(renderer, kFamily, 10, style, 10, 10, U'8', 40, 40);
         ASSERT_EQ(whole.lost, LostInk{});
@@ -597,7 +608,7 @@ TEST_F(BitmapFace, LostInkIsCountedExactlyAndMeasureIsTheInksBox) {
 TEST_F(BitmapFace, ATieBetweenStrikesGoesToTheSmaller) {
     const std::vector<std::string> one16 = {"#.", "#.", "#.", "#.", "#.", "#.", "#.", "##"};
     Write("strike16.bdf", test_support::BdfFont(kFamily, 16, 13, 3, {{U'1', one16, 0, 0, 6}}));
-    TextRenderer renderer(72);
+    Renderer renderer(72);
     EXPECT_EQ(renderer.BitmapSizes({kFamily, 18, 0, image::kBlack}), (std::vector<std::int64_t>{13, 16, 20}));
     EXPECT_EQ(Picture(Drawn(renderer, kFamily, 18, 0, 0, 0, U'1')), Placed(one16, 0, 5));
 }
@@ -612,7 +623,7 @@ TEST_F(BitmapFace, GreyStrikesAreInkFromHalfTheirRangeUp) {
         text.replace(text.find("SIZE 13 72 72"), 13, "SIZE 13 72 72 " + std::to_string(bits));
         text.replace(text.find("BITMAP\nF0"), 9, std::string("BITMAP\n") + row);
         Write("grey" + std::to_string(bits) + ".bdf", text);
-        TextRenderer renderer;
+        Renderer renderer;
         EXPECT_EQ(Picture(Drawn(renderer, family, 10, 0, 0, 0, U'1'))[10], "..##..............");
     }
 }
@@ -623,7 +634,7 @@ TEST_F(BitmapFace, GreyStrikesAreInkFromHalfTheirRangeUp) {
 // baseline in place. The strikes stay the sizes there are. (Drawn from the font files alone, as a
 // command-line run given them draws.)
 TEST_F(BitmapFace, MissingStylesAreMadeUpFromTheStrike) {
-    TextRenderer renderer;
+    Renderer renderer;
     const std::filesystem::path folder(m_folder.Path());
     std::optional<FontFileFaces> faces =
         FontFileFaces::Read({(folder / "strike13.bdf").string(), (folder / "strike20.bdf").string()});

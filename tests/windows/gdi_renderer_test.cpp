@@ -111,8 +111,8 @@ TEST(GdiFaces, AFamilyBeginningWithDotsIsAcceptedAsOnLinux) {
     for (const FaceEntry& face : ListFaces()) {
         EXPECT_EQ(face.name.find("\uF02E"), std::string::npos) << face.name; // the name GDI knows it by
     }
-    {
-        TextRenderer renderer(72);
+    for (const TextRenderer::Engine engine : {TextRenderer::Engine::FreeType, TextRenderer::Engine::System}) {
+        TextRenderer renderer(72, engine);
         const image::TFont font = Font(kDotFamily, 100);
         EXPECT_EQ(renderer.MatchedFile(font), kDotFamily);
         EXPECT_EQ(renderer.Measure(font, U'1'), (GlyphBox{10, 20, 30, 90, 90, 50}));

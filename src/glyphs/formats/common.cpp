@@ -126,6 +126,7 @@ DrawingNote DrawingNoteOf(const DrawingState& state, std::span<const image::TPoi
     note.sizePixels = fonts::HeightForSize(state.size, state.dpi);
     note.style = state.style;
     note.styleOrigin = state.styleOrigin;
+    note.drawnBy = state.drawnBy;
     note.offsetX = state.offsetX;
     note.offsetY = state.offsetY;
     note.ownOrigins = !origins.empty();
@@ -147,6 +148,9 @@ std::string Opening(const DrawingNote& note, const std::string& holds, const std
     text += " * Size:   " + SizeText(note) + "\n";
     text += " * Style:  " + StyleText(note.style) +
             (note.styleOrigin.empty() ? "" : " (" + CommentSafe(note.styleOrigin) + ")") + "\n";
+    if (!note.drawnBy.empty()) {
+        text += " * Drawn by: " + CommentSafe(note.drawnBy) + "\n";
+    }
     text += " * Offset: " +
             (note.ownOrigins ? centred : std::to_string(note.offsetX) + "," + std::to_string(note.offsetY)) +
             "\n";

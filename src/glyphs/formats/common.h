@@ -40,6 +40,7 @@ struct DrawingNote {
     std::int64_t sizePixels = 0; // the size as the renderer reads it (fonts::HeightForSize); 0 the default
     image::TFontStyles style = 0;
     std::string styleOrigin; // DrawingState::styleOrigin
+    std::string drawnBy;     // DrawingState::drawnBy
     std::int8_t offsetX = 0;
     std::int8_t offsetY = 0;
     bool ownOrigins = false; // each cell drawn at an origin of its own (centred), not at the offset

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The text renderer on Windows: GDI draws the glyph, non-antialiased, into a one-bit DIB section around
+// GDI's glyph renderer on Windows, for faces whose bytes FreeType cannot be given and for --renderer
+// system: GDI draws the glyph, non-antialiased, into a one-bit DIB section around
 // it; what lands inside the canvas is copied into it and what lands outside is counted per side.
 //
 // Glyphs are drawn by their index in the chosen face (ETO_GLYPH_INDEX), never by character: GDI takes a
@@ -7,10 +8,11 @@
 // lacks would come from a linked or substituted face. A character the face has no glyph for draws
 // nothing, as with FreeType.
 
+#include "fonts/glyph_renderer_gdi.h"
+
 #include "base/utf.h"
 #include "fonts/faces_gdi.h"
 #include "fonts/font_notice.h"
-#include "fonts/text_renderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,13 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace fonts {
+namespace fonts::detail {
 
 namespace {
-
-using detail::Be16;
-using detail::Be32;
-using detail::FaceRequest;
 
 // GDI draws a glyph into a bitmap of its whole size on its way to the target, so heights are held to
 // this many pixels; at larger sizes the ink of ordinary characters lies far outside any cell anyway.
@@ -113,7 +111,7 @@ struct GlyphRaster {
 
 } // namespace
 
-struct TextRenderer::Impl {
+struct GdiRenderer::Impl {
     detail::MemoryDc dc;
 
     // The font last chosen, selected into dc, and its metrics in pixels.
@@ -149,7 +147,7 @@ struct TextRenderer::Impl {
     bool Rasterize(WORD glyph, bool underline, GlyphRaster& raster);
 };
 
-bool TextRenderer::Impl::Choose(const image::TFont& font, std::int64_t height) {
+bool GdiRenderer::Impl::Choose(const image::TFont& font, std::int64_t height) {
     height = std::clamp(height, -kMaxGdiHeight, kMaxGdiHeight);
     const image::TFontStyles style = font.Style & (image::fsBold | image::fsItalic);
     if (chosenFont != nullptr && font.Name == chosenName && style == chosenStyle && height == chosenHeight) {
@@ -198,7 +196,7 @@ bool TextRenderer::Impl::Choose(const image::TFont& font, std::int64_t height) {
 
 // The glyph of ch in the chosen face itself: GDI's glyph index up to U+FFFF (which maps a symbol face's
 // characters as it draws them), the face's own character map beyond. Glyph 0 is the missing-glyph box.
-bool TextRenderer::Impl::Glyph(char32_t ch, WORD& glyph) {
+bool GdiRenderer::Impl::Glyph(char32_t ch, WORD& glyph) {
     if (!base::IsScalarValue(ch)) {
         return false;
     }
@@ -227,7 +225,7 @@ bool TextRenderer::Impl::Glyph(char32_t ch, WORD& glyph) {
     return true;
 }
 
-bool TextRenderer::Impl::Rasterize(WORD glyphIndex, bool underline, GlyphRaster& raster) {
+bool GdiRenderer::Impl::Rasterize(WORD glyphIndex, bool underline, GlyphRaster& raster) {
     const HDC hdc = dc.Get();
     // Where the ink may lie: the glyph's black box where GDI gives it, else a box any glyph of the font
     // fits in; a margin around it takes synthetic bold and slant and a dropout pixel.
@@ -302,26 +300,24 @@ bool TextRenderer::Impl::Rasterize(WORD glyphIndex, bool underline, GlyphRaster&
     return true;
 }
 
-TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
+GdiRenderer::GdiRenderer() : m_impl(std::make_unique<Impl>()) {
     if (m_impl->dc.Get() == nullptr) {
         throw std::bad_alloc();
     }
-    SetDpi(dpi);
 }
 
-TextRenderer::~TextRenderer() = default;
+GdiRenderer::~GdiRenderer() = default;
 
-LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
-    image::TBitmap& bitmap = canvas.Bitmap();
-    const image::TFont& font = canvas.Font();
+LostInk GdiRenderer::Draw(image::TBitmap& bitmap, const image::TFont& font, std::int64_t height, int /*dpi*/,
+                          int x, int y, char32_t ch) {
     GlyphRaster raster;
     WORD glyph = 0;
-    if (bitmap.Empty() || !m_impl->Choose(font, HeightFor(font.Size)) || !m_impl->Glyph(ch, glyph) ||
+    if (bitmap.Empty() || !m_impl->Choose(font, height) || !m_impl->Glyph(ch, glyph) ||
         !m_impl->Rasterize(glyph, (font.Style & image::fsUnderline) != 0, raster)) {
         return {};
     }
     const std::int64_t width = bitmap.Width();
-    const std::int64_t height = bitmap.Height();
+    const std::int64_t rows = bitmap.Height();
     LostInk lost;
     for (std::int64_t row = 0; row < raster.height; ++row) {
         const std::int64_t canvasRow = y + raster.top + row;
@@ -340,7 +336,7 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
                 ++lost.right;
             } else if (canvasRow < 0) {
                 ++lost.top;
-            } else if (canvasRow >= height) {
+            } else if (canvasRow >= rows) {
                 ++lost.bottom;
             } else {
                 bitmap.SetPixel(static_cast<int>(canvasColumn), static_cast<int>(canvasRow), font.Color);
@@ -350,8 +346,9 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
     return lost;
 }
 
-GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent /*extent: always exact*/) {
-    if (!m_impl->Choose(font, HeightFor(font.Size))) {
+GlyphBox GdiRenderer::Measure(const image::TFont& font, std::int64_t height, int /*dpi*/, char32_t ch,
+                              TextRenderer::InkExtent /*extent: always exact*/) {
+    if (!m_impl->Choose(font, height)) {
         return {};
     }
     // A character the face lacks is drawn as nothing: no ink and no advance, on the face's baseline.
@@ -384,34 +381,26 @@ GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent 
     return box;
 }
 
-bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
+bool GdiRenderer::HasGlyph(const image::TFont& font, std::int64_t height, int /*dpi*/, char32_t ch) {
     WORD glyph = 0;
-    return m_impl->Choose(font, HeightFor(font.Size)) && m_impl->Glyph(ch, glyph);
+    return m_impl->Choose(font, height) && m_impl->Glyph(ch, glyph);
 }
 
 // GDI draws no BDF or PCF font, and a Windows raster font is matched and drawn like any other face.
-std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont&) {
+std::vector<std::int64_t> GdiRenderer::BitmapSizes(const image::TFont&) {
     return {};
 }
 
-bool TextRenderer::Supports(Feature feature) {
-    return feature != Feature::BitmapStrikes && feature != Feature::DrawsBesideAnother;
-}
-
-std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& /*font*/) {
+std::optional<std::string> GdiRenderer::FamilyDrawn(const image::TFont& /*font*/) {
     return std::nullopt; // LookUpFace asks GDI's list, which the match does not tell
 }
 
-void TextRenderer::UseOnly(FontFileFaces /*faces*/) {
-    // Never given any here (FontFileFaces::Read reads nothing on Windows): GDI finds every face by name.
-}
-
-void TextRenderer::DropCachedFaces() {
+void GdiRenderer::DropCachedFaces() {
     m_impl->Forget();
 }
 
-std::string TextRenderer::Notice(const image::TFont& font) {
-    if (!m_impl->Choose(font, HeightFor(font.Size))) {
+std::string GdiRenderer::Notice(const image::TFont& font, std::int64_t height) {
+    if (!m_impl->Choose(font, height)) {
         return {};
     }
     const DWORD size = GetFontData(m_impl->dc.Get(), kNameTag, 0, nullptr, 0);
@@ -426,18 +415,17 @@ std::string TextRenderer::Notice(const image::TFont& font) {
 }
 
 // GDI makes its bold and italic up itself, and does not tell.
-std::string TextRenderer::StyleOrigin(const image::TFont& /*font*/) {
+std::string GdiRenderer::StyleOrigin(const image::TFont& /*font*/) {
     return {};
 }
 
-std::string TextRenderer::MatchedFile(const image::TFont& font) {
-    if (!m_impl->Choose(font, HeightFor(font.Size))) {
+std::string GdiRenderer::MatchedFile(const image::TFont& font, std::int64_t height) {
+    if (!m_impl->Choose(font, height)) {
         return {};
     }
     wchar_t face[LF_FACESIZE] = {};
-    return GetTextFaceW(m_impl->dc.Get(), LF_FACESIZE, face) > 0
-               ? base::Utf8FromWide(detail::OwnFamilyName(face))
-               : std::string();
+    return GetTextFaceW(m_impl->dc.Get(), LF_FACESIZE, face) > 0 ? base::Utf8FromWide(OwnFamilyName(face))
+                                                                 : std::string();
 }
 
-} // namespace fonts
+} // namespace fonts::detail

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The text renderer on Linux: FreeType draws the glyph, the face chosen through fontconfig
-// (face_cache_freetype.cpp). Outlines are cut down to the canvas before they are rasterized
+// FreeType's glyph renderer: FreeType draws the glyph, the face chosen by the system's match (fontconfig
+// on Linux, GDI's on Windows: face_match_fontconfig.cpp, face_match_gdi.cpp) or among the run's font
+// files (face_cache_freetype.cpp). Outlines are cut down to the canvas before they are rasterized
 // (glyph_outline_freetype.cpp, outline_clipper_freetype.cpp); the ink the canvas loses is counted apart
 // (lost_ink_freetype.cpp); hinted glyphs are kept between draws (hinted_glyphs_freetype.cpp).
+
+#include "fonts/glyph_renderer_freetype.h"
 
 #include "fonts/face_cache_freetype.h"
 #include "fonts/font_file_check.h"
@@ -11,10 +14,7 @@
 #include "fonts/hinted_glyphs_freetype.h"
 #include "fonts/lost_ink_freetype.h"
 #include "fonts/outline_clipper_freetype.h"
-#include "fonts/text_renderer.h"
 #include "fonts/wide.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include FT_BDF_H
 #include FT_BITMAP_H
@@ -30,26 +30,7 @@
 #include <new>
 #include <vector>
 
-namespace fonts {
-
-using detail::CeilDiv;
-using detail::FaceChoice;
-using detail::FaceFile;
-using detail::FixPoint;
-using detail::FloorDiv;
-using detail::GlyphIndex;
-using detail::GlyphInk;
-using detail::HintedGlyph;
-using detail::kDrawMargin;
-using detail::kFixOne;
-using detail::LoadUnhinted;
-using detail::LostSums;
-using detail::Mapping;
-using detail::PixelBox;
-using detail::RectangleLost;
-using detail::RoundDiv;
-using detail::Strike;
-using detail::Wide;
+namespace fonts::detail {
 
 namespace {
 
@@ -112,7 +93,7 @@ struct StrikeGlyph {
     }
 };
 
-struct TextRenderer::Impl {
+struct FreeTypeRenderer::Impl {
     // First, so that it goes last: the faces and the kept outlines belong to it.
     FreeTypeLibrary owner;
     FT_Library library = owner.Get();
@@ -158,7 +139,7 @@ struct TextRenderer::Impl {
                    Wide ascent, image::TColor color, GlyphInk& ink);
 };
 
-const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
+const FaceChoice& FreeTypeRenderer::Impl::Choose(const image::TFont& font) {
     const image::TFontStyles style = font.Style & (image::fsBold | image::fsItalic);
     if (last == nullptr || style != lastStyle || font.Name != lastName) {
         last = &faces->Find(TrimFaceName(font.Name), (style & image::fsBold) != 0,
@@ -169,7 +150,7 @@ const FaceChoice& TextRenderer::Impl::Choose(const image::TFont& font) {
     return *last;
 }
 
-const Strike& TextRenderer::Impl::StrikeFor(const FaceChoice& choice, std::int32_t size, int dpi) {
+const Strike& FreeTypeRenderer::Impl::StrikeFor(const FaceChoice& choice, std::int32_t size, int dpi) {
     const Wide pixels = StrikePixelsForSize(size, dpi);
     const Strike* nearest = &choice.strikes.front();
     const auto distance = [pixels](const Strike& strike) {
@@ -241,8 +222,8 @@ void Shear(StrikeGlyph& glyph) {
 
 } // namespace
 
-bool TextRenderer::Impl::LoadStrikeGlyph(const FaceChoice& choice, const Strike& strike, char32_t ch,
-                                         StrikeGlyph& glyph) {
+bool FreeTypeRenderer::Impl::LoadStrikeGlyph(const FaceChoice& choice, const Strike& strike, char32_t ch,
+                                             StrikeGlyph& glyph) {
     FaceFile& file = *strike.file;
     FT_Face face = file.face;
     const FT_UInt index = GlyphIndex(face, ch);
@@ -313,13 +294,13 @@ bool TextRenderer::Impl::LoadStrikeGlyph(const FaceChoice& choice, const Strike&
     return true;
 }
 
-PixelBox TextRenderer::Impl::StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance) {
+PixelBox FreeTypeRenderer::Impl::StrikeUnderline(const Strike& strike, Wide x, Wide baseline, Wide advance) {
     const Wide top = baseline + strike.underlineTop;
     return {x, top, x + advance, top + strike.underlineThickness};
 }
 
-LostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFont& font,
-                                       const FaceChoice& choice, int dpi, int x, int y, char32_t ch) {
+LostInk FreeTypeRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFont& font,
+                                           const FaceChoice& choice, int dpi, int x, int y, char32_t ch) {
     const Strike& strike = StrikeFor(choice, font.Size, dpi);
     StrikeGlyph glyph;
     if (!LoadStrikeGlyph(choice, strike, ch, glyph)) {
@@ -363,8 +344,8 @@ LostInk TextRenderer::Impl::DrawStrike(image::TBitmap& bitmap, const image::TFon
     return sums.Saturated(false);
 }
 
-GlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi,
-                                           char32_t ch) {
+GlyphBox FreeTypeRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceChoice& choice, int dpi,
+                                               char32_t ch) {
     const Strike& strike = StrikeFor(choice, font.Size, dpi);
     StrikeGlyph glyph;
     if (!LoadStrikeGlyph(choice, strike, ch, glyph)) {
@@ -398,20 +379,20 @@ GlyphBox TextRenderer::Impl::MeasureStrike(const image::TFont& font, const FaceC
             detail::Saturate64(box.bottom), detail::Saturate64(baseline), detail::Saturate64(glyph.advance)};
 }
 
-TextRenderer::Impl::Scale TextRenderer::Impl::ScaleOf(const FaceFile& file, std::int64_t height) {
+FreeTypeRenderer::Impl::Scale FreeTypeRenderer::Impl::ScaleOf(const FaceFile& file, std::int64_t height) {
     const Wide em = EmForHeight(file, height);
     return {em, RoundDiv(Wide{file.ascent} * em, file.unitsPerEm)};
 }
 
-PixelBox TextRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline,
-                                             Wide advance) {
+PixelBox FreeTypeRenderer::Impl::UnderlineStroke(const FaceFile& file, Wide em, Wide x, Wide baseline,
+                                                 Wide advance) {
     const Wide thickness = std::max<Wide>(RoundDiv(Wide{file.underlineThickness} * em, file.unitsPerEm), 1);
     const Wide top = baseline + RoundDiv(-Wide{file.underlineTop} * em, file.unitsPerEm);
     return {x, top, x + advance, top + thickness};
 }
 
-Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent,
-                                   int x, int y, char32_t ch, image::TColor color, GlyphInk& ink) {
+Wide FreeTypeRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& choice, Wide em, Wide ascent,
+                                       int x, int y, char32_t ch, image::TColor color, GlyphInk& ink) {
     FT_Face face = choice.file->face;
     const FT_UInt index = GlyphIndex(face, ch);
     if (index == 0) {
@@ -419,7 +400,7 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     }
     Mapping map;
     Wide advance = 0;
-    if (em <= kMaxHintedEm) {
+    if (em <= TextRenderer::kMaxHintedEm) {
         const HintedGlyph* glyph = hinted.Find(choice, em, index, faces->Generation());
         if (glyph == nullptr) {
             ThrowNotAWholeFontFile(choice.file->path, GlyphCannotBeLoaded(ch));
@@ -435,8 +416,9 @@ Wide TextRenderer::Impl::DrawGlyph(image::TBitmap& bitmap, const FaceChoice& cho
     return advance;
 }
 
-void TextRenderer::Impl::Rasterize(image::TBitmap& bitmap, const FT_Outline& source, const Mapping& glyphMap,
-                                   int x, int y, Wide ascent, image::TColor color, GlyphInk& ink) {
+void FreeTypeRenderer::Impl::Rasterize(image::TBitmap& bitmap, const FT_Outline& source,
+                                       const Mapping& glyphMap, int x, int y, Wide ascent,
+                                       image::TColor color, GlyphInk& ink) {
     if (source.n_points <= 0 || source.n_contours <= 0) {
         return;
     }
@@ -504,27 +486,29 @@ void TextRenderer::Impl::Rasterize(image::TBitmap& bitmap, const FT_Outline& sou
     }
 }
 
-TextRenderer::TextRenderer(int dpi) : m_impl(std::make_unique<Impl>()) {
-    SetDpi(dpi);
+FreeTypeRenderer::FreeTypeRenderer() : m_impl(std::make_unique<Impl>()) {
 }
 
-TextRenderer::~TextRenderer() = default;
+FreeTypeRenderer::~FreeTypeRenderer() = default;
 
-LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32_t ch) {
-    image::TBitmap& bitmap = canvas.Bitmap();
+bool FreeTypeRenderer::Finds(const image::TFont& font) {
+    return m_impl->Choose(font).file != nullptr;
+}
+
+LostInk FreeTypeRenderer::Draw(image::TBitmap& bitmap, const image::TFont& font, std::int64_t height, int dpi,
+                               int x, int y, char32_t ch) {
     if (bitmap.Empty()) {
         return {};
     }
-    const image::TFont& font = canvas.Font();
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.file == nullptr) {
         return {};
     }
     if (!choice.strikes.empty()) {
-        return m_impl->DrawStrike(bitmap, font, choice, m_dpi, x, y, ch);
+        return m_impl->DrawStrike(bitmap, font, choice, dpi, x, y, ch);
     }
     const FaceFile& file = *choice.file;
-    const auto [em, ascent] = Impl::ScaleOf(file, HeightFor(font.Size));
+    const auto [em, ascent] = Impl::ScaleOf(file, height);
     GlyphInk ink;
     const Wide advance = m_impl->DrawGlyph(bitmap, choice, em, ascent, x, y, ch, font.Color, ink);
     const Wide baseline = Wide{y} + ascent;
@@ -545,24 +529,25 @@ LostInk TextRenderer::DrawCharacter(image::TCanvas& canvas, int x, int y, char32
     return m_impl->lost.Count(ink, stroke, x, baseline, bitmap.Width(), bitmap.Height());
 }
 
-GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent extent) {
+GlyphBox FreeTypeRenderer::Measure(const image::TFont& font, std::int64_t height, int dpi, char32_t ch,
+                                   TextRenderer::InkExtent extent) {
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.file == nullptr) {
         return {};
     }
     if (!choice.strikes.empty()) {
-        return m_impl->MeasureStrike(font, choice, m_dpi, ch);
+        return m_impl->MeasureStrike(font, choice, dpi, ch);
     }
     const FaceFile& file = *choice.file;
-    const auto [em, ascent] = Impl::ScaleOf(file, HeightFor(font.Size));
+    const auto [em, ascent] = Impl::ScaleOf(file, height);
     // An empty bitmap: the glyph is loaded and placed, and nothing is drawn.
     image::TBitmap nowhere;
     GlyphInk ink;
     const Wide advance = m_impl->DrawGlyph(nowhere, choice, em, ascent, 0, 0, ch, font.Color, ink);
     PixelBox box{0, 0, 0, 0};
     if (ink.outline != nullptr) {
-        box = extent == InkExtent::Exact ? m_impl->lost.InkBox(ink, ascent)
-                                         : m_impl->lost.InkBound(ink, ascent);
+        box = extent == TextRenderer::InkExtent::Exact ? m_impl->lost.InkBox(ink, ascent)
+                                                       : m_impl->lost.InkBound(ink, ascent);
     }
     if ((font.Style & image::fsUnderline) != 0 && advance > 0) {
         const PixelBox stroke = Impl::UnderlineStroke(file, em, 0, ascent, advance);
@@ -580,17 +565,17 @@ GlyphBox TextRenderer::Measure(const image::TFont& font, char32_t ch, InkExtent 
             narrow(box.bottom), narrow(ascent),  narrow(advance)};
 }
 
-bool TextRenderer::HasGlyph(const image::TFont& font, char32_t ch) {
+bool FreeTypeRenderer::HasGlyph(const image::TFont& font, std::int64_t /*height*/, int dpi, char32_t ch) {
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.file == nullptr) {
         return false;
     }
     const FaceFile& file =
-        choice.strikes.empty() ? *choice.file : *Impl::StrikeFor(choice, font.Size, m_dpi).file;
+        choice.strikes.empty() ? *choice.file : *Impl::StrikeFor(choice, font.Size, dpi).file;
     return GlyphIndex(file.face, ch) != 0;
 }
 
-std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
+std::vector<std::int64_t> FreeTypeRenderer::BitmapSizes(const image::TFont& font) {
     std::vector<std::int64_t> sizes;
     for (const Strike& strike : m_impl->Choose(font).strikes) {
         sizes.push_back(strike.pixels);
@@ -598,27 +583,23 @@ std::vector<std::int64_t> TextRenderer::BitmapSizes(const image::TFont& font) {
     return sizes;
 }
 
-bool TextRenderer::Supports(Feature feature) {
-    return feature == Feature::BitmapStrikes || feature == Feature::DrawsBesideAnother;
-}
-
-std::optional<std::string> TextRenderer::FamilyDrawn(const image::TFont& font) {
+std::optional<std::string> FreeTypeRenderer::FamilyDrawn(const image::TFont& font) {
     const FaceChoice& choice = m_impl->Choose(font);
     return choice.family.empty() ? std::nullopt : std::optional<std::string>(choice.family);
 }
 
-void TextRenderer::UseOnly(FontFileFaces faces) {
+void FreeTypeRenderer::UseOnly(FontFileFaces faces) {
     m_impl->faces->UseOnly(std::move(faces));
     m_impl->last = nullptr;
 }
 
-void TextRenderer::DropCachedFaces() {
+void FreeTypeRenderer::DropCachedFaces() {
     m_impl->last = nullptr;
     m_impl->hinted.Clear();
     m_impl->faces->Clear();
 }
 
-std::string TextRenderer::Notice(const image::TFont& font) {
+std::string FreeTypeRenderer::Notice(const image::TFont& font, std::int64_t /*height*/) {
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.file == nullptr) {
         return {};
@@ -647,7 +628,7 @@ std::string TextRenderer::Notice(const image::TFont& font) {
     return NoticeFromNames(records);
 }
 
-std::string TextRenderer::StyleOrigin(const image::TFont& font) {
+std::string FreeTypeRenderer::StyleOrigin(const image::TFont& font) {
     const FaceChoice& choice = m_impl->Choose(font);
     if (choice.file == nullptr) {
         return {};
@@ -658,27 +639,9 @@ std::string TextRenderer::StyleOrigin(const image::TFont& font) {
                            choice.strikes.empty() ? "face" : "strike");
 }
 
-std::string TextRenderer::MatchedFile(const image::TFont& font) {
+std::string FreeTypeRenderer::MatchedFile(const image::TFont& font, std::int64_t /*height*/) {
     const FaceChoice& choice = m_impl->Choose(font);
     return choice.file != nullptr ? choice.file->path : std::string();
 }
 
-} // namespace fonts
-
-// fontconfig 2.14 loses memory while it loads its configuration and while it adds a font file for the
-// run. That is not ours to mend, and the leak checker is not to fail every program that draws text.
-// fontconfig is built without frame pointers, so the checker's fast stacks end inside it and only its
-// module name can be matched; with full stacks (fast_unwind_on_malloc=0) every such leak starts in
-// FcInitLoadConfigAndFonts or FcConfigAppFontAddFile.
-#if defined(__SANITIZE_ADDRESS__)
-#define DIGITSTRIP_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DIGITSTRIP_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef DIGITSTRIP_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif
+} // namespace fonts::detail
