@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
@@ -240,9 +241,12 @@ int SlantOfStyle(const std::string& style) {
 }
 
 // A bitmap face of an X font (PCF, BDF): its family as FreeType names it (FAMILY_NAME), bold and italic
-// from its flags (WEIGHT_NAME, SLANT).
+// from its flags (WEIGHT_NAME, SLANT). A Windows raster font (FNT, FON) is left to the system: its
+// characters are those of a code page, which FreeType's map of it does not give by Unicode, and GDI
+// draws it on Windows.
 bool ReadBitmapFace(FT_Face face, FontFileFaces::Face& out) {
-    if (face->family_name == nullptr || *face->family_name == '\0') {
+    if (face->family_name == nullptr || *face->family_name == '\0' ||
+        std::string_view(FT_Get_Font_Format(face)) == "Windows FNT") {
         return false;
     }
     out.bitmap = true;

@@ -516,7 +516,7 @@ protected:
     void SetUp() override {
         RendererContract::SetUp();
         if (!TextRenderer::Supports(TextRenderer::Feature::BitmapStrikes)) {
-            GTEST_SKIP() << "this renderer draws no bitmap-only faces (GDI draws no BDF or PCF font)";
+            GTEST_SKIP() << "this system lists no bitmap-only faces to draw (GDI lists no BDF or PCF font)";
         }
         Write("strike13.bdf",
               test_support::BdfFont(kFamily, 13, 11, 2,

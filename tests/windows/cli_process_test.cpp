@@ -281,6 +281,25 @@ TEST_F(CliProcessWindows, FirmwareFilesAndThePreviewShowTheCells) {
     EXPECT_EQ(preview.out.find('\r'), std::string::npos);
 }
 
+// The files say when GDI drew the glyphs (a raster font, whose bytes FreeType is not given, or
+// --renderer system), since GDI's pixels may differ from Linux's; FreeType's files say nothing of it.
+TEST_F(CliProcessWindows, FilesDrawnByGdiSaySo) {
+    const std::string drawnByGdi = "\n * Style:  regular\n * Drawn by: GDI\n * Offset: 0,0\n";
+    const Outcome raster =
+        Run({"export", "--font-file", DIGITSTRIP_RASTER_FONT, "--face", "Digitstrip Raster", "--size", "10",
+             "--chars", "01", "--form", "none", "--c-source", "-"});
+    ASSERT_EQ(raster.status, 0) << raster.err;
+    EXPECT_NE(raster.out.find(drawnByGdi), std::string::npos) << raster.out;
+    EXPECT_EQ(raster.err, "");
+    const Outcome system =
+        Run(Pinned({"export", "--renderer", "system", "--form", "none", "--c-source", "-"}));
+    ASSERT_EQ(system.status, 0) << system.err;
+    EXPECT_NE(system.out.find(drawnByGdi), std::string::npos);
+    const Outcome freetype = Run(Pinned({"export", "--form", "none", "--c-source", "-"}));
+    ASSERT_EQ(freetype.status, 0) << freetype.err;
+    EXPECT_EQ(freetype.out.find("Drawn by"), std::string::npos);
+}
+
 TEST_F(CliProcessWindows, FacesListsARegisteredFileOnlyWhileItIsGiven) {
     const auto listed = [](const std::string& out) {
         return out.find("Digitstrip Test Sans\n") != std::string::npos;

@@ -123,6 +123,36 @@ TEST(GdiFaces, AFamilyBeginningWithDotsIsAcceptedAsOnLinux) {
     EXPECT_FALSE(Listed(kDotFamily));
 }
 
+// FreeType draws a face GDI finds by name from the bytes GDI gives, in a collection from the face's own
+// index; styles the face lacks are made up and said so. A raster font's bytes are not given: GDI draws
+// it, as --renderer system draws every face, and says so.
+TEST(GdiFaces, FreeTypeDrawsTheFacesGdiGivesTheBytesOfAndGdiTheRest) {
+    SystemFontTable table;
+    table.Register(DIGITSTRIP_COLLECTION_FONT);
+    table.Register(DIGITSTRIP_RASTER_FONT);
+    {
+        TextRenderer renderer(72);
+        // The collection's second face ("1": x 100..300, y 0..700 of a 1000-unit em, ascent 900).
+        const image::TFont second = Font("Digitstrip Second", 100);
+        EXPECT_EQ(renderer.DrawnBy(second), "");
+        EXPECT_EQ(renderer.Measure(second, U'1'), (GlyphBox{10, 20, 30, 90, 90, 50}));
+        EXPECT_EQ(renderer.Notice(second), "The second face of the pair");
+        EXPECT_EQ(renderer.StyleOrigin(Font("Digitstrip Second", 100, image::fsBold)),
+                  "drawn from the regular face");
+        EXPECT_EQ(renderer.DrawnBy(Font("DejaVu Sans", 16)), "");
+
+        const image::TFont raster = Font("Digitstrip Raster", 10);
+        EXPECT_EQ(renderer.DrawnBy(raster), "GDI");
+        TextRenderer gdi(72, TextRenderer::Engine::System);
+        EXPECT_EQ(gdi.DrawnBy(second), "GDI");
+        const GlyphBox one = renderer.Measure(raster, U'1');
+        EXPECT_FALSE(one.Empty());
+        EXPECT_EQ(one, gdi.Measure(raster, U'1'));
+    }
+    table.Unregister(DIGITSTRIP_RASTER_FONT);
+    table.Unregister(DIGITSTRIP_COLLECTION_FONT);
+}
+
 TEST(GdiFaces, FilesWithoutAFontAreRefusedWithTheLinuxTexts) {
     const auto message = [](const std::string& path) {
         try {

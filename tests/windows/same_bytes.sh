@@ -100,6 +100,9 @@ same "preview of text" preview "${sans[@]}" --text '12:45' --advance glyph --asc
 # bytes, and FreeType draws them.
 same "DejaVu Sans by name, bold italic" export --face 'DejaVu Sans' --bold --italic "${ascii[@]}" --form none \
     --u8g2-font u8g2.c --c-source out.c
+# A face by name without the styles asked for: both make them up by fontconfig's standard rules.
+same "DejaVu Sans Light by name, bold and italic made up" export --face 'DejaVu Sans Light' --bold --italic \
+    --chars 'AVTo0123' --form none --c-source out.c
 
 if [ "$failed" -ne 0 ]; then
     echo "$failed of $cases cases wrote different bytes on Windows and Linux" >&2
