@@ -46,8 +46,21 @@ TEST(ListFaces, MachineFamiliesAreSortedWithoutRegardToCaseAndListedOnce) {
     EXPECT_TRUE(sans->drawsOwnName);
 }
 
-// Registering is for the whole process, so the families are looked for before and after in one test.
+// Makes a configuration of fontconfig's anew and the current one, so that no font another test of this
+// process registered is in it (fontconfig keeps added fonts until its configuration goes; removing one
+// does nothing).
+void UseFreshConfiguration() {
+    FcConfig* fresh = FcInitLoadConfigAndFonts();
+    ASSERT_NE(fresh, nullptr);
+    // Kept for the rest of the process (whether setting it takes a reference differs between
+    // fontconfig's versions, so it is not given back).
+    ASSERT_TRUE(FcConfigSetCurrent(fresh));
+}
+
+// Registering is for the whole process, so the families are looked for before and after in one test,
+// in a configuration of its own.
 TEST(ListFaces, FontsRegisteredForTheRunAreListedOnceRegistered) {
+    UseFreshConfiguration();
     const char* const names[] = {"Digitstrip Listed Sans", "Digitstrip Listed Sans Narrow",
                                  "Digitstrip Styled Sans", "Digitstrip Symbol", "Digitstrip Bitmap"};
     const std::vector<FaceEntry> before = ListFaces();
