@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
+#include "support/pinned_face.h"
 #include "support/renderer_drawing.h"
 
 #include <algorithm>
@@ -20,10 +21,7 @@ using test_support::Picture;
 constexpr int kCellWidth = kWindowCell.width;
 constexpr int kCellHeight = kWindowCell.height;
 
-// Pixel pictures need a pinned face: DejaVu Sans from Debian's fonts-dejavu-core, found by family
-// name. Each test that draws checks that the name leads to that file.
-constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kPinnedFamily = "DejaVu Sans";
+using test_support::kPinnedFamily;
 
 bool IsBlank(const TBitmap& bitmap) {
     for (const std::string& row : Picture(bitmap)) {
@@ -36,12 +34,7 @@ bool IsBlank(const TBitmap& bitmap) {
 
 class DigitCells : public ::testing::Test {
 protected:
-    void SetUp() override {
-        image::TFont font;
-        font.Name = kPinnedFamily;
-        ASSERT_EQ(renderer.MatchedFile(font), kPinnedFile)
-            << "install fonts-dejavu-core (scripts/install-deps)";
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test_support::AssertPinnedFace(renderer)); }
 
     // DrawNumbers for one cell that shows digit, with the pinned face, size 16 unless told.
     CellReport Draw(TBitmap& cell, int digit, int offsetX = 0, int offsetY = 0, std::int32_t size = 16,

@@ -5,6 +5,7 @@
 #include "glyphs/export.h"
 #include "image/bmp_writer.h"
 #include "support/digits.h"
+#include "support/pinned_face.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -29,9 +30,7 @@ using image::TBitmap;
 using image::TColor;
 using image::TPixelFormat;
 
-// Round trips need a pinned face: DejaVu Sans from Debian's fonts-dejavu-core, found by family name.
-constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kPinnedFamily = "DejaVu Sans";
+using test_support::kPinnedFamily;
 
 constexpr int kCellWidth = kWindowCell.width;
 constexpr int kCellHeight = kWindowCell.height;
@@ -113,10 +112,7 @@ protected:
 
     // The ten cells drawn as DrawNumbers draws them, in the device format, by default in the pinned face.
     void DrawCells(std::int32_t size, image::TFontStyles style, const std::string& family = kPinnedFamily) {
-        image::TFont font;
-        font.Name = kPinnedFamily;
-        ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
-            << "install fonts-dejavu-core (scripts/install-deps)";
+        ASSERT_NO_FATAL_FAILURE(test_support::AssertPinnedFace(m_renderer));
         DrawingState state;
         state.face = family;
         state.size = size;

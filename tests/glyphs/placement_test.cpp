@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "glyphs/draw_cells.h"
 #include "glyphs/placement.h"
+#include "support/pinned_face.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@ namespace {
 
 using image::TBitmap;
 
-// Placement needs a pinned face: DejaVu Sans from Debian's fonts-dejavu-core, found by family name.
-constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kPinnedFamily = "DejaVu Sans";
+using test_support::kPinnedFamily;
 
 struct Case {
     CellGeometry cell;
@@ -35,12 +34,7 @@ const Case kCases[] = {
 
 class Placement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        image::TFont font;
-        font.Name = kPinnedFamily;
-        ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
-            << "install fonts-dejavu-core (scripts/install-deps)";
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test_support::AssertPinnedFace(m_renderer)); }
 
     static DrawingState State(const Case& c) {
         DrawingState state;

@@ -4,6 +4,7 @@
 #include "glyphs/formats/u8g2_font.h"
 #include "glyphs/placement.h"
 #include "support/ink_text.h"
+#include "support/pinned_face.h"
 #include "support/u8g2_font_reader.h"
 
 #include <algorithm>
@@ -18,9 +19,7 @@ namespace {
 using image::TBitmap;
 using test_support::U8g2FontReader;
 
-// The pinned face, DejaVu Sans from Debian's fonts-dejavu-core, found by family name.
-constexpr const char* kPinnedFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kPinnedFamily = "DejaVu Sans";
+using test_support::kPinnedFamily;
 
 CharacterSet Range(char32_t first, char32_t last) {
     CharacterSet set;
@@ -65,12 +64,7 @@ int BitsFor(int value) {
 
 class U8g2FontOfAFace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        image::TFont font;
-        font.Name = kPinnedFamily;
-        ASSERT_EQ(m_renderer.MatchedFile(font), kPinnedFile)
-            << "install fonts-dejavu-core (scripts/install-deps)";
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test_support::AssertPinnedFace(m_renderer)); }
 
     // The set drawn in the pinned face at 16 points in the window's cell, and where its baseline lies.
     std::vector<TBitmap> Draw(DrawingState& state, std::int64_t& baseline) {
