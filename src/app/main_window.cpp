@@ -43,8 +43,8 @@ namespace {
 
 constexpr int kClientWidth = 447;
 constexpr int kClientHeight = 163;
-constexpr int kCellWidth = glyphs::kWindowCell.width;
-constexpr int kCellHeight = glyphs::kWindowCell.height;
+constexpr int kCellWidth = glyphs::kDefaultCell.width;
+constexpr int kCellHeight = glyphs::kDefaultCell.height;
 // The designed face and the character heights of its 8 and 16 points at 96 pixels per inch.
 constexpr const char* kDesignedFace = "MS Sans Serif";
 constexpr int kWindowFontHeight = 11;

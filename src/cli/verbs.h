@@ -78,12 +78,12 @@ std::vector<image::TBitmap> DrawCells(const glyphs::DrawingState& state, fonts::
 // cell's last row (a strip of a taller cell) is a warning, and with strict the run fails; the digit is
 // written all the same.
 void RunAssemble(const std::string& stripPath, const std::string& outputPath, RunResult& result,
-                 const glyphs::CellGeometry& cell = glyphs::kWindowCell, bool strict = false);
+                 const glyphs::CellGeometry& cell = glyphs::kDefaultCell, bool strict = false);
 
 // A hand-drawn cell of the given size (by default 18 × 32), any BMP the reader takes, made into its page
 // strip; other sizes and cut files are refused.
 void RunStrip(const std::string& cellPath, const std::string& outputPath, RunResult& result,
-              const glyphs::CellGeometry& geometry = glyphs::kWindowCell);
+              const glyphs::CellGeometry& geometry = glyphs::kDefaultCell);
 
 // Where strip writes without -o: beside the cell, "-strip.bmp" in place of a final ".bmp" (any case),
 // else after the whole name.

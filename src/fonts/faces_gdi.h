@@ -18,7 +18,7 @@ namespace fonts::detail {
 // file that holds nothing else. SystemFontTable registers such a file as a copy in memory in which each
 // such name begins with kDotStandIn instead; GDI knows the face by that name, and these translate a
 // family name to the name GDI knows it by and back. Names no such copy registered pass unchanged.
-// (font_table_gdi.cpp)
+// (system_font_table_gdi.cpp)
 inline constexpr wchar_t kDotStandIn = L'\uF02E';
 std::wstring GdiFamilyName(std::wstring name);
 std::wstring OwnFamilyName(std::wstring gdiName);

@@ -6,8 +6,8 @@
 // it. Internal to src/fonts.
 
 #include "fonts/face_cache_freetype.h"
+#include "fonts/int128.h"
 #include "fonts/outline_clipper_freetype.h"
-#include "fonts/wide.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -12,9 +12,9 @@
 #include "fonts/font_notice.h"
 #include "fonts/glyph_outline_freetype.h"
 #include "fonts/hinted_glyphs_freetype.h"
+#include "fonts/int128.h"
 #include "fonts/lost_ink_freetype.h"
 #include "fonts/outline_clipper_freetype.h"
-#include "fonts/wide.h"
 
 #include FT_BDF_H
 #include FT_BITMAP_H

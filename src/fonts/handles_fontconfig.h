@@ -2,7 +2,7 @@
 #pragma once
 
 // Owners for the objects fontconfig hands out, so that every path out of a function releases them, and
-// family names as fontconfig compares them (font_table_fontconfig.cpp). Internal to src/fonts.
+// family names as fontconfig compares them (system_font_table_fontconfig.cpp). Internal to src/fonts.
 
 #include <fontconfig/fontconfig.h>
 #include <memory>

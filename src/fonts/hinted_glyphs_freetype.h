@@ -4,7 +4,7 @@
 // The hinted glyphs the renderer drew, kept between draws. Internal to src/fonts.
 
 #include "fonts/face_cache_freetype.h"
-#include "fonts/wide.h"
+#include "fonts/int128.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -5,9 +5,9 @@
 // exactly up to a budget of pixels, estimated from a coarser raster beyond it. Internal to src/fonts.
 
 #include "fonts/glyph_outline_freetype.h"
+#include "fonts/int128.h"
 #include "fonts/outline_clipper_freetype.h"
 #include "fonts/text_renderer.h"
-#include "fonts/wide.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -4,7 +4,7 @@
 // Cuts a glyph outline of any size down to the part that can touch a small target, so that FreeType's
 // rasterizer only ever sees coordinates near the target. Internal to src/fonts.
 
-#include "fonts/wide.h"
+#include "fonts/int128.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

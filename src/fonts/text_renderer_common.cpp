@@ -4,8 +4,8 @@
 
 #include "base/utf.h"
 #include "fonts/glyph_renderer.h"
+#include "fonts/int128.h"
 #include "fonts/text_renderer.h"
-#include "fonts/wide.h"
 
 #include <algorithm>
 #include <limits>

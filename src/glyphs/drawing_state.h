@@ -25,8 +25,8 @@ struct CellGeometry {
 // The characters drawn, one cell each, in this order; their index numbers the files.
 using CharacterSet = std::u32string;
 
-// The window's cells and what it starts with; the command line's defaults are the same.
-inline constexpr CellGeometry kWindowCell{18, 32};
+// The cell and the characters both fronts start with: the window's fixed cells, the command line's defaults.
+inline constexpr CellGeometry kDefaultCell{18, 32};
 inline constexpr std::u32string_view kDigits = U"0123456789";
 inline constexpr std::int32_t kDefaultSize = 16; // points
 inline constexpr int kDefaultDpi = fonts::TextRenderer::kDefaultDpi;
@@ -41,7 +41,7 @@ struct DrawingState {
     std::int8_t offsetX = 0;
     std::int8_t offsetY = 0;
     int dpi = kDefaultDpi;
-    CellGeometry cell = kWindowCell;
+    CellGeometry cell = kDefaultCell;
     CharacterSet characters{kDigits};
     // The copyright and licence of the face drawn, which the text files made from the cells carry
     // (fonts::TextRenderer::Notice: "" when the face states none); absent when it was not looked up.

@@ -21,7 +21,7 @@ namespace glyphs {
 // exactly the same pixels. Any cell makes a strip the same way: 8 wide, width × Pages() tall, the rows
 // below the cell's height white.
 inline constexpr int kStripWidth = 8;
-inline constexpr int kStripHeight = kWindowCell.width * kWindowCell.Pages();
+inline constexpr int kStripHeight = kDefaultCell.width * kDefaultCell.Pages();
 constexpr int StripHeight(const CellGeometry& cell) {
     return cell.width * cell.Pages();
 }
@@ -48,7 +48,7 @@ std::string StripFileName(const std::string& destination, const std::string& fac
 // Makes the page strip of cell (of the given geometry) in strip, using work for the turned cell. Both
 // work images may be reused from glyph to glyph: every pixel of each is written anew.
 void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip,
-               const CellGeometry& geometry = kWindowCell);
+               const CellGeometry& geometry = kDefaultCell);
 
 // The same strip as MakeStrip makes, one bit per pixel, read straight from the cell: strip pixel
 // (x, W·p + c) is cell pixel (c, 8p + 7 − x), white below the cell (and where the cell bitmap is smaller
@@ -59,12 +59,12 @@ image::TBitmap StripOf(const image::TBitmap& cell, const CellGeometry& geometry)
 // geometry (by default the 18 × 32 digit) in digit, which keeps its pixel format (a new one comes into
 // being white in the device format). Parts of the bands that lie outside a smaller image come out white.
 void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit,
-                     const CellGeometry& geometry = kWindowCell);
+                     const CellGeometry& geometry = kDefaultCell);
 
 // The ink pixels a loaded strip holds below the cell's last row: the bits of its last page that no cell
 // row takes (the rows H … 8 · Pages() − 1), which ReassembleStrip leaves out. A strip of a taller cell
 // with the same pages, read as this cell, loses them. Ink is what the one-bit conversion makes black.
-std::uint64_t InkBelowCell(const image::TBitmap& loaded, const CellGeometry& geometry = kWindowCell);
+std::uint64_t InkBelowCell(const image::TBitmap& loaded, const CellGeometry& geometry = kDefaultCell);
 
 // Saves a digit, such as one reassembled from its strip, as the one-bit cell file that the plain export
 // writes (colours other than black and white become one bit by the same rule), so a strip made from a
@@ -85,7 +85,7 @@ void ExportPlain(const Cells& cells, const std::string& destination,
 // Each cell (of the given geometry) is saved as its page strip; the cells are not changed.
 void ExportStrips(const Cells& cells, const std::string& destination,
                   const std::function<std::string()>& faceName, std::u32string_view characters = kDigits,
-                  const CellGeometry& geometry = kWindowCell);
+                  const CellGeometry& geometry = kDefaultCell);
 
 // The files ExportPlain and ExportStrips write, made and named without writing them, so that a caller can
 // write them as one set with other files (base::WriteFilesReplacing). The cells are not changed.
@@ -95,7 +95,7 @@ std::vector<base::FileContent> PlainFiles(const Cells& cells, const std::string&
 std::vector<base::FileContent> StripFiles(const Cells& cells, const std::string& destination,
                                           const std::string& faceName,
                                           std::u32string_view characters = kDigits,
-                                          const CellGeometry& geometry = kWindowCell);
+                                          const CellGeometry& geometry = kDefaultCell);
 // One cell's file of each, for a caller that makes the files as it draws the cells.
 base::FileContent PlainFile(const image::TBitmap& cell, const std::string& destination,
                             const std::string& faceName, char32_t character);

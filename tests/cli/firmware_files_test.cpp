@@ -138,7 +138,7 @@ TEST_F(FirmwareFiles, DecodeBackToTheCellsTheyCameFrom) {
                 std::string expected;
                 for (const auto& [code, cell] : cells) {
                     expected += Hex(code);
-                    for (const std::uint8_t byte : glyphs::CellBytes(cell, glyphs::kWindowCell)) {
+                    for (const std::uint8_t byte : glyphs::CellBytes(cell, glyphs::kDefaultCell)) {
                         expected += Hex(byte, " %02lx");
                     }
                     expected += '\n';

@@ -53,7 +53,7 @@ TEST(ParseCommandLine, ExportDefaults) {
 // The general engine's options; without them the state is the window's (ten digits, 18 × 32).
 TEST(ParseCommandLine, CellCharactersLayoutAndPlacement) {
     const cli::ExportOptions defaults = ParseCommandLine({"export"}).exportOptions;
-    EXPECT_EQ(defaults.state.cell, glyphs::kWindowCell);
+    EXPECT_EQ(defaults.state.cell, glyphs::kDefaultCell);
     EXPECT_EQ(cli::GatheredCharacters(defaults), glyphs::kDigits);
     EXPECT_EQ(defaults.layout, glyphs::ByteLayout::PageLsb);
     EXPECT_EQ(defaults.placement, cli::Placement::Offset);

@@ -33,9 +33,9 @@ TEST(CellBytes, ByteIsPageAndColumnBitZeroOnTopOneIsInk) {
         cell.SetPixel(c.x, c.y, image::kBlack);
         std::vector<std::uint8_t> expected(72);
         expected[c.byte] = c.value;
-        EXPECT_EQ(CellBytes(cell, kWindowCell), expected);
+        EXPECT_EQ(CellBytes(cell, kDefaultCell), expected);
     }
-    EXPECT_EQ(CellBytes(WhiteCell(), kWindowCell), std::vector<std::uint8_t>(72));
+    EXPECT_EQ(CellBytes(WhiteCell(), kDefaultCell), std::vector<std::uint8_t>(72));
 }
 
 // The bytes are the page strip's rows with white and ink the other way round, so the C source and the
@@ -44,15 +44,15 @@ TEST(CellBytes, ByteIsPageAndColumnBitZeroOnTopOneIsInk) {
 TEST(CellBytes, AreTheStripsRowsInverted) {
     constexpr image::TColor kShades[] = {image::kBlack, 0x707070, 0x909090, image::kWhite, image::kWhite};
     TBitmap cell = WhiteCell();
-    for (int y = 0; y < kWindowCell.height; ++y) {
-        for (int x = 0; x < kWindowCell.width; ++x) {
+    for (int y = 0; y < kDefaultCell.height; ++y) {
+        for (int x = 0; x < kDefaultCell.width; ++x) {
             cell.SetPixel(x, y, kShades[(x * 7 + y * 3 + x * y) % 5]);
         }
     }
     TBitmap work;
     TBitmap strip;
     MakeStrip(cell, work, strip);
-    const std::vector<std::uint8_t> bytes = CellBytes(cell, kWindowCell);
+    const std::vector<std::uint8_t> bytes = CellBytes(cell, kDefaultCell);
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kStripHeight));
     for (int row = 0; row < kStripHeight; ++row) {
         EXPECT_EQ(bytes[static_cast<std::size_t>(row)], static_cast<std::uint8_t>(~strip.ScanLine(row)[0]))

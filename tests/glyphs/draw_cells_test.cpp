@@ -18,8 +18,8 @@ using image::TBitmap;
 using image::TPixelFormat;
 using test_support::Picture;
 
-constexpr int kCellWidth = kWindowCell.width;
-constexpr int kCellHeight = kWindowCell.height;
+constexpr int kCellWidth = kDefaultCell.width;
+constexpr int kCellHeight = kDefaultCell.height;
 
 using test_support::kPinnedFamily;
 

@@ -32,8 +32,8 @@ using image::TPixelFormat;
 
 using test_support::kPinnedFamily;
 
-constexpr int kCellWidth = kWindowCell.width;
-constexpr int kCellHeight = kWindowCell.height;
+constexpr int kCellWidth = kDefaultCell.width;
+constexpr int kCellHeight = kDefaultCell.height;
 constexpr std::size_t kPixelData = 62;
 constexpr std::size_t kStripFileSize = 350;
 constexpr std::size_t kPlainFileSize = 190;

@@ -25,7 +25,7 @@ struct Case {
 // Sets that differ in what reaches furthest up and down (a descender, a digit, a colon alone), odd and
 // even cells, and a style whose underline is the lowest ink.
 const Case kCases[] = {
-    {kWindowCell, U"0123456789", 16, 0},
+    {kDefaultCell, U"0123456789", 16, 0},
     {{32, 64}, U"0123456789:", 30, 0},
     {{9, 9}, U":", 6, 0},
     {{21, 33}, U"gA1", 14, image::fsBold | image::fsItalic},

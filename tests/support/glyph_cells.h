@@ -18,7 +18,7 @@ namespace test_support {
 // A white cell of the window's 18 × 32.
 inline image::TBitmap WhiteCell() {
     image::TBitmap cell;
-    cell.SetSize(glyphs::kWindowCell.width, glyphs::kWindowCell.height);
+    cell.SetSize(glyphs::kDefaultCell.width, glyphs::kDefaultCell.height);
     return cell;
 }
 
