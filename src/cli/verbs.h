@@ -41,8 +41,8 @@ struct RunResult {
 
 // Registers the font files (each checked first), then draws the cells as the window
 // does (centred, at the fitting size, when asked) and makes the files the window's export writes (none
-// with --form none), the C source, its header, the raw bytes in the chosen layout, the GFX font and the
-// u8g2 font if asked for; then makes them as one set (base::FileSet) and writes what is written in place,
+// with --form none), the C source, its header, the raw bytes in the chosen layout, the GFX, u8g2 and
+// LVGL fonts if asked for; then makes them as one set (base::FileSet) and writes what is written in place,
 // leaving standard output in out and the set in files. A byte file that is one of the cell files, or a
 // named output that is what standard output is open on when one goes there, is a UsageError, and
 // nothing is written.

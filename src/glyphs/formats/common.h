@@ -5,9 +5,11 @@
 // cells: one pair of files per output format in this folder, all of one shape —
 //   c_source   the C source with its header (an array of bytes per glyph in a ByteLayout)
 //   gfx_font   an Adafruit GFX font
+//   u8g2_font  a u8g2 font, with its header
+//   lvgl_font  an LVGL font (versions 8 and 9)
 //   raw_bytes  the cells' bytes one after the other
 //
-// To add a format (a u8g2 or LVGL font, say), write NAME.h and NAME.cpp here in that shape:
+// To add a format, write NAME.h and NAME.cpp here in that shape:
 //  - a struct of plain data that holds the set packed for the format: arrays of bytes, glyph records
 //    (offsets, advances, boxes) and, for a file that tells how it was made, the DrawingNote; no bitmap;
 //  - the packing step, Pack<Format>(cells, state, …): the only step that reads the cells (through InkOf
