@@ -7,6 +7,19 @@
 
 namespace app {
 
+image::TBitmap& TPicture::Bitmap() {
+    if (!m_bitmap) {
+        m_bitmap = std::make_unique<image::TBitmap>();
+    }
+    return *m_bitmap;
+}
+
+void TPicture::SaveToFile(const std::string& path) const {
+    if (m_bitmap) {
+        m_bitmap->SaveToFile(path);
+    }
+}
+
 TImage::TImage(QWidget* parent) : QWidget(parent) {
 }
 

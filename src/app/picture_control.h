@@ -4,8 +4,22 @@
 #include "image/bitmap.h"
 
 #include <QWidget>
+#include <memory>
+#include <string>
 
 namespace app {
+
+// The picture of a picture control: it holds a bitmap, created empty the first time it is asked for.
+class TPicture {
+public:
+    image::TBitmap& Bitmap();
+    bool HasBitmap() const { return m_bitmap != nullptr; }
+    // Writes the bitmap as a BMP file; a picture that holds no bitmap writes nothing and reports nothing.
+    void SaveToFile(const std::string& path) const;
+
+private:
+    std::unique_ptr<image::TBitmap> m_bitmap;
+};
 
 // A picture control: shows its picture's bitmap at its top-left corner, unscaled, clipped to the
 // control. The bitmap is created empty the first time it is asked for; handlers size it, draw into it
@@ -15,15 +29,15 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
 
-    image::TPicture& Picture() { return m_picture; }
-    const image::TPicture& Picture() const { return m_picture; }
+    TPicture& Picture() { return m_picture; }
+    const TPicture& Picture() const { return m_picture; }
     void Changed() { update(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    image::TPicture m_picture;
+    TPicture m_picture;
 };
 
 } // namespace app

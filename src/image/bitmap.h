@@ -140,16 +140,4 @@ private:
     std::unique_ptr<TCanvas> m_canvas;
 };
 
-// The picture of a picture control: it holds a bitmap, created empty the first time it is asked for.
-class TPicture {
-public:
-    TBitmap& Bitmap();
-    bool HasBitmap() const { return m_bitmap != nullptr; }
-    // Writes the bitmap as a BMP file; a picture that holds no bitmap writes nothing and reports nothing.
-    void SaveToFile(const std::string& path) const;
-
-private:
-    std::unique_ptr<TBitmap> m_bitmap;
-};
-
 } // namespace image

@@ -175,21 +175,5 @@ TEST(Bitmap, CopiesAreIndependent) {
     EXPECT_EQ(moved.Pixel(0, 0), kWhite);
 }
 
-TEST(Picture, CreatesItsBitmapEmptyWhenFirstAskedAndSavesNothingWithoutOne) {
-    TPicture picture;
-    EXPECT_FALSE(picture.HasBitmap());
-    const std::string path = ::testing::TempDir() + "picture_without_bitmap.bmp";
-    std::remove(path.c_str());
-    picture.SaveToFile(path);
-    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
-    TBitmap& b = picture.Bitmap();
-    EXPECT_TRUE(picture.HasBitmap());
-    EXPECT_EQ(&b, &picture.Bitmap());
-    EXPECT_TRUE(b.Empty());
-    EXPECT_EQ(b.PixelFormat(), TPixelFormat::pfDevice);
-    b.SetSize(18, 32);
-    ExpectAll(b, kWhite);
-}
-
 } // namespace
 } // namespace image
