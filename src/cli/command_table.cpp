@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command_table.h"
 
-#include "base/utf.h"
-#include "glyphs/characters.h"
+#include "cli/option_values.h"
 #include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <system_error>
-#include <type_traits>
-#include <unordered_set>
 
 namespace cli {
 
@@ -30,323 +25,6 @@ const std::string& NamedInput(const Command& command, const char* verb) {
     return command.input;
 }
 
-// ---- Reading option values ----
-
-[[noreturn]] void Invalid(std::string message) {
-    throw InvalidValue{std::move(message)};
-}
-
-// A whole decimal integer within 32 bits, an optional sign first.
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// WxH, each side a whole number from 1 to kMaxCellSide.
-std::optional<glyphs::CellGeometry> ParseCell(std::string_view text) {
-    const std::size_t x = text.find('x');
-    if (x == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::optional<std::int32_t> width = ParseInt32(text.substr(0, x));
-    const std::optional<std::int32_t> height = ParseInt32(text.substr(x + 1));
-    const auto within = [](const std::optional<std::int32_t>& side) {
-        return side && *side >= 1 && *side <= kMaxCellSide;
-    };
-    if (!within(width) || !within(height)) {
-        return std::nullopt;
-    }
-    return glyphs::CellGeometry{*width, *height};
-}
-
-void SetSize(Command& command, const std::string& value) {
-    const std::optional<std::int32_t> size = ParseInt32(value);
-    if (!size) {
-        Invalid("invalid size '" + value + "': a whole number of points is expected");
-    }
-    command.exportOptions.state.size = *size;
-}
-
-void SetOffset(Command& command, const std::string& value) {
-    const std::size_t comma = value.find(',');
-    std::optional<std::int32_t> x;
-    std::optional<std::int32_t> y;
-    if (comma != std::string::npos) {
-        x = ParseInt32(std::string_view(value).substr(0, comma));
-        y = ParseInt32(std::string_view(value).substr(comma + 1));
-    }
-    if (!x || !y) {
-        Invalid("invalid offset '" + value + "': X,Y is expected, such as 2,-3");
-    }
-    command.exportOptions.state.offsetX = WrapOffset(*x);
-    command.exportOptions.state.offsetY = WrapOffset(*y);
-}
-
-void SetDpi(Command& command, const std::string& value) {
-    const std::optional<std::int32_t> dpi = ParseInt32(value);
-    if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
-        Invalid("invalid dpi '" + value + "': a whole number from " + std::to_string(kMinDpi) + " to " +
-                std::to_string(kMaxDpi) + " is expected");
-    }
-    command.exportOptions.state.dpi = *dpi;
-}
-
-void SetCell(Command& command, const std::string& value) {
-    const std::optional<glyphs::CellGeometry> cell = ParseCell(value);
-    if (!cell) {
-        Invalid("invalid cell '" + value + "': WxH is expected, each from 1 to " +
-                std::to_string(kMaxCellSide) + ", such as 32x64");
-    }
-    command.exportOptions.state.cell = *cell;
-}
-
-void SetCharacters(Command& command, const std::string& value) {
-    const std::optional<glyphs::CharacterSet> characters = base::DecodeUtf8(value);
-    if (!characters) {
-        Invalid("invalid characters: the text of '--chars' is not valid UTF-8");
-    }
-    if (characters->empty()) {
-        Invalid("invalid characters: '--chars' names none");
-    }
-    // A control character has no picture to draw: a tab or line break there is a slip of the script.
-    for (const char32_t character : *characters) {
-        if (glyphs::IsControlCharacter(character)) {
-            // "character U+0009": a control character is named by its code point alone.
-            Invalid("invalid characters: '--chars' holds the control " +
-                    glyphs::CharacterDescription(character));
-        }
-    }
-    command.exportOptions.characterSources.push_back({*characters, {}});
-}
-
-// One code point of a --range list: hex after "0x" or "U+" (either case), else decimal; nothing for
-// text that is not one, or one past U+10FFFF as kPastUnicode.
-constexpr std::uint32_t kPastUnicode = 0x110000;
-std::optional<std::uint32_t> CodePointOf(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && (text.substr(0, 2) == "0x" || text.substr(0, 2) == "0X" ||
-                            text.substr(0, 2) == "U+" || text.substr(0, 2) == "u+")) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        }
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        value = std::min<std::uint32_t>(
-            value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit), kPastUnicode);
-    }
-    return value;
-}
-
-void SetRange(Command& command, const std::string& value) {
-    const auto refuse = [&value](const std::string& why) {
-        Invalid("invalid range '" + value + "': " + why);
-    };
-    glyphs::CharacterSet characters;
-    std::unordered_set<char32_t> held;
-    std::string_view rest = value;
-    while (true) {
-        const std::size_t comma = rest.find(',');
-        std::string_view item = rest.substr(0, comma);
-        while (!item.empty() && item.front() == ' ') {
-            item.remove_prefix(1);
-        }
-        while (!item.empty() && item.back() == ' ') {
-            item.remove_suffix(1);
-        }
-        // Appended, not "'" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) of that operator+.
-        const std::string quoted = std::string("'").append(item).append("'");
-        if (item.empty()) {
-            refuse("an empty item (code points and ranges are apart by single commas)");
-        }
-        const std::size_t dash = item.find('-');
-        const std::optional<std::uint32_t> first = CodePointOf(item.substr(0, dash));
-        const std::optional<std::uint32_t> last =
-            dash == std::string_view::npos ? first : CodePointOf(item.substr(dash + 1));
-        if (!first || !last) {
-            refuse(quoted + " is neither a code point (0x20, U+00B0, 48) nor a range of two (0x20-0x7E)");
-        }
-        if (*first >= kPastUnicode || *last >= kPastUnicode) {
-            refuse(quoted + " goes past U+10FFFF");
-        }
-        if (*last < *first) {
-            refuse(quoted + " runs backwards");
-        }
-        for (std::uint32_t code = *first; code <= *last; ++code) {
-            const auto character = static_cast<char32_t>(code);
-            if (glyphs::IsControlCharacter(character)) {
-                refuse(quoted + " holds the control " + glyphs::CharacterDescription(character));
-            }
-            if (code >= 0xD800 && code <= 0xDFFF) {
-                refuse(quoted + " holds surrogates (U+D800 to U+DFFF), which are no characters");
-            }
-            if (held.insert(character).second) {
-                characters += character;
-            }
-        }
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(comma + 1);
-    }
-    command.exportOptions.characterSources.push_back({std::move(characters), {}});
-}
-
-void SetAdvance(Command& command, const std::string& value) {
-    if (value == "cell") {
-        command.exportOptions.advance = Advance::Cell;
-    } else if (value == "glyph") {
-        command.exportOptions.advance = Advance::Glyph;
-    } else {
-        Invalid("invalid advance '" + value + "': 'cell' or 'glyph' is expected");
-    }
-}
-
-void SetRenderer(Command& command, const std::string& value) {
-    if (value == "freetype") {
-        command.exportOptions.engine = fonts::TextRenderer::Engine::FreeType;
-    } else if (value == "system") {
-        command.exportOptions.engine = fonts::TextRenderer::Engine::System;
-    } else {
-        Invalid("invalid renderer '" + value + "': 'freetype' or 'system' is expected");
-    }
-}
-
-void SetText(Command& command, const std::string& value) {
-    std::optional<glyphs::CharacterSet> text = base::DecodeUtf8(value);
-    if (!text) {
-        Invalid("invalid text: the text of '--text' is not valid UTF-8");
-    }
-    if (text->empty()) {
-        Invalid("invalid text: '--text' is empty");
-    }
-    for (const char32_t character : *text) {
-        if (glyphs::IsControlCharacter(character)) {
-            Invalid("invalid text: '--text' holds the control " + glyphs::CharacterDescription(character));
-        }
-    }
-    command.preview.text = std::move(text);
-}
-
-void SetCharactersFile(Command& command, const std::string& value) {
-    command.exportOptions.characterSources.push_back({{}, value});
-}
-
-void SetForm(Command& command, const std::string& value) {
-    Form& form = command.exportOptions.form;
-    if (value == "strip") {
-        form = Form::Strip;
-    } else if (value == "plain") {
-        form = Form::Plain;
-    } else if (value == "none") {
-        form = Form::None;
-    } else {
-        Invalid("invalid form '" + value + "': 'strip', 'plain' or 'none' is expected");
-    }
-}
-
-void SetLayout(Command& command, const std::string& value) {
-    struct LayoutName {
-        std::string_view name;
-        glyphs::ByteLayout layout;
-    };
-    constexpr LayoutName kLayouts[] = {{"page-lsb", glyphs::ByteLayout::PageLsb},
-                                       {"page-msb", glyphs::ByteLayout::PageMsb},
-                                       {"row-msb", glyphs::ByteLayout::RowMsb},
-                                       {"row-lsb", glyphs::ByteLayout::RowLsb}};
-    const auto known = std::find_if(std::begin(kLayouts), std::end(kLayouts),
-                                    [&value](const LayoutName& layout) { return layout.name == value; });
-    if (known == std::end(kLayouts)) {
-        Invalid("invalid layout '" + value + "': 'page-lsb', 'page-msb', 'row-msb' or 'row-lsb' is expected");
-    }
-    command.exportOptions.layout = known->layout;
-}
-
-void SetName(Command& command, const std::string& value) {
-    if (!IsCIdentifier(value)) {
-        Invalid("invalid name '" + value + "': a C identifier is expected, such as clock_digits");
-    }
-    command.exportOptions.name = value;
-}
-
-// ---- Setting what plain options say ----
-
-// The part of the command a field lies in: the command itself, its export options or its preview options.
-template <class Part>
-Part& PartOf(Command& command) {
-    if constexpr (std::is_same_v<Part, Command>) {
-        return command;
-    } else if constexpr (std::is_same_v<Part, ExportOptions>) {
-        return command.exportOptions;
-    } else {
-        return command.preview;
-    }
-}
-
-template <class Member>
-struct MemberOf;
-template <class Part, class Field>
-struct MemberOf<Field Part::*> {
-    using Owner = Part;
-};
-
-// --name VALUE: the field holds the value (the last one given).
-template <auto kField>
-void Store(Command& command, const std::string& value) {
-    PartOf<typename MemberOf<decltype(kField)>::Owner>(command).*kField = value;
-}
-
-// --name VALUE, may be repeated: each value is added to the list.
-template <auto kField>
-void Append(Command& command, const std::string& value) {
-    (PartOf<typename MemberOf<decltype(kField)>::Owner>(command).*kField).push_back(value);
-}
-
-// --name: the flag is raised.
-template <auto kField>
-void Raise(Command& command, const std::string&) {
-    PartOf<typename MemberOf<decltype(kField)>::Owner>(command).*kField = true;
-}
-
-template <image::TFontStyles kStyle>
-void AddStyle(Command& command, const std::string&) {
-    command.exportOptions.state.style |= kStyle;
-}
-
-void SetFit(Command& command, const std::string&) {
-    command.exportOptions.placement = Placement::Fit;
-}
-
-// --fit centres too, at its own size, whichever comes first.
-void SetCentre(Command& command, const std::string&) {
-    Placement& placement = command.exportOptions.placement;
-    placement = placement == Placement::Fit ? Placement::Fit : Placement::Centre;
-}
-
 // ---- Checks once every option is read ----
 
 // The source includes the header by its file name; no two of export's extra outputs may write to one
@@ -355,9 +33,10 @@ void CheckExportOutputs(const Command& command) {
     const ExportOptions& o = command.exportOptions;
     for (const std::optional<std::string>* header : {&o.cHeader, &o.u8g2Header}) {
         if (*header && !HeaderIncludeName(**header)) {
-            Invalid("invalid header '" + **header +
-                    "': the source includes it by its file name, which cannot be standard output or hold "
-                    "'\\', '\"' or a character that does not print");
+            throw InvalidValue{
+                "invalid header '" + **header +
+                "': the source includes it by its file name, which cannot be standard output or "
+                "hold '\\', '\"' or a character that does not print"};
         }
     }
     // In the order the messages name them.
@@ -373,8 +52,8 @@ void CheckExportOutputs(const Command& command) {
                 continue;
             }
             const std::string both = std::string("'") + outputs[a].first + "' and '" + outputs[b].first + "'";
-            Invalid(*first == kStandardOutput ? both + " both write to standard output"
-                                              : both + " name the same file '" + *second + "'");
+            throw InvalidValue{*first == kStandardOutput ? both + " both write to standard output"
+                                                         : both + " name the same file '" + *second + "'"};
         }
     }
 }
