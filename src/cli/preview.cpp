@@ -2,6 +2,7 @@
 #include "cli/preview.h"
 
 #include "base/failure.h"
+#include "cli/terminal.h"
 #include "glyphs/ink.h"
 
 #include <algorithm>
@@ -10,14 +11,6 @@
 #include <cstdlib>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
 
 namespace cli {
 
@@ -30,30 +23,6 @@ constexpr std::string_view kFullBlock = "\u2588";
 constexpr std::string_view kRule = "\u2500";
 constexpr std::string_view kFaint = "\x1b[2m";
 constexpr std::string_view kPlain = "\x1b[0m";
-
-int TerminalColumns([[maybe_unused]] std::FILE* out) {
-#ifdef _WIN32
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
-    if (GetConsoleScreenBufferInfo(handle, &info) != 0) {
-        return info.srWindow.Right - info.srWindow.Left + 1;
-    }
-#else
-    winsize size{};
-    if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-#endif
-    return 0;
-}
-
-bool IsTerminal(std::FILE* out) {
-#ifdef _WIN32
-    return _isatty(_fileno(out)) != 0;
-#else
-    return isatty(fileno(out)) != 0;
-#endif
-}
 
 // A picture's ink (a cell's, or a line of text set from the cells): columns from … from + width − 1 of
 // it, shown beside the other slices of its band with one space between them.
