@@ -37,4 +37,34 @@ Ink InkOf(const image::TBitmap& cell, const CellGeometry& geometry) {
     return ink;
 }
 
+InkBox InkBoxOf(const Ink& ink) {
+    InkBox box{ink.width, ink.height, 0, 0};
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+            if (ink.At(x, y)) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x + 1);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+        }
+    }
+    return box.Empty() ? InkBox{} : box;
+}
+
+void AppendInkBits(const Ink& ink, const InkBox& box, std::vector<std::uint8_t>& bytes) {
+    int bit = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            if (bit % 8 == 0) {
+                bytes.push_back(0);
+            }
+            if (ink.At(x, y)) {
+                bytes.back() |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+            }
+            ++bit;
+        }
+    }
+}
+
 } // namespace glyphs

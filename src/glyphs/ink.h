@@ -23,4 +23,21 @@ struct Ink {
 };
 Ink InkOf(const image::TBitmap& cell, const CellGeometry& geometry);
 
+// The box of a picture's ink: columns left … right − 1, rows top … bottom − 1; empty when it has none.
+struct InkBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool Empty() const { return left >= right; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+InkBox InkBoxOf(const Ink& ink);
+
+// Appends the pixels of box to bytes one bit each, row by row with no gap between rows, the most
+// significant bit first and a set bit ink, the last byte filled up with 0: the glyph bitmaps of the
+// GFX and LVGL fonts.
+void AppendInkBits(const Ink& ink, const InkBox& box, std::vector<std::uint8_t>& bytes);
+
 } // namespace glyphs

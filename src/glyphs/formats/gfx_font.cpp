@@ -26,20 +26,11 @@ GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow, c
         Refuse(what + ": it advances by " + std::to_string(pen.advance) + " pixels, 0 to 255 can be told");
     }
     glyph.xAdvance = static_cast<int>(pen.advance);
-    int left = ink.width;
-    int right = 0;
-    int top = ink.height;
-    int bottom = 0;
-    for (int y = 0; y < ink.height; ++y) {
-        for (int x = 0; x < ink.width; ++x) {
-            if (ink.At(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-    }
+    const InkBox box = InkBoxOf(ink);
+    const int left = box.left;
+    const int right = box.right;
+    const int top = box.top;
+    const int bottom = box.bottom;
     if (left >= right) {
         return glyph;
     }
@@ -64,18 +55,7 @@ GfxGlyph PackGlyph(const Ink& ink, char32_t character, std::int64_t cursorRow, c
                (glyph.yOffset < 0 ? "128" : "127") + " can be told");
     }
     // One bit per pixel, row by row, a set bit ink.
-    int bit = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            if (bit % 8 == 0) {
-                bitmaps.push_back(0);
-            }
-            if (ink.At(x, y)) {
-                bitmaps.back() |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
-            }
-            ++bit;
-        }
-    }
+    AppendInkBits(ink, box, bitmaps);
     return glyph;
 }
 

@@ -40,20 +40,11 @@ LvglGlyph PackGlyph(const Ink& ink, std::int64_t baseline, std::int64_t column,
                     std::vector<std::uint8_t>& bitmaps) {
     LvglGlyph glyph;
     glyph.bitmapIndex = bitmaps.size();
-    int left = ink.width;
-    int right = 0;
-    int top = ink.height;
-    int bottom = 0;
-    for (int y = 0; y < ink.height; ++y) {
-        for (int x = 0; x < ink.width; ++x) {
-            if (ink.At(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-    }
+    const InkBox box = InkBoxOf(ink);
+    const int left = box.left;
+    const int right = box.right;
+    const int top = box.top;
+    const int bottom = box.bottom;
     if (left >= right) {
         return glyph;
     }
@@ -62,18 +53,7 @@ LvglGlyph PackGlyph(const Ink& ink, std::int64_t baseline, std::int64_t column,
     glyph.xOffset = left - column;
     glyph.yOffset = baseline - bottom;
     // One bit per pixel, row by row with no gap between rows, a set bit ink.
-    int bit = 0;
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            if (bit % 8 == 0) {
-                bitmaps.push_back(0);
-            }
-            if (ink.At(x, y)) {
-                bitmaps.back() |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
-            }
-            ++bit;
-        }
-    }
+    AppendInkBits(ink, box, bitmaps);
     return glyph;
 }
 

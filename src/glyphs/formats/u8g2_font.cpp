@@ -61,20 +61,11 @@ U8g2Prepared Prepare(const Ink& ink, char32_t character, std::int64_t baseline, 
     U8g2Glyph& glyph = prepared.glyph;
     glyph.code = character;
     const std::int64_t advance = pen.advance;
-    int left = ink.width;
-    int right = 0;
-    int top = ink.height;
-    int bottom = 0;
-    for (int y = 0; y < ink.height; ++y) {
-        for (int x = 0; x < ink.width; ++x) {
-            if (ink.At(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-        }
-    }
+    const InkBox box = InkBoxOf(ink);
+    const int left = box.left;
+    const int right = box.right;
+    const int top = box.top;
+    const int bottom = box.bottom;
     const std::string what = CharacterDescription(character);
     if (advance < -128 || advance > 127) {
         Refuse(what + ": it advances by " + std::to_string(advance) + " pixels, " +
