@@ -10,7 +10,7 @@
 # becomes a static library of the generated C sources whose include directory is that folder (an
 # interface library when the formats asked for make no C source), and <name>_FILES holds the paths of
 # every file made. The C names start with <name>, its characters other than letters, digits and "_"
-# made "_". The formats, by default c:
+# made "_". The formats (their table: digitstrip_formats.cmake), by default c:
 #   c     <name>.c and <name>.h          (--c-source, --c-header; with PROGMEM, --progmem)
 #   gfx   <name>_gfx.h                    (--gfx-font: an Adafruit GFX font, <name>_gfx_font)
 #   u8g2  <name>_u8g2.c and <name>_u8g2.h (--u8g2-font, --u8g2-header: <name>_u8g2_font, declared with
@@ -20,6 +20,8 @@
 # The other options are digitstrip-cli export's own (SIZE is --size, CHARS --chars and so on); STRICT
 # fails the build when a character loses ink. A relative FONT_FILE is taken from the current source
 # folder.
+include("${CMAKE_CURRENT_LIST_DIR}/digitstrip_formats.cmake")
+
 function(digitstrip_add_font)
     cmake_parse_arguments(PARSE_ARGV 0 arg "FIT;CENTER;PROGMEM;STRICT"
                           "TARGET;FONT_FILE;FACE;SIZE;CELL;CHARS;RANGE;LAYOUT;ADVANCE" "FORMATS")
@@ -69,30 +71,29 @@ function(digitstrip_add_font)
     set(sources)
     set(outputs)
     foreach(format IN LISTS arg_FORMATS)
-        if(format STREQUAL "c")
-            list(APPEND args --c-source "${dir}/${name}.c" --c-header "${dir}/${name}.h")
-            if(arg_PROGMEM)
-                list(APPEND args --progmem)
+        if(NOT format IN_LIST DIGITSTRIP_FORMATS)
+            list(JOIN DIGITSTRIP_FORMATS ", " known)
+            message(FATAL_ERROR "digitstrip_add_font(${arg_TARGET}): unknown format '${format}' (${known})")
+        endif()
+        # Each file of the format: its option, its name, and whether it is a source to compile.
+        set(row ${DIGITSTRIP_FORMAT_${format}})
+        list(LENGTH row length)
+        math(EXPR last "${length} - 1")
+        foreach(n RANGE 0 ${last} 3)
+            math(EXPR file_at "${n} + 1")
+            math(EXPR kind_at "${n} + 2")
+            list(GET row ${n} option)
+            list(GET row ${file_at} file)
+            list(GET row ${kind_at} kind)
+            string(REPLACE "<name>" "${name}" file "${dir}/${file}")
+            list(APPEND args ${option} "${file}")
+            list(APPEND outputs "${file}")
+            if(kind STREQUAL "SOURCE")
+                list(APPEND sources "${file}")
             endif()
-            list(APPEND sources "${dir}/${name}.c")
-            list(APPEND outputs "${dir}/${name}.c" "${dir}/${name}.h")
-        elseif(format STREQUAL "gfx")
-            list(APPEND args --gfx-font "${dir}/${name}_gfx.h")
-            list(APPEND outputs "${dir}/${name}_gfx.h")
-        elseif(format STREQUAL "u8g2")
-            list(APPEND args --u8g2-font "${dir}/${name}_u8g2.c" --u8g2-header "${dir}/${name}_u8g2.h")
-            list(APPEND sources "${dir}/${name}_u8g2.c")
-            list(APPEND outputs "${dir}/${name}_u8g2.c" "${dir}/${name}_u8g2.h")
-        elseif(format STREQUAL "lvgl")
-            list(APPEND args --lvgl-font "${dir}/${name}_lvgl.c")
-            list(APPEND sources "${dir}/${name}_lvgl.c")
-            list(APPEND outputs "${dir}/${name}_lvgl.c")
-        elseif(format STREQUAL "bin")
-            list(APPEND args --bin "${dir}/${name}.bin")
-            list(APPEND outputs "${dir}/${name}.bin")
-        else()
-            message(FATAL_ERROR "digitstrip_add_font(${arg_TARGET}): unknown format '${format}' "
-                                "(c, gfx, u8g2, lvgl or bin)")
+        endforeach()
+        if(format STREQUAL "c" AND arg_PROGMEM)
+            list(APPEND args --progmem)
         endif()
     endforeach()
     if(arg_PROGMEM AND NOT "c" IN_LIST arg_FORMATS)

@@ -84,7 +84,7 @@ configure_package_config_file(cmake/digitstripConfig.cmake.in "${PROJECT_BINARY_
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/digitstripConfigVersion.cmake"
     COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES "${PROJECT_BINARY_DIR}/digitstripConfig.cmake" "${PROJECT_BINARY_DIR}/digitstripConfigVersion.cmake"
-    cmake/digitstrip_add_font.cmake DESTINATION ${DIGITSTRIP_CMAKE_DIR})
+    cmake/digitstrip_add_font.cmake cmake/digitstrip_formats.cmake DESTINATION ${DIGITSTRIP_CMAKE_DIR})
 
 # The desktop file, icon and metainfo describe the window, so they come with it.
 if(DIGITSTRIP_APP)

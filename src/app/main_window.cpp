@@ -16,6 +16,7 @@
 #include "fonts/text_renderer.h"
 #include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
+#include "glyphs/reassembly.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,13 +3,18 @@
 
 #include "cli/option_values.h"
 #include "glyphs/draw_cells.h"
-#include "glyphs/export.h"
+#include "glyphs/formats/registry.h"
+#include "glyphs/reassembly.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace cli {
 
@@ -27,33 +32,33 @@ const std::string& NamedInput(const Command& command, const char* verb) {
 
 // ---- Checks once every option is read ----
 
-// The source includes the header by its file name; no two of export's extra outputs may write to one
-// file, or both to standard output.
+// A header is included by its file name; no two of export's outputs may write to one file, or both to
+// standard output.
 void CheckExportOutputs(const Command& command) {
-    const ExportOptions& o = command.exportOptions;
-    for (const std::optional<std::string>* header : {&o.cHeader, &o.u8g2Header}) {
-        if (*header && !HeaderIncludeName(**header)) {
+    const std::map<std::string, std::string>& outputs = command.exportOptions.outputs;
+    const std::span<const glyphs::OutputFormat> formats = glyphs::OutputFormats();
+    for (const glyphs::OutputFormat& format : formats) {
+        const auto header = outputs.find(std::string(format.option));
+        if (format.includedByName && header != outputs.end() && !HeaderIncludeName(header->second)) {
             throw InvalidValue{
-                "invalid header '" + **header +
+                "invalid header '" + header->second +
                 "': the source includes it by its file name, which cannot be standard output or "
                 "hold '\\', '\"' or a character that does not print"};
         }
     }
-    // In the order the messages name them.
-    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--c-source", &o.cSource},      {"--c-header", &o.cHeader},   {"--bin", &o.bin},
-        {"--gfx-font", &o.gfxFont},      {"--lvgl-font", &o.lvglFont}, {"--u8g2-font", &o.u8g2Font},
-        {"--u8g2-header", &o.u8g2Header}};
-    for (std::size_t a = 0; a < std::size(outputs); ++a) {
-        for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
-            const std::optional<std::string>& first = *outputs[a].second;
-            const std::optional<std::string>& second = *outputs[b].second;
-            if (!first || !second || !SameOutput(*first, *second)) {
+    // In the table's order, which the messages name them in.
+    for (std::size_t a = 0; a < formats.size(); ++a) {
+        const auto first = outputs.find(std::string(formats[a].option));
+        for (std::size_t b = a + 1; first != outputs.end() && b < formats.size(); ++b) {
+            const auto second = outputs.find(std::string(formats[b].option));
+            if (second == outputs.end() || !SameOutput(first->second, second->second)) {
                 continue;
             }
-            const std::string both = std::string("'") + outputs[a].first + "' and '" + outputs[b].first + "'";
-            throw InvalidValue{*first == kStandardOutput ? both + " both write to standard output"
-                                                         : both + " name the same file '" + *second + "'"};
+            const std::string both =
+                "'--" + std::string(formats[a].option) + "' and '--" + std::string(formats[b].option) + "'";
+            throw InvalidValue{first->second == kStandardOutput
+                                   ? both + " both write to standard output"
+                                   : both + " name the same file '" + second->second + "'"};
         }
     }
 }
@@ -69,8 +74,9 @@ constexpr VerbSet kStrip = {Verb::Strip};
 constexpr VerbSet kFaces = {Verb::Faces};
 constexpr VerbSet kEveryVerb = {Verb::Export, Verb::Preview, Verb::Assemble, Verb::Strip, Verb::Faces};
 
-// In the order the helps list them; each verb's help shows the rows it takes.
-constexpr OptionEntry kOptions[] = {
+// In the order the helps list them, with the output formats' rows between these two parts; each
+// verb's help shows the rows it takes.
+constexpr OptionEntry kOptionsBeforeFormats[] = {
     {.name = "face",
      .value = "NAME",
      .verbs = kDrawing,
@@ -227,87 +233,16 @@ constexpr OptionEntry kOptions[] = {
              "is a plain prefix (default: none, so the files land in the\n"
              "current directory)",
      .apply = Store<&ExportOptions::destination>},
-    {.name = "c-source",
-     .value = "FILE",
-     .verbs = kExport,
-     .help = "also write the cells' bytes as C source (\"-\": standard output):\n"
-             "static const uint8_t arrays NAME_digit_0 ... NAME_digit_9 of 72\n"
-             "bytes (18 columns for each of four pages, page 0 on top; each\n"
-             "byte 8 vertical pixels, bit 0 on top, 1 = ink) and a table\n"
-             "NAME_digits; other characters' arrays are NAME_char_u003A and\n"
-             "so on, their table NAME_glyphs; the header tells the size and\n"
-             "offsets used",
-     .apply = Store<&ExportOptions::cSource>},
-    {.name = "c-header",
-     .value = "FILE",
-     .verbs = kExport,
-     .help = "also write a C header for the source, which then includes it by\n"
-             "its file name: macros NAME_WIDTH, NAME_HEIGHT, NAME_PAGES (or\n"
-             "NAME_BYTES_PER_ROW), NAME_BYTES (per character), NAME_COUNT,\n"
-             "NAME_CHARS (the characters as a UTF-8 string), NAME_FIRST and\n"
-             "NAME_LAST (the lowest and highest code point), and the table\n"
-             "with lookups: NAME_code_points (ascending) and\n"
-             "NAME_code_glyph_numbers (the place of each in the table), and\n"
-             "NAME_index (the place of each code point from NAME_FIRST to\n"
-             "NAME_LAST, NAME_NONE for none) when they span at most 256; with\n"
-             "--advance glyph also NAME_advances and NAME_pen_columns, to set\n"
-             "proportional text; only with --c-source",
-     .apply = Store<&ExportOptions::cHeader>,
-     .needs = "c-source"},
+};
+
+// After the output formats' rows (glyphs::OutputFormats()).
+constexpr OptionEntry kOptionsAfterFormats[] = {
     {.name = "progmem",
      .verbs = kExport,
      .help = "put the C source's arrays in program memory with PROGMEM when\n"
              "__AVR__ is defined, unchanged elsewhere; only with --c-source",
      .apply = Raise<&ExportOptions::progmem>,
      .needs = "c-source"},
-    {.name = "gfx-font",
-     .value = "FILE",
-     .verbs = kExport,
-     .help = "also write an Adafruit GFX font, a header that defines\n"
-             "NAME_gfx_font for display.setFont(&NAME_gfx_font) (static, as\n"
-             "the library's fonts are): each glyph the ink of its cell\n"
-             "as drawn, advancing by the cell's width (see --advance) and\n"
-             "height, and the macro NAME_CURSOR_ROW, the cursor's row below a\n"
-             "cell's top; cells up to 255 x 255, characters up to U+00FF, as\n"
-             "the library prints one byte per character (\"-\": standard\n"
-             "output)",
-     .apply = Store<&ExportOptions::gfxFont>},
-    {.name = "lvgl-font",
-     .value = "FILE",
-     .verbs = kExport,
-     .help = "also write an LVGL font, C source for LVGL 8 and 9 that defines\n"
-             "NAME_lvgl_font for LV_FONT_DECLARE(NAME_lvgl_font): one bit per\n"
-             "pixel, each glyph the ink of its cell as drawn, a line the\n"
-             "cell's height on the drawing's baseline, advancing by the cell's\n"
-             "width (see --advance) (\"-\": standard output)",
-     .apply = Store<&ExportOptions::lvglFont>},
-    {.name = "u8g2-font",
-     .value = "FILE",
-     .verbs = kExport,
-     .help = "also write a u8g2 font, C source to build into the program once\n"
-             "(as the library's own fonts are) that defines the array\n"
-             "NAME_u8g2_font for u8g2.setFont(NAME_u8g2_font): each glyph the\n"
-             "ink of its cell as drawn, advancing by the cell's width (see\n"
-             "--advance); cells up to 127 pixels wide, characters up to\n"
-             "U+FFFD, those above U+00FF drawn with drawUTF8 (\"-\": standard\n"
-             "output)",
-     .apply = Store<&ExportOptions::u8g2Font>},
-    {.name = "u8g2-header",
-     .value = "FILE",
-     .verbs = kExport,
-     .help = "also write a header for the u8g2 font, which the font's source\n"
-             "then includes by its file name, for every file that draws with\n"
-             "it: the font's declaration and the macro NAME_BASELINE_ROW, the\n"
-             "baseline's row below a cell's top (the y of drawStr); only with\n"
-             "--u8g2-font",
-     .apply = Store<&ExportOptions::u8g2Header>,
-     .needs = "u8g2-font"},
-    {.name = "bin",
-     .value = "FILE",
-     .verbs = kExport,
-     .help = "also write the same bytes raw (720 by default), one character\n"
-             "after the other in --chars order (\"-\": standard output)",
-     .apply = Store<&ExportOptions::bin>},
     {.name = "layout",
      .value = "L",
      .verbs = kExport,
@@ -555,7 +490,20 @@ std::span<const VerbEntry> Verbs() {
 }
 
 std::span<const OptionEntry> Options() {
-    return kOptions;
+    static const std::vector<OptionEntry> options = [] {
+        std::vector<OptionEntry> all(std::begin(kOptionsBeforeFormats), std::end(kOptionsBeforeFormats));
+        for (const glyphs::OutputFormat& format : glyphs::OutputFormats()) {
+            all.push_back({.name = format.option,
+                           .value = "FILE",
+                           .verbs = kExport,
+                           .help = format.help,
+                           .output = true,
+                           .needs = format.partOf});
+        }
+        all.insert(all.end(), std::begin(kOptionsAfterFormats), std::end(kOptionsAfterFormats));
+        return all;
+    }();
+    return options;
 }
 
 const VerbEntry* FindVerb(std::string_view name) {

@@ -3,8 +3,8 @@
 
 // The command line, described once: the tool, its verbs and their options. The parser, --help, every
 // COMMAND --help, the usage checks and the manual page are all made from these tables, so adding an
-// option is one row of kOptions (command_table.cpp), and adding a verb one row of kVerbs and its run
-// function.
+// option is one row of the tables in command_table.cpp (an output format's option is the format's row in
+// glyphs/formats/registry.cpp), and adding a verb one row of kVerbs and its run function.
 
 #include "cli/options.h"
 #include "cli/preview.h"
@@ -61,6 +61,9 @@ struct OptionEntry {
     std::string_view help{};
     // Sets what the option says in the command; throws InvalidValue for a value it cannot take.
     void (*apply)(Command& command, const std::string& value) = nullptr;
+    // An output format's option (glyphs::OutputFormats()), without apply: its file is kept under the
+    // option's name in ExportOptions::outputs.
+    bool output = false;
     std::array<Conflict, 2> conflicts{}; // options it cannot be given with
     std::string_view needs{};            // an option without which it means nothing
 };

@@ -38,8 +38,8 @@ template <class Part>
 Part& PartOf(Command& command) {
     if constexpr (std::is_same_v<Part, Command>) {
         return command;
-    } else if constexpr (std::is_same_v<Part, ExportOptions>) {
-        return command.exportOptions;
+    } else if constexpr (std::is_base_of_v<Part, ExportOptions>) {
+        return command.exportOptions; // its own fields, or the export settings' it holds
     } else {
         return command.preview;
     }

@@ -17,89 +17,6 @@
 
 namespace cli {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// The name with the links at its end followed (even when what the last leads to does not exist yet:
-// writing through it makes that); whether any was.
-fs::path FollowLinks(const std::string& name, bool& followed) {
-    std::error_code ec;
-    fs::path path = base::PathOf(name);
-    followed = false;
-    for (int link = 0; link < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++link) {
-        const fs::path next = fs::read_symlink(path, ec);
-        if (ec) {
-            break;
-        }
-        path = next.is_absolute() ? next : path.parent_path() / next;
-        followed = true;
-    }
-    return path;
-}
-
-fs::path ResolvedPath(const fs::path& path) {
-    std::error_code ec;
-    const fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return ec ? path : canonical.lexically_normal();
-}
-
-} // namespace
-
-OutputResolver::Resolved OutputResolver::Resolve(const std::string& name) {
-    Resolved resolved;
-    resolved.name = name;
-    if (name == kStandardOutput) {
-        return resolved;
-    }
-    bool followed = false;
-    const fs::path path = FollowLinks(name, followed);
-    std::error_code ec;
-    const fs::path filename = path.filename();
-    const fs::path absolute = fs::absolute(path, ec);
-    const auto folderOf = [this](const fs::path& folder) -> const Folder& {
-        auto known = m_folders.find(folder);
-        if (known == m_folders.end()) {
-            const std::u8string text = folder.u8string();
-            known = m_folders
-                        .emplace(folder, Folder{ResolvedPath(folder),
-                                                base::IdentityOf(std::string(text.begin(), text.end()))})
-                        .first;
-        }
-        return known->second;
-    };
-    if (!followed && !ec && !filename.empty() && filename != "." && filename != "..") {
-        // Not a link itself: resolving its folder resolves it.
-        const Folder& folder = folderOf(absolute.parent_path());
-        resolved.path = (folder.path / filename).lexically_normal();
-        resolved.folder = folder.identity;
-    } else {
-        resolved.path = ResolvedPath(path);
-        if (resolved.path.has_filename()) {
-            resolved.folder = folderOf(resolved.path.parent_path()).identity;
-        }
-    }
-    resolved.exists = fs::exists(base::PathOf(name), ec) && !ec;
-    return resolved;
-}
-
-bool OutputResolver::Same(const Resolved& a, const Resolved& b) {
-    if (a.name == b.name) {
-        return true;
-    }
-    if (a.name == kStandardOutput || b.name == kStandardOutput) {
-        return false;
-    }
-    return base::SameFileName(a.path, b.path) ||
-           (a.folder && a.folder == b.folder && base::SameFileName(a.path.filename(), b.path.filename())) ||
-           (a.exists && b.exists && base::SameExistingFile(a.name, b.name));
-}
-
-bool SameOutput(const std::string& a, const std::string& b) {
-    OutputResolver resolver;
-    return OutputResolver::Same(resolver.Resolve(a), resolver.Resolve(b));
-}
-
 std::vector<std::uint8_t> ReadInput(const std::string& path, std::size_t maxBytes) {
     std::vector<std::uint8_t> bytes =
         path == kStandardInput ? base::ReadStandardInput(maxBytes) : base::ReadWholeFile(path, maxBytes);
@@ -109,20 +26,6 @@ std::vector<std::uint8_t> ReadInput(const std::string& path, std::size_t maxByte
         throw failure;
     }
     return bytes;
-}
-
-std::optional<std::string> HeaderIncludeName(const std::string& path) {
-    if (path == kStandardOutput) {
-        return std::nullopt;
-    }
-    const std::u8string name = base::PathOf(path).filename().u8string();
-    const std::string file(name.begin(), name.end());
-    // Written inside a string of the source as it is: no escapes, nothing that does not print.
-    if (file.empty() || glyphs::PrintableText(file) != file ||
-        std::any_of(file.begin(), file.end(), [](char c) { return c == '"' || c == '\\'; })) {
-        return std::nullopt;
-    }
-    return file;
 }
 
 namespace {
@@ -263,7 +166,11 @@ private:
 
     void Apply(const OptionEntry& option, const std::string& value) {
         try {
-            option.apply(m_command, value);
+            if (option.output) {
+                m_command.exportOptions.outputs[std::string(option.name)] = value;
+            } else {
+                option.apply(m_command, value);
+            }
         } catch (const InvalidValue& invalid) {
             Fail(invalid.message);
         }

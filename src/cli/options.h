@@ -2,9 +2,12 @@
 #pragma once
 
 #include "base/file_io.h"
+#include "base/output_resolver.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/byte_layouts.h"
 #include "glyphs/drawing_state.h"
+#include "glyphs/export_job.h"
+#include "glyphs/formats/registry.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,13 +33,9 @@ private:
 };
 
 enum class Verb { None, Export, Assemble, Strip, Faces, Preview };
-// The cell files export writes: page strips, plain cells, or none (only the byte files asked for).
-enum class Form { Strip, Plain, None };
-// Where the characters stand in their cells: at the offset, centred, or centred at the largest size
-// that loses no ink.
-enum class Placement { Offset, Centre, Fit };
-// How far the fonts move on after each character: by the cell's width, or by the face's own advance.
-enum class Advance { Cell, Glyph };
+using glyphs::Advance;
+using glyphs::Form;
+using glyphs::Placement;
 
 // Where characters come from, in the order their options are given: a --chars text or a --range list,
 // read as the options are, or a --chars-file, read when the run starts.
@@ -45,30 +44,10 @@ struct CharacterSource {
     std::string file;                // --chars-file: its path; empty for the others
 };
 
-// The window's drawing state and export choice as options.
-struct ExportOptions {
-    std::optional<std::string> face; // absent: the first face of the first --font-file, else the first
-                                     // face of the list, as the window's picker starts
-    std::vector<std::string> fontFiles;
-    glyphs::DrawingState state; // as given; its face is the one chosen when the export runs; assemble
-                                // and strip take its cell
+// The window's drawing state and export choice as options: the export's settings, and where its
+// characters come from. assemble and strip take the state's cell.
+struct ExportOptions : glyphs::ExportSettings {
     std::vector<CharacterSource> characterSources; // none: the characters of state (the digits)
-    Placement placement = Placement::Offset;
-    Advance advance = Advance::Cell;
-    glyphs::ByteLayout layout = glyphs::ByteLayout::PageLsb; // of the C source and the raw bytes
-    Form form = Form::Strip;
-    std::string destination;               // empty: file names without a directory, so the current one
-    std::optional<std::string> cSource;    // "-": standard output
-    std::optional<std::string> bin;        // "-": standard output
-    std::optional<std::string> cHeader;    // a file name: the source includes the header by it
-    std::optional<std::string> gfxFont;    // "-": standard output
-    std::optional<std::string> lvglFont;   // "-": standard output
-    std::optional<std::string> u8g2Font;   // "-": standard output
-    std::optional<std::string> u8g2Header; // a file name: the u8g2 source includes the header by it
-    std::string name = "digitstrip";       // the names of the C files and the fonts start with it
-    bool progmem = false;                  // the C source's arrays in an AVR's program memory
-    bool strict = false;                   // lost ink fails the run (the files are still written)
-    fonts::TextRenderer::Engine engine = fonts::TextRenderer::Engine::FreeType; // --renderer
 };
 
 // How preview shows the cells.
@@ -120,37 +99,12 @@ inline constexpr int kMaxDpi = fonts::TextRenderer::kMaxDpi;
 // identifier for --name, and two outputs that name one file (or both standard output).
 Command ParseCommandLine(const std::vector<std::string>& args);
 
-// The file name by which the C source includes the header written to path: its last part, unless that
-// is empty or holds a backslash, a double quote or a character that does not print (by the rule of
-// glyphs::PrintableText), or path is standard output.
-std::optional<std::string> HeaderIncludeName(const std::string& path);
+// The file name by which a source includes the header written to path (see there).
+using glyphs::HeaderIncludeName;
 
-// Whether two output names lead to one file: the same text, both standard output, the same name once
-// made absolute with what exists of it resolved (links included; on Windows ignoring case), the same
-// name in the same folder by the folder's identity (one folder mounted twice), or the same existing
-// file (device and inode, so also a hard link).
-bool SameOutput(const std::string& a, const std::string& b);
-
-// The same comparison for one name against many: each name is resolved once, and the folder of names
-// that are not links once for all of them (the cells of a set share one).
-class OutputResolver {
-public:
-    struct Resolved {
-        std::string name;
-        std::filesystem::path path; // links followed, made absolute, what exists resolved
-        bool exists = false;
-        std::optional<base::FileIdentity> folder; // path's folder, when it exists
-    };
-    Resolved Resolve(const std::string& name);
-    static bool Same(const Resolved& a, const Resolved& b);
-
-private:
-    struct Folder {
-        std::filesystem::path path; // resolved
-        std::optional<base::FileIdentity> identity;
-    };
-    std::map<std::filesystem::path, Folder> m_folders;
-};
+// Whether two output names lead to one file, and the same for many (see there).
+using base::OutputResolver;
+using base::SameOutput;
 
 // Whether text is a C identifier: a letter or "_", then letters, digits and "_".
 bool IsCIdentifier(std::string_view text);

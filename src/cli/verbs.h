@@ -7,6 +7,7 @@
 #include "fonts/font_table.h"
 #include "fonts/text_renderer.h"
 #include "glyphs/drawing_state.h"
+#include "glyphs/export_job.h"
 #include "image/bitmap.h"
 
 #include <functional>
@@ -54,14 +55,9 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,
                 fonts::FontTable& fontTable, RunResult& result);
 
-// The face the export draws with: --face under the family's own name as faces lists it ("DejaVu Sans" for
-// "dejavusans"), refused when no face has that family ("No face named ...");
-// else the first face of the first font file; else the first face of the list, as the window's picker
-// starts (none at all gives the empty name, as the window's empty picker does).
-// The renderer's own match answers for --face where it can (see TextRenderer::FamilyDrawn), so that the
-// face is looked up once.
-std::string ChosenFace(const ExportOptions& options, const std::string& firstFileFace,
-                       fonts::TextRenderer& renderer);
+// The face the export draws with, and the check of a bitmap face's size (see there).
+using glyphs::CheckBitmapSize;
+using glyphs::ChosenFace;
 
 // The cells as the window draws them, each a fresh bitmap, drawn at the state's dpi (each at its own origin
 // when origins are given); the warnings of lost ink go to warnings if given.
@@ -102,10 +98,6 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
 // fails as export's --face does.
 std::string NoticeText(const std::string& face, const std::vector<std::string>& fontFiles,
                        fonts::FontTable& fontTable);
-
-// A face with fixed bitmap sizes only draws its strikes as they are: a size in points (at the state's
-// dpi) that is not one of their pixel heights fails with 'Face "Fixed" has bitmap sizes 13 px only'.
-void CheckBitmapSize(const glyphs::DrawingState& state, fonts::TextRenderer& renderer);
 
 // Runs a parsed command. Plain text rather than a stream keeps the C++ locale machinery out of the
 // command line's start-up.

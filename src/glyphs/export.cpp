@@ -5,7 +5,6 @@
 #include "base/utf.h"
 #include "glyphs/characters.h"
 #include "glyphs/ink.h"
-#include "glyphs/rotate.h"
 #include "image/bmp_writer.h"
 
 #include <algorithm>
@@ -21,28 +20,8 @@ namespace glyphs {
 namespace {
 
 using image::TBitmap;
-using image::TRect;
 
 constexpr int kBandRows = 8; // cell rows per band, one bit each
-
-// Band p of the turned cell T (H × W, T(x, y) = C(y, H − 1 − x)) holds cell rows 8p … 8p + 7 in its
-// columns H − 8p − 8 … H − 8p − 1 (those left of T, rows below the cell, read white); in the strip it
-// stands unscaled at rows W·p … W·p + W − 1.
-TRect TurnedBand(const CellGeometry& cell, int p) {
-    const int left = cell.height - kBandRows * (p + 1);
-    return {left, 0, left + kBandRows, cell.width};
-}
-TRect StripBand(const CellGeometry& cell, int p) {
-    return {0, cell.width * p, kStripWidth, cell.width * (p + 1)};
-}
-// The turned strip Q (W·pages × 8, Q(x, y) = S(7 − y, x)) and the cell's rows 8p … 8p + 7 (those below
-// the cell are clipped).
-TRect TurnedStripBand(const CellGeometry& cell, int p) {
-    return {cell.width * p, 0, cell.width * (p + 1), kBandRows};
-}
-TRect DigitBand(const CellGeometry& cell, int p) {
-    return {0, kBandRows * p, cell.width, kBandRows * (p + 1)};
-}
 
 } // namespace
 
@@ -89,24 +68,6 @@ std::string StripFileName(const std::string& destination, const std::string& fac
     return DestinationPrefix(destination) + SafeFaceName(faceName) + CharacterTag(character) + ".bmp";
 }
 
-void MakeStrip(const TBitmap& cell, TBitmap& work, TBitmap& strip, const CellGeometry& geometry) {
-    const TRect whole{0, 0, geometry.width, geometry.height};
-    work.Canvas().Brush().Color = image::kWhite;
-    work.SetWidth(geometry.width);
-    work.SetHeight(geometry.height);
-    work.Canvas().CopyRect(whole, cell.Canvas(), whole);
-    RotateBitmap(work, image::kWhite, 90);
-
-    strip.Canvas().Brush().Color = image::kWhite;
-    strip.Canvas().FillRect(strip.Canvas().ClipRect());
-    strip.SetPixelFormat(image::TPixelFormat::pf1bit);
-    strip.SetWidth(kStripWidth);
-    strip.SetHeight(StripHeight(geometry));
-    for (int p = 0; p < geometry.Pages(); ++p) {
-        strip.Canvas().CopyRect(StripBand(geometry, p), work.Canvas(), TurnedBand(geometry, p));
-    }
-}
-
 TBitmap StripOf(const TBitmap& cell, const CellGeometry& geometry) {
     TBitmap strip;
     strip.Canvas().Brush().Color = image::kWhite;
@@ -126,59 +87,16 @@ TBitmap StripOf(const TBitmap& cell, const CellGeometry& geometry) {
     return strip;
 }
 
-void ReassembleStrip(TBitmap& loaded, TBitmap& digit, const CellGeometry& geometry) {
-    RotateBitmap(loaded, image::kWhite, 270);
-    digit.SetWidth(geometry.width);
-    digit.SetHeight(geometry.height);
-    for (int p = 0; p < geometry.Pages(); ++p) {
-        digit.Canvas().CopyRect(DigitBand(geometry, p), loaded.Canvas(), TurnedStripBand(geometry, p));
-    }
-}
-
-std::uint64_t InkBelowCell(const TBitmap& loaded, const CellGeometry& geometry) {
-    const int rows = 8 * geometry.Pages();
-    if (rows == geometry.height) {
-        return 0;
-    }
-    // Reassembled as a cell that takes every row of the pages, by the same turning and copying.
-    TBitmap turned = loaded;
-    TBitmap whole;
-    ReassembleStrip(turned, whole, {geometry.width, rows});
-    whole.SetPixelFormat(image::TPixelFormat::pf1bit);
-    std::uint64_t ink = 0;
-    for (int y = geometry.height; y < rows; ++y) {
-        for (int x = 0; x < geometry.width; ++x) {
-            ink += image::IsWhiteBit(whole.Pixel(x, y)) ? 0 : 1;
-        }
-    }
-    return ink;
-}
-
-std::vector<std::uint8_t> DigitFile(const TBitmap& digit) {
-    TBitmap cell = digit;
-    cell.SetPixelFormat(image::TPixelFormat::pf1bit);
-    return image::EncodeBmp(cell);
-}
-
-void SaveDigit(const TBitmap& digit, const std::string& path) {
-    base::WriteFileReplacing(path, DigitFile(digit));
-}
-
-std::string ReassembledFileName(const std::string& stripPath) {
-    const std::string::size_type slash = stripPath.find_last_of(base::FolderSeparators());
-    if (slash == std::string::npos) {
-        return "_" + stripPath;
-    }
-    return stripPath.substr(0, slash + 1) + "_" + stripPath.substr(slash + 1);
-}
-
+// The window's export makes the files the command line makes, and writes them one by one as they are
+// made: a failure stops at the failing file, the earlier ones kept.
 void ExportPlain(const Cells& cells, const std::string& destination,
                  const std::function<std::string()>& faceName, std::u32string_view characters) {
     assert(cells.size() <= characters.size());
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        TBitmap& cell = *cells[n];
-        cell.SetPixelFormat(image::TPixelFormat::pf1bit);
-        cell.SaveToFile(PlainFileName(destination, faceName(), characters[n]));
+        // The cell itself becomes one bit, as the window shows it after.
+        cells[n]->SetPixelFormat(image::TPixelFormat::pf1bit);
+        const base::FileContent file = PlainFile(*cells[n], destination, faceName(), characters[n]);
+        base::WriteFileReplacing(file.path, file.bytes);
     }
 }
 
@@ -186,11 +104,9 @@ void ExportStrips(const Cells& cells, const std::string& destination,
                   const std::function<std::string()>& faceName, std::u32string_view characters,
                   const CellGeometry& geometry) {
     assert(cells.size() <= characters.size());
-    TBitmap work;
-    TBitmap strip;
     for (std::size_t n = 0; n < cells.size(); ++n) {
-        MakeStrip(*cells[n], work, strip, geometry);
-        strip.SaveToFile(StripFileName(destination, faceName(), characters[n]));
+        const base::FileContent file = StripFile(*cells[n], destination, faceName(), characters[n], geometry);
+        base::WriteFileReplacing(file.path, file.bytes);
     }
 }
 

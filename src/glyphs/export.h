@@ -45,36 +45,10 @@ std::string CharacterTag(char32_t character);
 std::string PlainFileName(const std::string& destination, const std::string& faceName, char32_t character);
 std::string StripFileName(const std::string& destination, const std::string& faceName, char32_t character);
 
-// Makes the page strip of cell (of the given geometry) in strip, using work for the turned cell. Both
-// work images may be reused from glyph to glyph: every pixel of each is written anew.
-void MakeStrip(const image::TBitmap& cell, image::TBitmap& work, image::TBitmap& strip,
-               const CellGeometry& geometry = kDefaultCell);
-
-// The same strip as MakeStrip makes, one bit per pixel, read straight from the cell: strip pixel
-// (x, W·p + c) is cell pixel (c, 8p + 7 − x), white below the cell (and where the cell bitmap is smaller
-// than its geometry). For making many strips at once, as the command line does.
+// The page strip of a cell (of the given geometry), one bit per pixel, read straight from the cell:
+// strip pixel (x, W·p + c) is cell pixel (c, 8p + 7 − x), white below the cell (and where the cell bitmap
+// is smaller than its geometry). Every strip, of the window and of the command line, is made by it.
 image::TBitmap StripOf(const image::TBitmap& cell, const CellGeometry& geometry);
-
-// Turns a loaded strip (which becomes the turned strip, 24 bits) back into the cell of the given
-// geometry (by default the 18 × 32 digit) in digit, which keeps its pixel format (a new one comes into
-// being white in the device format). Parts of the bands that lie outside a smaller image come out white.
-void ReassembleStrip(image::TBitmap& loaded, image::TBitmap& digit,
-                     const CellGeometry& geometry = kDefaultCell);
-
-// The ink pixels a loaded strip holds below the cell's last row: the bits of its last page that no cell
-// row takes (the rows H … 8 · Pages() − 1), which ReassembleStrip leaves out. A strip of a taller cell
-// with the same pages, read as this cell, loses them. Ink is what the one-bit conversion makes black.
-std::uint64_t InkBelowCell(const image::TBitmap& loaded, const CellGeometry& geometry = kDefaultCell);
-
-// Saves a digit, such as one reassembled from its strip, as the one-bit cell file that the plain export
-// writes (colours other than black and white become one bit by the same rule), so a strip made from a
-// cell and reassembled gives back that cell's file byte for byte.
-void SaveDigit(const image::TBitmap& digit, const std::string& path);
-// The bytes SaveDigit writes.
-std::vector<std::uint8_t> DigitFile(const image::TBitmap& digit);
-
-// The name under which a reassembled digit is saved: beside the strip, "_" before its file name.
-std::string ReassembledFileName(const std::string& stripPath);
 
 // The export of a set of cells, file n from cell n, named after character n of characters (by
 // default the digits, so cell n is digit n). faceName is asked afresh for each file. A failure stops

@@ -8,6 +8,7 @@
 #include "glyphs/characters.h"
 #include "glyphs/draw_cells.h"
 #include "glyphs/export.h"
+#include "glyphs/reassembly.h"
 #include "image/bitmap.h"
 #include "support/ink_text.h"
 #include "support/shell.h"

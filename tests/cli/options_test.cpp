@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,8 +47,7 @@ TEST(ParseCommandLine, ExportDefaults) {
     EXPECT_EQ(o.state.dpi, 96);
     EXPECT_EQ(o.form, Form::Strip);
     EXPECT_EQ(o.destination, "");
-    EXPECT_FALSE(o.cSource.has_value());
-    EXPECT_FALSE(o.bin.has_value());
+    EXPECT_TRUE(o.outputs.empty());
 }
 
 // The general engine's options; without them the state is the window's (ten digits, 18 × 32).
@@ -196,8 +196,7 @@ TEST(ParseCommandLine, TheEdgesOfTheRangesAreAccepted) {
     EXPECT_EQ(ParseCommandLine({"export", "--dpi=9600"}).exportOptions.state.dpi, 9600);
     const cli::ExportOptions o = ParseCommandLine({"export", "--progmem", "--c-source", "s.c"}).exportOptions;
     EXPECT_TRUE(o.progmem);
-    EXPECT_EQ(o.cSource, "s.c");
-    EXPECT_FALSE(o.cHeader.has_value());
+    EXPECT_EQ(o.outputs, (std::map<std::string, std::string>{{"c-source", "s.c"}}));
 }
 
 TEST(ParseCommandLine, OffsetsWrapAsEightBitPresses) {

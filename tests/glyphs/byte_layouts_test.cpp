@@ -49,9 +49,7 @@ TEST(CellBytes, AreTheStripsRowsInverted) {
             cell.SetPixel(x, y, kShades[(x * 7 + y * 3 + x * y) % 5]);
         }
     }
-    TBitmap work;
-    TBitmap strip;
-    MakeStrip(cell, work, strip);
+    const TBitmap strip = StripOf(cell, kDefaultCell);
     const std::vector<std::uint8_t> bytes = CellBytes(cell, kDefaultCell);
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kStripHeight));
     for (int row = 0; row < kStripHeight; ++row) {

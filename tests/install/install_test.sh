@@ -25,7 +25,8 @@ fail() {
 id=io.github.digitstrip.digitstrip
 expected=(bin/digitstrip-cli share/man/man1/digitstrip-cli.1.gz share/doc/digitstrip/copyright
           share/doc/digitstrip/changelog.gz share/cmake/digitstrip/digitstripConfig.cmake
-          share/cmake/digitstrip/digitstripConfigVersion.cmake share/cmake/digitstrip/digitstrip_add_font.cmake)
+          share/cmake/digitstrip/digitstripConfigVersion.cmake share/cmake/digitstrip/digitstrip_add_font.cmake
+          share/cmake/digitstrip/digitstrip_formats.cmake)
 if [ "$window" = ON ]; then
     expected+=(bin/digitstrip share/man/man1/digitstrip.1.gz share/applications/$id.desktop
                share/metainfo/$id.metainfo.xml share/icons/hicolor/scalable/apps/digitstrip.svg)

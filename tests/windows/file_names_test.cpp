@@ -4,6 +4,7 @@
 
 #include "base/windows_text.h"
 #include "glyphs/export.h"
+#include "glyphs/reassembly.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 #pragma once
 
 // The files of display bytes made from a drawn set of cells, beside the BMP files made from the same
-// cells: one pair of files per output format in this folder, all of one shape —
+// cells: one pair of files per output format in this folder, all of one shape, and one row each in the
+// table of formats (registry.h) —
 //   c_source   the C source with its header (an array of bytes per glyph in a ByteLayout)
 //   gfx_font   an Adafruit GFX font
 //   u8g2_font  a u8g2 font, with its header
@@ -12,12 +13,19 @@
 // To add a format, write NAME.h and NAME.cpp here in that shape:
 //  - a struct of plain data that holds the set packed for the format: arrays of bytes, glyph records
 //    (offsets, advances, boxes) and, for a file that tells how it was made, the DrawingNote; no bitmap;
-//  - the packing step, Pack<Format>(cells, state, …): the only step that reads the cells (through InkOf
-//    or CellBytes) and the one that refuses a set the format cannot hold (a base::Failure saying why);
+//  - the packing step, a <Format>Packer that takes the cells one at a time (Add) and gives that data
+//    (Finish): the only step that reads the cells (through InkOf, InkBoxOf or CellBytes) and the one
+//    that refuses a set the format cannot hold (a base::Failure saying why);
 //  - the writing step, Write<Format>(data): the file's text or bytes from that data alone;
-//  - the call the command line makes, <Format>(cells, state, …), which is Write(Pack(…)).
-// Then list it in src/glyphs/CMakeLists.txt, give it an option in src/cli, and test the two steps in
-// tests/glyphs/formats. What the formats share is declared below.
+//  - Pack<Format>(cells, state, …) and <Format>(cells, state, …), which is Write(Pack(…)), for callers
+//    that hold the whole set.
+// Then give it its row in registry.cpp (its option, help, what it needs of the drawing, the file
+// digitstrip_add_font gives it, and its writer: the packer and Write), and test the two steps in
+// tests/glyphs/formats. The build takes every source of this folder; the option, its help, the manual
+// page, the usage checks and the export come from the row; the tests of tests/cli/format_texts_test.cpp
+// then say what else names every format (cmake/digitstrip_formats.cmake, written anew from the table,
+// and a command of scripts/compare-behaviour and a seed of scripts/fuzz). What the formats share is
+// declared below.
 
 #include "glyphs/drawing_state.h"
 #include "glyphs/ink.h"
