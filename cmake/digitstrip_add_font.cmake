@@ -2,8 +2,8 @@
 # digitstrip_add_font(TARGET name
 #                     {FONT_FILE file [FACE family] | FACE family}
 #                     [SIZE points | FIT] [CENTER] [CELL WxH] [CHARS text] [RANGE list]
-#                     [LAYOUT page-lsb|page-msb|row-msb|row-lsb] [ADVANCE cell|glyph] [PROGMEM]
-#                     [STRICT] [FORMATS c gfx u8g2 lvgl bin])
+#                     [LAYOUT page-lsb|page-msb|row-msb|row-lsb] [ADVANCE cell|glyph]
+#                     [ROTATE 90|180|270] [PROGMEM] [STRICT] [FORMATS c gfx u8g2 lvgl bin])
 #
 # Draws the characters with digitstrip-cli when the project builds, and again only when the font file,
 # the options or digitstrip-cli change, into ${CMAKE_CURRENT_BINARY_DIR}/digitstrip/<name>/. <name>
@@ -24,7 +24,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/digitstrip_formats.cmake")
 
 function(digitstrip_add_font)
     cmake_parse_arguments(PARSE_ARGV 0 arg "FIT;CENTER;PROGMEM;STRICT"
-                          "TARGET;FONT_FILE;FACE;SIZE;CELL;CHARS;RANGE;LAYOUT;ADVANCE" "FORMATS")
+                          "TARGET;FONT_FILE;FACE;SIZE;CELL;CHARS;RANGE;LAYOUT;ADVANCE;ROTATE" "FORMATS")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "digitstrip_add_font: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -55,7 +55,7 @@ function(digitstrip_add_font)
         list(APPEND args --font-file "${font}")
         list(APPEND inputs "${font}")
     endif()
-    foreach(option FACE SIZE CELL CHARS RANGE LAYOUT ADVANCE)
+    foreach(option FACE SIZE CELL CHARS RANGE LAYOUT ADVANCE ROTATE)
         if(DEFINED arg_${option})
             string(TOLOWER "${option}" spelling)
             list(APPEND args "--${spelling}" "${arg_${option}}")

@@ -46,6 +46,20 @@ void CheckExportOutputs(const Command& command) {
                 "hold '\\', '\"' or a character that does not print"};
         }
     }
+    // A turned cell has no baseline to stand on, nor a pen to move from.
+    if (command.exportOptions.rotation != 0) {
+        for (const glyphs::OutputFormat& format : formats) {
+            if (format.needsBaseline && outputs.contains(std::string(format.option))) {
+                throw InvalidValue{"'--rotate' and '--" + std::string(format.option) +
+                                   "' cannot be given together: a font stands its glyphs on a baseline "
+                                   "(turn the display in the library instead)"};
+            }
+        }
+        if (command.exportOptions.advance == Advance::Glyph) {
+            throw InvalidValue{"'--rotate' and '--advance glyph' cannot be given together: the face's "
+                               "advances move along a line that a turned cell does not keep"};
+        }
+    }
     // In the table's order, which the messages name them in.
     for (std::size_t a = 0; a < formats.size(); ++a) {
         const auto first = outputs.find(std::string(formats[a].option));
@@ -217,6 +231,17 @@ constexpr OptionEntry kOptionsBeforeFormats[] = {
              "glyph placed from the pen it was drawn with, for proportional\n"
              "text; the cells and strips are the same either way",
      .apply = SetAdvance},
+    {.name = "rotate",
+     .value = "DEG",
+     .verbs = kDrawing,
+     .help = "turn each cell clockwise by 90, 180 or 270 degrees once drawn,\n"
+             "for a display mounted on its side: the files hold the turned\n"
+             "cells (a quarter turn swaps the cell's width and height); not\n"
+             "with the fonts (--gfx-font, --lvgl-font, --u8g2-font), which\n"
+             "stand their glyphs on a baseline (turn the display in the\n"
+             "library instead), nor with --advance glyph or --text",
+     .apply = SetRotation,
+     .conflicts = {Conflict{"text", "'--text' sets the characters on a line"}}},
     {.name = "form",
      .value = "F",
      .verbs = kExport,

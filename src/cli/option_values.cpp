@@ -217,6 +217,16 @@ void SetAdvance(Command& command, const std::string& value) {
     }
 }
 
+void SetRotation(Command& command, const std::string& value) {
+    for (const int degrees : {0, 90, 180, 270}) {
+        if (value == std::to_string(degrees)) {
+            command.exportOptions.rotation = degrees;
+            return;
+        }
+    }
+    Invalid("invalid rotation '" + value + "': 90, 180 or 270 (degrees clockwise) is expected");
+}
+
 void SetRenderer(Command& command, const std::string& value) {
     if (value == "freetype") {
         command.exportOptions.engine = fonts::TextRenderer::Engine::FreeType;

@@ -26,6 +26,7 @@ void SetText(Command& command, const std::string& value);
 void SetCharactersFile(Command& command, const std::string& value);
 void SetForm(Command& command, const std::string& value);
 void SetLayout(Command& command, const std::string& value);
+void SetRotation(Command& command, const std::string& value);
 void SetName(Command& command, const std::string& value);
 void SetFit(Command& command, const std::string& value);
 // --fit centres too, at its own size, whichever comes first.

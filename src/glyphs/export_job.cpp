@@ -10,6 +10,7 @@
 #include "glyphs/export.h"
 #include "glyphs/formats/registry.h"
 #include "glyphs/placement.h"
+#include "glyphs/rotate.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -280,6 +281,10 @@ void DrawEach(const DrawnSet& set, fonts::TextRenderer& renderer, const Warn& wa
 
 } // namespace
 
+CellGeometry TurnedCell(const CellGeometry& cell, int rotation) {
+    return rotation % 180 == 0 ? cell : CellGeometry{cell.height, cell.width};
+}
+
 std::string RegisterFontFiles(const std::vector<std::string>& paths, fonts::FontTable& fontTable) {
     std::string firstFace;
     for (const std::string& path : paths) {
@@ -355,8 +360,12 @@ DrawnSet DrawExportSet(const ExportSettings& settings, const CharacterSet& chara
                        fonts::FontTable& fontTable, fonts::TextRenderer& renderer, const Warn& warn) {
     DrawnSet set = PlaceSet(settings, characters, fontTable, renderer);
     set.bitmaps.reserve(set.state.characters.size());
-    DrawEach(set, renderer, warn,
-             [&set](std::size_t, const image::TBitmap& cell) { set.bitmaps.push_back(cell); });
+    DrawEach(set, renderer, warn, [&](std::size_t, const image::TBitmap& cell) {
+        set.bitmaps.push_back(cell);
+        if (settings.rotation != 0) {
+            RotateBitmap(set.bitmaps.back(), image::kWhite, settings.rotation);
+        }
+    });
     return set;
 }
 
@@ -369,9 +378,16 @@ ExportFiles MakeExportFiles(const ExportSettings& settings, const CharacterSet& 
     if (AnyCarriesNotice(settings.outputs)) {
         state.fontNotice = renderer.Notice(FontOf(state));
     }
+    // The files take the cells as turned, when they are: a state of its own, of the turned cell.
+    std::optional<DrawingState> turned;
+    if (settings.rotation != 0) {
+        turned = state;
+        turned->cell = TurnedCell(state.cell, settings.rotation);
+    }
+    const DrawingState& filed = turned ? *turned : state;
     // The fonts stand their glyphs on the baseline the drawing put the characters on.
     const FormatRun run{
-        .state = state,
+        .state = filed,
         .name = settings.name,
         .layout = settings.layout,
         .progmem = settings.progmem,
@@ -390,7 +406,13 @@ ExportFiles MakeExportFiles(const ExportSettings& settings, const CharacterSet& 
     }
     DrawEach(
         set, renderer, warn,
-        [&](std::size_t n, const image::TBitmap& cell) {
+        [&](std::size_t n, const image::TBitmap& drawn) {
+            image::TBitmap turnedCell;
+            if (turned) {
+                turnedCell = drawn;
+                RotateBitmap(turnedCell, image::kWhite, settings.rotation);
+            }
+            const image::TBitmap& cell = turned ? turnedCell : drawn;
             for (const std::unique_ptr<FormatWriter>& writer : writers) {
                 writer->Add(cell);
             }
@@ -398,7 +420,7 @@ ExportFiles MakeExportFiles(const ExportSettings& settings, const CharacterSet& 
                 cellFiles.push_back(PlainFile(cell, settings.destination, state.face, state.characters[n]));
             } else if (settings.form == Form::Strip) {
                 cellFiles.push_back(
-                    StripFile(cell, settings.destination, state.face, state.characters[n], state.cell));
+                    StripFile(cell, settings.destination, state.face, state.characters[n], filed.cell));
             }
         },
         SecondRenderer(settings, set));

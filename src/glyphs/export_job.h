@@ -41,6 +41,10 @@ struct ExportSettings {
     DrawingState state; // as given; its face is the one chosen when the export runs
     Placement placement = Placement::Offset;
     Advance advance = Advance::Cell;
+    // Each cell turned clockwise by 0, 90, 180 or 270 degrees once drawn (a display mounted on its
+    // side): the files take the turned cells, whose sides a quarter turn swaps. Not for a font that
+    // stands its glyphs on a baseline, nor with the face's advances.
+    int rotation = 0;
     ByteLayout layout = ByteLayout::PageLsb; // of the formats that take one
     Form form = Form::Strip;
     std::string destination; // empty: file names without a directory, so the current one
@@ -83,7 +87,8 @@ ExportFiles MakeExportFiles(const ExportSettings& settings, const CharacterSet& 
                             fonts::FontTable& fontTable, const Warn& warn);
 
 // A set drawn as the export draws it: the state it was drawn in (the face chosen, the size --fit found),
-// each cell's origin when placed, the pens with the face's advances, and the cells.
+// each cell's origin when placed, the pens with the face's advances, and the cells (turned, when the
+// settings turn them, and then of the cell TurnedCell gives).
 struct DrawnSet {
     DrawingState state;
     std::vector<image::TPoint> origins;
@@ -94,6 +99,9 @@ struct DrawnSet {
 // The set placed and drawn, every cell kept, as preview shows it.
 DrawnSet DrawExportSet(const ExportSettings& settings, const CharacterSet& characters,
                        fonts::FontTable& fontTable, fonts::TextRenderer& renderer, const Warn& warn);
+
+// The cell of a set whose cells are turned by rotation degrees: its sides swapped by a quarter turn.
+CellGeometry TurnedCell(const CellGeometry& cell, int rotation);
 
 // Registers the font files, each checked first so that a bad one changes nothing; returns the family of
 // the first face of the first file ("" without files).

@@ -107,7 +107,8 @@ TEST(HelpText, ListsLineUpByTheirLongestOption) {
     EXPECT_NE(cli::HelpText(cli::Verb::Preview)
                   .find("\n      --face NAME, --font-file PATH, --size N, --bold, --italic, --underline,\n"
                         "      --offset X,Y, --dpi N, --renderer R, --cell WxH, --chars TEXT,\n"
-                        "      --range LIST, --chars-file FILE, --center, --fit, --advance A, --strict\n"
+                        "      --range LIST, --chars-file FILE, --center, --fit, --advance A,\n"
+                        "      --rotate DEG, --strict\n"
                         "                          as for export\n"
                         "      --ascii             \"#\" and \".\" instead of half blocks\n"),
               std::string::npos);

@@ -284,6 +284,21 @@ std::vector<BadCommandLine> BadCommandLines() {
          "invalid renderer 'gdi': 'freetype' or 'system' is expected",
          "preview"},
         {{"export", "--text=1"}, "unrecognized option '--text'", "export"},
+        {{"export", "--rotate=45"},
+         "invalid rotation '45': 90, 180 or 270 (degrees clockwise) is expected",
+         "export"},
+        {{"export", "--rotate=90", "--u8g2-font=f.c"},
+         "'--rotate' and '--u8g2-font' cannot be given together: a font stands its glyphs on a baseline "
+         "(turn "
+         "the display in the library instead)",
+         "export"},
+        {{"export", "--rotate=270", "--advance=glyph", "--c-source=f.c"},
+         "'--rotate' and '--advance glyph' cannot be given together: the face's advances move along a line "
+         "that a turned cell does not keep",
+         "export"},
+        {{"preview", "--rotate=180", "--text=12"},
+         "'--rotate' and '--text' cannot be given together: '--text' sets the characters on a line",
+         "preview"},
         {{"preview", "--text="}, "invalid text: '--text' is empty", "preview"},
         {{"preview", "--text=1\n2"}, "invalid text: '--text' holds the control character U+000A", "preview"},
         {{"preview", "--text=\xFF"}, "invalid text: the text of '--text' is not valid UTF-8", "preview"},
