@@ -52,6 +52,15 @@ void MoveIntoPlace(const Pending& pending) {
 
 } // namespace
 
+std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
+                                                         std::span<const std::uint8_t> bytes) {
+    std::unique_ptr<PendingFile> file = StartPendingFile(path, bytes);
+    if (file->Unchanged()) {
+        return nullptr;
+    }
+    return file;
+}
+
 void WriteFilesReplacing(std::span<const FileContent> files) {
     const Pending pending = Prepare(files);
     WriteInPlace(pending);
@@ -87,6 +96,17 @@ std::vector<std::uint8_t> detail::ReadStream(std::FILE* stream, std::size_t maxB
     if (std::ferror(stream)) {
         ThrowStreamRead(name, LastSystemError());
     }
+    return bytes;
+}
+
+std::vector<std::uint8_t> detail::ReadSized(std::FILE* stream, std::uint64_t size, std::size_t maxBytes,
+                                            const std::string& name) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)));
+    const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), stream);
+    if (std::ferror(stream)) {
+        ThrowStreamRead(name, LastSystemError());
+    }
+    bytes.resize(done);
     return bytes;
 }
 

@@ -336,7 +336,7 @@ public:
         }
     }
 
-    bool Unchanged() const { return m_unchanged; }
+    bool Unchanged() const override { return m_unchanged; }
     bool InPlace() const override { return m_inPlace; }
 
     void MoveIntoPlace() override {
@@ -363,13 +363,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
-                                                         std::span<const std::uint8_t> bytes) {
-    auto file = std::make_unique<SystemPendingFile>(path, bytes);
-    if (file->Unchanged()) {
-        return nullptr;
-    }
-    return file;
+std::unique_ptr<detail::PendingFile> detail::StartPendingFile(const std::string& path,
+                                                              std::span<const std::uint8_t> bytes) {
+    return std::make_unique<SystemPendingFile>(path, bytes);
 }
 
 namespace {
@@ -406,14 +402,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t max
     }
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
-    std::vector<std::uint8_t> bytes(ec ? 0
-                                       : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)));
-    const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get())) {
-        ThrowStreamRead(path, LastSystemError());
-    }
-    bytes.resize(done); // a file that shrank while we read it is what we read
-    return bytes;
+    return detail::ReadSized(file.get(), ec ? 0 : size, maxBytes, path);
 }
 
 void ReadFileInPieces(const std::string& path,

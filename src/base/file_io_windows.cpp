@@ -201,7 +201,7 @@ public:
         WriteAll(file.get(), bytes, path);
     }
 
-    bool Unchanged() const { return m_unchanged; }
+    bool Unchanged() const override { return m_unchanged; }
     bool InPlace() const override { return m_isInPlace; }
 
     void MoveIntoPlace() override {
@@ -268,13 +268,9 @@ std::optional<FileIdentity> StandardOutputIdentity() {
 void RemoveTemporariesOnInterrupt() {
 }
 
-std::unique_ptr<detail::PendingFile> detail::PrepareFile(const std::string& path,
-                                                         std::span<const std::uint8_t> bytes) {
-    auto file = std::make_unique<SystemPendingFile>(path, bytes);
-    if (file->Unchanged()) {
-        return nullptr;
-    }
-    return file;
+std::unique_ptr<detail::PendingFile> detail::StartPendingFile(const std::string& path,
+                                                              std::span<const std::uint8_t> bytes) {
+    return std::make_unique<SystemPendingFile>(path, bytes);
 }
 
 namespace {
@@ -308,13 +304,7 @@ FileHandle OpenToRead(const std::string& path, std::uint64_t& size) {
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     std::uint64_t size = 0;
     const FileHandle file = OpenToRead(path, size);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)));
-    const std::size_t done = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get())) {
-        ThrowStreamRead(path, LastSystemError());
-    }
-    bytes.resize(done); // a file that shrank while we read it is what we read
-    return bytes;
+    return detail::ReadSized(file.get(), size, maxBytes, path);
 }
 
 void ReadFileInPieces(const std::string& path,

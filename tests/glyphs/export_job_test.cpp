@@ -53,7 +53,8 @@ TEST(ExportJob, ATurnedSetHoldsTheDrawnCellsTurned) {
             const std::vector<std::uint8_t> bytes = Bytes(turned, turnedCell);
             bin.insert(bin.end(), bytes.begin(), bytes.end());
             EXPECT_EQ(plain.cells[n].bytes, PlainFile(turned, "", "DejaVu Sans", characters[n]).bytes);
-            EXPECT_EQ(strips.cells[n].bytes, StripFile(turned, "", "DejaVu Sans", characters[n], turnedCell).bytes);
+            EXPECT_EQ(strips.cells[n].bytes,
+                      StripFile(turned, "", "DejaVu Sans", characters[n], turnedCell).bytes);
         }
         ASSERT_EQ(plain.outputs.size(), 1U);
         EXPECT_EQ(plain.outputs[0].file.bytes, bin);

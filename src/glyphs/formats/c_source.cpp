@@ -239,11 +239,7 @@ CFilesData CFilesPacker::Finish() {
 
 CFilesData PackCFiles(const Cells& cells, const DrawingState& state, const CFiles& files,
                       std::span<const image::TPoint> origins, std::span<const GlyphPen> pens) {
-    CFilesPacker packer(state, files, origins, pens);
-    for (const image::TBitmap* cell : cells) {
-        packer.Add(*cell);
-    }
-    return packer.Finish();
+    return PackEach<CFilesPacker>(cells, state, files, origins, pens);
 }
 
 std::string WriteCSource(const CFilesData& data) {

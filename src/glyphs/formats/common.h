@@ -90,6 +90,17 @@ struct CodeOrder {
 };
 CodeOrder CodeOrderOf(const CharacterSet& characters);
 
+// The whole set through a format's packer, which takes it one cell at a time: the packer made of args,
+// each cell added in turn, and what it finishes with.
+template <typename Packer, typename... Args>
+auto PackEach(const Cells& cells, Args&&... args) {
+    Packer packer(std::forward<Args>(args)...);
+    for (const image::TBitmap* cell : cells) {
+        packer.Add(*cell);
+    }
+    return packer.Finish();
+}
+
 // The pieces of C text.
 
 // Text that can stand inside a C block comment: PrintableText, so that no character ends the line or

@@ -109,11 +109,7 @@ GfxFontData GfxFontPacker::Finish() {
 GfxFontData PackGfxFont(const Cells& cells, const DrawingState& state, const std::string& name,
                         std::int64_t baseline, std::span<const image::TPoint> origins,
                         std::span<const GlyphPen> pens) {
-    GfxFontPacker packer(state, name, baseline, origins, pens);
-    for (const image::TBitmap* cell : cells) {
-        packer.Add(*cell);
-    }
-    return packer.Finish();
+    return PackEach<GfxFontPacker>(cells, state, name, baseline, origins, pens);
 }
 
 std::string WriteGfxFont(const GfxFontData& data) {

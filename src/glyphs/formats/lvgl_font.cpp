@@ -250,11 +250,7 @@ LvglFontData LvglFontPacker::Finish() {
 LvglFontData PackLvglFont(const Cells& cells, const DrawingState& state, const std::string& name,
                           std::int64_t baseline, std::span<const image::TPoint> origins,
                           std::span<const GlyphPen> pens) {
-    LvglFontPacker packer(state, name, baseline, origins, pens);
-    for (const image::TBitmap* cell : cells) {
-        packer.Add(*cell);
-    }
-    return packer.Finish();
+    return PackEach<LvglFontPacker>(cells, state, name, baseline, origins, pens);
 }
 
 std::string WriteLvglFont(const LvglFontData& data) {

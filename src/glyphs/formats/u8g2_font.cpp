@@ -492,11 +492,7 @@ U8g2FontData U8g2FontPacker::Finish() {
 U8g2FontData PackU8g2Font(const Cells& cells, const DrawingState& state, const std::string& name,
                           std::int64_t baseline, std::span<const image::TPoint> origins,
                           std::span<const GlyphPen> pens) {
-    U8g2FontPacker packer(state, name, baseline, origins, pens);
-    for (const image::TBitmap* cell : cells) {
-        packer.Add(*cell);
-    }
-    return packer.Finish();
+    return PackEach<U8g2FontPacker>(cells, state, name, baseline, origins, pens);
 }
 
 namespace {
