@@ -366,6 +366,7 @@ DrawnSet DrawExportSet(const ExportSettings& settings, const CharacterSet& chara
             RotateBitmap(set.bitmaps.back(), image::kWhite, settings.rotation);
         }
     });
+    set.state.cell = TurnedCell(set.state.cell, settings.rotation);
     return set;
 }
 

@@ -23,10 +23,11 @@ std::vector<std::uint8_t> Bytes(const image::TBitmap& cell, const CellGeometry& 
 }
 
 // Every file of a turned set holds the drawn cells as the rotation routine turns them: the plain cells,
-// the strips of the turned cell and the bytes. "1" and "7" are lopsided, so that a quarter turn the wrong
-// way shows.
+// the strips of the turned cell and the bytes, and preview shows them so. "1" and "7" are lopsided, so that a
+// quarter turn the wrong way shows.
 TEST(ExportJob, ATurnedSetHoldsTheDrawnCellsTurned) {
     fonts::SystemFontTable table;
+    fonts::TextRenderer renderer;
     ExportSettings settings;
     settings.fontFiles = {test_support::kPinnedFile};
     settings.state.cell = {18, 32};
@@ -56,6 +57,11 @@ TEST(ExportJob, ATurnedSetHoldsTheDrawnCellsTurned) {
             EXPECT_EQ(strips.cells[n].bytes,
                       StripFile(turned, "", "DejaVu Sans", characters[n], turnedCell).bytes);
         }
+        // As preview shows them.
+        const DrawnSet shown = DrawExportSet(settings, characters, table, renderer, [](std::string_view) {});
+        EXPECT_EQ(shown.state.cell, turnedCell);
+        ASSERT_EQ(shown.bitmaps.size(), 2U);
+        EXPECT_EQ(PlainFile(shown.bitmaps[1], "", "DejaVu Sans", characters[1]).bytes, plain.cells[1].bytes);
         ASSERT_EQ(plain.outputs.size(), 1U);
         EXPECT_EQ(plain.outputs[0].file.bytes, bin);
         EXPECT_NE(plain.outputs[0].file.bytes, drawn.outputs[0].file.bytes);
