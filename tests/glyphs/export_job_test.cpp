@@ -23,8 +23,8 @@ std::vector<std::uint8_t> Bytes(const image::TBitmap& cell, const CellGeometry& 
 }
 
 // Every file of a turned set holds the drawn cells as the rotation routine turns them: the plain cells,
-// the strips of the turned cell and the bytes, and preview shows them so. "1" and "7" are lopsided, so that a
-// quarter turn the wrong way shows.
+// the strips of the turned cell and the bytes, and preview shows them so. "1" and "7" are lopsided, so
+// that a quarter turn the wrong way shows.
 TEST(ExportJob, ATurnedSetHoldsTheDrawnCellsTurned) {
     fonts::SystemFontTable table;
     fonts::TextRenderer renderer;
