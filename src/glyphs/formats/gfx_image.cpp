@@ -20,7 +20,8 @@ GfxImagePacker::GfxImagePacker(const std::string& name, PictureNote note) {
 }
 
 void GfxImagePacker::Add(const NamedPicture& picture) {
-    m_data.pictures.push_back(PackPicture(picture, LeftmostBit::Msb, m_data.pictures, kMaxGfxImageSide, kFormat));
+    m_data.pictures.push_back(
+        PackPicture(picture, LeftmostBit::Msb, m_data.pictures, kMaxGfxImageSide, kFormat));
 }
 
 GfxImageData GfxImagePacker::Finish() {
@@ -50,18 +51,19 @@ std::string WriteGfxImage(const GfxImageData& data) {
     const std::string firstMacro = MacroPrefix(firstName);
     const bool table = data.pictures.size() > 1;
 
-    std::string text = PictureOpening(data.note, data.pictures.size(), " as Adafruit GFX drawBitmap arrays");
+    std::string text = PictureOpening(data.note, data.pictures.size(), " for Adafruit GFX's drawBitmap");
     text += " * Each picture is held row by row, top first, a row in whole bytes, the leftmost pixel in\n"
             " * the most significant bit. A set bit is ink, drawn in the colour given to drawBitmap; a\n"
             " * clear bit leaves the display as it was.\n";
     text += " *\n";
     text += " * Include it after Adafruit_GFX.h and draw a picture with\n";
-    text += " *     display.drawBitmap(x, y, " + firstName + "_bitmap, " + firstMacro + "_WIDTH, " + firstMacro +
-            "_HEIGHT, colour);\n";
+    text += " *     display.drawBitmap(x, y, " + firstName + "_bitmap, " + firstMacro + "_WIDTH, " +
+            firstMacro + "_HEIGHT, colour);\n";
     if (table) {
-        text += " * or the n-th of the " + prefix + "_COUNT in order (animation frames, a set of icons) with\n";
-        text += " *     display.drawBitmap(x, y, " + data.name + "_bitmaps[n], " + data.name + "_widths[n], " +
-                data.name + "_heights[n], colour);\n";
+        text +=
+            " * or the n-th of the " + prefix + "_COUNT in order (animation frames, a set of icons) with\n";
+        text += " *     display.drawBitmap(x, y, " + data.name + "_bitmaps[n], " + data.name +
+                "_widths[n], " + data.name + "_heights[n], colour);\n";
     }
     text += " */\n\n";
     text += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";

@@ -21,7 +21,8 @@ LvglImagePacker::LvglImagePacker(const std::string& name, PictureNote note) {
 }
 
 void LvglImagePacker::Add(const NamedPicture& picture) {
-    PackedPicture packed = PackPicture(picture, LeftmostBit::Msb, m_data.pictures, kMaxLvglImageSide, kFormat);
+    PackedPicture packed =
+        PackPicture(picture, LeftmostBit::Msb, m_data.pictures, kMaxLvglImageSide, kFormat);
     for (const PackedPicture& other : m_data.pictures) {
         const bool mapOfOther = other.name + "_map" == packed.name;
         if (mapOfOther || packed.name + "_map" == other.name) {
@@ -55,7 +56,7 @@ std::size_t LvglImageDataSize(const PackedPicture& picture) {
 
 std::string WriteLvglImage(const LvglImageData& data) {
     const std::string first = data.name + "_" + data.pictures.front().name;
-    std::string text = PictureOpening(data.note, data.pictures.size(), " as LVGL images");
+    std::string text = PictureOpening(data.note, data.pictures.size(), " as LVGL image descriptors");
     text += " * Each picture is an indexed image of one bit a pixel: its palette (index 0 white, the\n"
             " * background, index 1 black, the ink), then its rows, top first, a row in whole bytes, the\n"
             " * leftmost pixel in the most significant bit.\n";
@@ -76,7 +77,8 @@ std::string WriteLvglImage(const LvglImageData& data) {
         const std::string width = std::to_string(picture.width);
         const std::string height = std::to_string(picture.height);
         const std::string size = std::to_string(LvglImageDataSize(picture));
-        text += "static LV_ATTRIBUTE_MEM_ALIGN LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_map[] = {\n";
+        text +=
+            "static LV_ATTRIBUTE_MEM_ALIGN LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_map[] = {\n";
         text += "    0xff, 0xff, 0xff, 0xff, /* index 0: white, the background */\n";
         text += "    0x00, 0x00, 0x00, 0xff, /* index 1: black, the ink */\n";
         AddPictureRows(text, picture);

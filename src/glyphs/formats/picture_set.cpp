@@ -28,7 +28,8 @@ void AddLines(std::string& text, const std::string& heading, const std::vector<s
 } // namespace
 
 std::string PictureOpening(const PictureNote& note, std::size_t count, const std::string& holds) {
-    std::string text = "/* " + (count == 1 ? std::string("One picture") : std::to_string(count) + " pictures") +
+    std::string text = "/* " +
+                       (count == 1 ? std::string("One picture") : std::to_string(count) + " pictures") +
                        holds + ", made by digitstrip-cli.\n";
     if (!note.sources.empty() || !note.steps.empty()) {
         text += " *\n";

@@ -37,7 +37,7 @@ struct PackedPicture {
 };
 
 // The first lines of a picture file's comment, up to a blank line: how many pictures, what the file
-// holds them as (holds, such as " as Adafruit GFX drawBitmap arrays"), the sources and the steps.
+// holds them as (holds, such as " for Adafruit GFX's drawBitmap"), the sources and the steps.
 std::string PictureOpening(const PictureNote& note, std::size_t count, const std::string& holds);
 
 // The picture packed row by row, a set bit ink, the leftmost pixel in the most significant bit

@@ -24,7 +24,8 @@ XbmImagePacker::XbmImagePacker(const std::string& name, PictureNote note) {
 }
 
 void XbmImagePacker::Add(const NamedPicture& picture) {
-    m_data.pictures.push_back(PackPicture(picture, LeftmostBit::Lsb, m_data.pictures, kMaxXbmImageSide, kFormat));
+    m_data.pictures.push_back(
+        PackPicture(picture, LeftmostBit::Lsb, m_data.pictures, kMaxXbmImageSide, kFormat));
 }
 
 XbmImageData XbmImagePacker::Finish() {
@@ -54,7 +55,8 @@ std::string WriteXbmImage(const XbmImageData& data) {
         return p.width > kEightBitSide || p.height > kEightBitSide;
     });
 
-    std::string text = PictureOpening(data.note, data.pictures.size(), " as XBM bitmaps for u8g2");
+    std::string text =
+        PictureOpening(data.note, data.pictures.size(), " as XBM bitmaps, for u8g2's drawXBMP");
     text += " * Each picture is held row by row, top first, a row in whole bytes, the leftmost pixel in\n"
             " * the least significant bit. A set bit is ink, drawn in the draw colour.\n";
     if (large) {
@@ -65,9 +67,10 @@ std::string WriteXbmImage(const XbmImageData& data) {
     text += " *     u8g2.drawXBMP(x, y, " + firstName + "_width, " + firstName + "_height, " + firstName +
             "_bits);\n";
     if (table) {
-        text += " * or the n-th of the " + prefix + "_XBM_COUNT in order (animation frames, a set of icons) with\n";
-        text += " *     u8g2.drawXBMP(x, y, " + data.name + "_xbm_widths[n], " + data.name + "_xbm_heights[n], " +
-                data.name + "_xbms[n]);\n";
+        text += " * or the n-th of the " + prefix +
+                "_XBM_COUNT in order (animation frames, a set of icons) with\n";
+        text += " *     u8g2.drawXBMP(x, y, " + data.name + "_xbm_widths[n], " + data.name +
+                "_xbm_heights[n], " + data.name + "_xbms[n]);\n";
     }
     text += " */\n\n";
     text += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";

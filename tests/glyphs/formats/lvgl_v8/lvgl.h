@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-/* A stand-in for LVGL 8's lvgl.h with only what a font in LVGL's text format (lv_font_fmt_txt) uses,
- * written from the library's documented structures, so that the tests can build the fonts the
- * command line writes and read them back as the library does. LVGL_VERSION_MINOR may be set. */
+/* A stand-in for LVGL 8's lvgl.h with only what a font in LVGL's text format (lv_font_fmt_txt) and an
+ * image descriptor (lv_img_dsc_t) use, written from the library's documented structures, so that the
+ * tests can build the fonts and images the command line writes and read them back as the library does.
+ * LVGL_VERSION_MINOR may be set. */
 
 #ifndef LVGL_H
 #define LVGL_H
@@ -117,5 +118,51 @@ typedef struct {
 bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t* font, lv_font_glyph_dsc_t* dsc_out,
                                    uint32_t unicode_letter, uint32_t unicode_letter_next);
 const uint8_t* lv_font_get_bitmap_fmt_txt(const lv_font_t* font, uint32_t letter);
+
+/* Images: a header of bit fields (the colour format, then the width and height in 11 bits each), the
+ * data's size in bytes, and the data; an indexed format's data starts with its palette, a
+ * lv_color32_t an entry. */
+#define LV_ATTRIBUTE_MEM_ALIGN
+
+enum {
+    LV_IMG_CF_UNKNOWN = 0,
+    LV_IMG_CF_RAW,
+    LV_IMG_CF_RAW_ALPHA,
+    LV_IMG_CF_RAW_CHROMA_KEYED,
+    LV_IMG_CF_TRUE_COLOR,
+    LV_IMG_CF_TRUE_COLOR_ALPHA,
+    LV_IMG_CF_TRUE_COLOR_CHROMA_KEYED,
+    LV_IMG_CF_INDEXED_1BIT,
+    LV_IMG_CF_INDEXED_2BIT,
+    LV_IMG_CF_INDEXED_4BIT,
+    LV_IMG_CF_INDEXED_8BIT,
+};
+typedef uint8_t lv_img_cf_t;
+
+typedef struct {
+    uint32_t cf : 5;
+    uint32_t always_zero : 3;
+    uint32_t reserved : 2;
+    uint32_t w : 11;
+    uint32_t h : 11;
+} lv_img_header_t;
+
+typedef struct {
+    lv_img_header_t header;
+    uint32_t data_size;
+    const uint8_t* data;
+} lv_img_dsc_t;
+
+#define LV_IMG_DECLARE(var_name) extern const lv_img_dsc_t var_name;
+
+typedef union {
+    struct {
+        uint8_t blue;
+        uint8_t green;
+        uint8_t red;
+        uint8_t alpha;
+    } ch;
+    uint32_t full;
+} lv_color32_t;
 
 #endif

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-/* A stand-in for LVGL 9's lvgl.h with only what a font in LVGL's text format (lv_font_fmt_txt) uses,
- * written from the library's documented structures, so that the tests can build the fonts the
- * command line writes and read them back as the library does. LVGL_VERSION_MINOR may be set: the
+/* A stand-in for LVGL 9's lvgl.h with only what a font in LVGL's text format (lv_font_fmt_txt) and an
+ * image descriptor (lv_image_dsc_t) use, written from the library's documented structures, so that
+ * the tests can build the fonts and images the command line writes and read them back as the library
+ * does. LVGL_VERSION_MINOR may be set: the
  * font's static_bitmap field is there from 9.3. */
 
 #ifndef LVGL_H
@@ -109,5 +110,50 @@ typedef struct {
 bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t* font, lv_font_glyph_dsc_t* dsc_out,
                                    uint32_t unicode_letter, uint32_t unicode_letter_next);
 const void* lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t* g_dsc, lv_draw_buf_t* draw_buf);
+
+/* Images: a header of bit fields (the magic number, the colour format, flags, width, height and the
+ * bytes of a row), the data's size in bytes, and the data; an indexed format's data starts with its
+ * palette, a lv_color32_t an entry. */
+#define LV_ATTRIBUTE_MEM_ALIGN
+#define LV_IMAGE_HEADER_MAGIC 0x19
+
+typedef enum {
+    LV_COLOR_FORMAT_UNKNOWN = 0,
+    LV_COLOR_FORMAT_RAW = 0x01,
+    LV_COLOR_FORMAT_RAW_ALPHA = 0x02,
+    LV_COLOR_FORMAT_L8 = 0x06,
+    LV_COLOR_FORMAT_I1 = 0x07,
+    LV_COLOR_FORMAT_I2 = 0x08,
+    LV_COLOR_FORMAT_I4 = 0x09,
+    LV_COLOR_FORMAT_I8 = 0x0A,
+    LV_COLOR_FORMAT_A8 = 0x0E,
+} lv_color_format_t;
+
+typedef struct {
+    uint32_t magic : 8;
+    uint32_t cf : 8;
+    uint32_t flags : 16;
+    uint32_t w : 16;
+    uint32_t h : 16;
+    uint32_t stride : 16;
+    uint32_t reserved_2 : 16;
+} lv_image_header_t;
+
+typedef struct {
+    lv_image_header_t header;
+    uint32_t data_size;
+    const uint8_t* data;
+    const void* reserved; /* two pointers the later minor versions keep for themselves */
+    const void* reserved_2;
+} lv_image_dsc_t;
+
+#define LV_IMAGE_DECLARE(var_name) extern const lv_image_dsc_t var_name;
+
+typedef struct {
+    uint8_t blue;
+    uint8_t green;
+    uint8_t red;
+    uint8_t alpha;
+} lv_color32_t;
 
 #endif
