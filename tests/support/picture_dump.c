@@ -94,7 +94,8 @@ static void ShowImage(const char* name, const Image* image) {
             const lv_color32_t c = palette[index];
             const int opaque = CHANNEL(c, alpha) == 0xFF;
             const int black = CHANNEL(c, red) == 0 && CHANNEL(c, green) == 0 && CHANNEL(c, blue) == 0;
-            const int white = CHANNEL(c, red) == 0xFF && CHANNEL(c, green) == 0xFF && CHANNEL(c, blue) == 0xFF;
+            const int white =
+                CHANNEL(c, red) == 0xFF && CHANNEL(c, green) == 0xFF && CHANNEL(c, blue) == 0xFF;
             putchar(opaque && black ? '#' : opaque && white ? '.' : '?');
         }
         putchar('\n');

@@ -9,6 +9,11 @@
 //   u8g2_font  a u8g2 font, with its header
 //   lvgl_font  an LVGL font (versions 8 and 9)
 //   raw_bytes  the cells' bytes one after the other
+// and the formats of a set of pictures (picture_set.h: named one-bit pictures, their packer taking a
+// picture at a time in place of a cell) —
+//   gfx_image   Adafruit GFX drawBitmap arrays
+//   xbm_image   XBM bitmaps for u8g2's drawXBMP
+//   lvgl_image  LVGL image descriptors (versions 8 and 9)
 //
 // To add a format, write NAME.h and NAME.cpp here in that shape:
 //  - a struct of plain data that holds the set packed for the format: arrays of bytes, glyph records

@@ -39,7 +39,8 @@ NamedPicture PatternPicture(const std::string& name, int width, int height) {
 
 // A picture as the dump program prints it: its name and size, then its rows of '#' (ink) and '.'.
 std::string Drawn(const std::string& name, const image::TBitmap& bitmap) {
-    std::string text = name + " " + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n";
+    std::string text =
+        name + " " + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n";
     const Ink ink = InkOf(bitmap, {bitmap.Width(), bitmap.Height()});
     for (int y = 0; y < ink.height; ++y) {
         for (int x = 0; x < ink.width; ++x) {
@@ -98,7 +99,8 @@ TEST(PictureFormats, DecodeToThePicturesTheyCameFrom) {
              "pictures.h",
              XbmImage(pictures, "clock", note),
              {c + "-DXBM -DHEADER='\"pictures.h\"'" + pictureList + table + " -DCOUNT=CLOCK_XBM_COUNT" + dump,
-              cxx + "-DXBM -DHEADER='\"pictures.h\"'" + pictureList + table + " -DCOUNT=CLOCK_XBM_COUNT" + dump},
+              cxx + "-DXBM -DHEADER='\"pictures.h\"'" + pictureList + table + " -DCOUNT=CLOCK_XBM_COUNT" +
+                  dump},
              expected + (count > 1 ? tableExpected : "")},
             {"LVGL",
              "pictures.c",
@@ -112,7 +114,8 @@ TEST(PictureFormats, DecodeToThePicturesTheyCameFrom) {
         for (const Build& build : builds) {
             std::ofstream(folder.Path(build.file)) << build.text;
             for (const std::string& command : build.commands) {
-                SCOPED_TRACE(std::string(build.what) + ", " + std::to_string(count) + " pictures: " + command);
+                SCOPED_TRACE(std::string(build.what) + ", " + std::to_string(count) +
+                             " pictures: " + command);
                 ASSERT_TRUE(RunIn(folder, "rm -rf sys dump dumped && " + command + " && ./dump > dumped"));
                 EXPECT_EQ(ReadText(folder.Path("dumped")), build.expected);
             }
@@ -125,9 +128,15 @@ TEST(PictureFormats, DecodeToThePicturesTheyCameFrom) {
 // takes.
 TEST(PictureFormats, RefuseWhatTheyCannotHold) {
     using Pack = std::function<void(std::span<const NamedPicture>)>;
-    const Pack gfx = [](std::span<const NamedPicture> p) { PackGfxImage(p, "clock", {}); };
-    const Pack xbm = [](std::span<const NamedPicture> p) { PackXbmImage(p, "clock", {}); };
-    const Pack lvgl = [](std::span<const NamedPicture> p) { PackLvglImage(p, "clock", {}); };
+    const Pack gfx = [](std::span<const NamedPicture> p) {
+        PackGfxImage(p, "clock", {});
+    };
+    const Pack xbm = [](std::span<const NamedPicture> p) {
+        PackXbmImage(p, "clock", {});
+    };
+    const Pack lvgl = [](std::span<const NamedPicture> p) {
+        PackLvglImage(p, "clock", {});
+    };
     const auto blank = [](const std::string& name, int width, int height) {
         NamedPicture picture{name, {}};
         picture.bitmap.SetSize(width, height);
@@ -145,7 +154,10 @@ TEST(PictureFormats, RefuseWhatTheyCannotHold) {
          lvgl,
          {blank("logo", 2048, 1)},
          "An LVGL image cannot hold picture logo of 2048 x 1 pixels: at most 2047 either way"},
-        {"LVGL: 2048 high", lvgl, {blank("logo", 1, 2048)}, "An LVGL image cannot hold picture logo of 1 x 2048 pixels: at most 2047 either way"},
+        {"LVGL: 2048 high",
+         lvgl,
+         {blank("logo", 1, 2048)},
+         "An LVGL image cannot hold picture logo of 1 x 2048 pixels: at most 2047 either way"},
         {"GFX: 32767 wide", gfx, {blank("logo", 32767, 1)}, ""},
         {"GFX: 32768 wide, beyond drawBitmap's int16_t",
          gfx,
@@ -163,7 +175,8 @@ TEST(PictureFormats, RefuseWhatTheyCannotHold) {
         {"names the same in upper case",
          gfx,
          {blank("Logo", 8, 8), blank("logo", 4, 4)},
-         "An Adafruit GFX bitmap cannot hold two pictures named Logo and logo: their names would be the same"},
+         "An Adafruit GFX bitmap cannot hold two pictures named Logo and logo: their names would be the "
+         "same"},
         {"the same name twice",
          lvgl,
          {blank("logo", 8, 8), blank("logo", 4, 4)},
