@@ -58,6 +58,11 @@ bool IsInk(const std::uint8_t* row, int x) {
 void PutInk(std::uint8_t* row, int x) {
     row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~BitOf(x));
 }
+// The same without a branch, for the dithers, whose ink falls unpredictably: a white pixel's bit is
+// cleared when ink is true.
+void MarkInk(std::uint8_t* row, int x, bool ink) {
+    row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] ^ (static_cast<unsigned>(ink) << (7 - (x & 7))));
+}
 
 // A one-bit bitmap of the grey levels' size, white, with ink wherever isInk(x, y, value) says so.
 template <class IsInkAt>
@@ -320,14 +325,13 @@ TBitmap FloydSteinberg(const GreyLevels& grey) {
         float* below = errorsBelow.data() + 1;
         const int step = y % 2 == 0 ? 1 : -1;
         int x = step > 0 ? 0 : grey.width - 1;
+        float ahead = 0.0F; // the 7/16 the pixel before passed on, kept out of memory
         for (int done = 0; done < grey.width; ++done, x += step) {
-            const float value = light[values[x]] + here[x];
+            const float value = light[values[x]] + here[x] + ahead;
             const bool white = value >= 0.5F;
-            if (!white) {
-                PutInk(row, x);
-            }
+            MarkInk(row, x, !white);
             const float error = value - (white ? 1.0F : 0.0F);
-            here[x + step] += error * (7.0F / 16.0F);
+            ahead = error * (7.0F / 16.0F);
             below[x - step] += error * (3.0F / 16.0F);
             below[x] += error * (5.0F / 16.0F);
             below[x + step] += error * (1.0F / 16.0F);
@@ -354,9 +358,7 @@ TBitmap Atkinson(const GreyLevels& grey) {
         for (int x = 0; x < grey.width; ++x) {
             const float value = light[values[x]] + here[x];
             const bool white = value >= 0.5F;
-            if (!white) {
-                PutInk(row, x);
-            }
+            MarkInk(row, x, !white);
             const float eighth = (value - (white ? 1.0F : 0.0F)) / 8.0F;
             here[x + 1] += eighth;
             here[x + 2] += eighth;
