@@ -83,20 +83,26 @@ TBitmap OneBitFrom(const GreyLevels& grey, IsInkAt&& isInkAt) {
 // --- Scaling -----------------------------------------------------------------------------------------
 
 // Floor division, for offsets that may be negative.
-int FloorHalf(int value) {
+std::int64_t FloorHalf(std::int64_t value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
 // n · target / limit rounded to the nearest, halves up; n, target and limit are positive.
-int RoundedShare(int n, int target, int limit) {
-    const std::int64_t numerator = 2 * std::int64_t{n} * target + limit;
-    return static_cast<int>(numerator / (2 * std::int64_t{limit}));
+std::int64_t RoundedShare(std::int64_t n, std::int64_t target, std::int64_t limit) {
+    return (2 * n * target + limit) / (2 * limit);
 }
 
-// The size the picture is scaled to before it is placed on the canvas.
-image::TPoint ScaledSize(int width, int height, int canvasWidth, int canvasHeight, ScaleMode mode) {
-    const std::int64_t across = std::int64_t{canvasWidth} * height; // compares the two aspects
-    const std::int64_t down = std::int64_t{canvasHeight} * width;
+// The size the picture is scaled to before it is placed on the canvas. Filling can make it far larger
+// than the canvas (a column of 65536 pixels filling a row of as many is 2³² tall), hence 64 bits.
+struct Extent {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+Extent ScaledSize(std::int64_t width, std::int64_t height, std::int64_t canvasWidth,
+                  std::int64_t canvasHeight, ScaleMode mode) {
+    const std::int64_t across = canvasWidth * height; // compares the two aspects
+    const std::int64_t down = canvasHeight * width;
     switch (mode) {
     case ScaleMode::Stretch:
         return {canvasWidth, canvasHeight};
@@ -104,9 +110,11 @@ image::TPoint ScaledSize(int width, int height, int canvasWidth, int canvasHeigh
         return {width, height};
     case ScaleMode::Fit:
         if (across <= down) {
-            return {canvasWidth, std::clamp(RoundedShare(height, canvasWidth, width), 1, canvasHeight)};
+            return {canvasWidth,
+                    std::clamp<std::int64_t>(RoundedShare(height, canvasWidth, width), 1, canvasHeight)};
         }
-        return {std::clamp(RoundedShare(width, canvasHeight, height), 1, canvasWidth), canvasHeight};
+        return {std::clamp<std::int64_t>(RoundedShare(width, canvasHeight, height), 1, canvasWidth),
+                canvasHeight};
     case ScaleMode::Fill:
         if (across >= down) {
             return {canvasWidth, std::max(RoundedShare(height, canvasWidth, width), canvasHeight)};
@@ -155,7 +163,7 @@ Side VerticalSide(Align align) {
 }
 
 // Where a scaled length starts on a canvas line; negative when it is cut at the start.
-int Offset(int canvas, int scaled, Side side) {
+std::int64_t Offset(std::int64_t canvas, std::int64_t scaled, Side side) {
     switch (side) {
     case Side::Start:
         return 0;
@@ -258,16 +266,16 @@ void SumRow(const std::uint8_t* source, const Taps& columns, std::uint32_t* sums
 }
 
 // Draws source, scaled to scaled, onto the part of canvas from (left, top) on that the canvas holds.
-void Resample(const TBitmap& source, image::TPoint scaled, int left, int top, TBitmap& canvas) {
-    const int x0 = std::max(left, 0);
-    const int x1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{left} + scaled.X, canvas.Width()));
-    const int y0 = std::max(top, 0);
-    const int y1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{top} + scaled.Y, canvas.Height()));
+void Resample(const TBitmap& source, Extent scaled, std::int64_t left, std::int64_t top, TBitmap& canvas) {
+    const auto x0 = static_cast<int>(std::max<std::int64_t>(left, 0));
+    const auto x1 = static_cast<int>(std::min<std::int64_t>(left + scaled.width, canvas.Width()));
+    const auto y0 = static_cast<int>(std::max<std::int64_t>(top, 0));
+    const auto y1 = static_cast<int>(std::min<std::int64_t>(top + scaled.height, canvas.Height()));
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
-    const Taps columns = AxisTaps(source.Width(), scaled.X, x0 - left, x1 - left);
-    const Taps rows = AxisTaps(source.Height(), scaled.Y, y0 - top, y1 - top);
+    const Taps columns = AxisTaps(source.Width(), scaled.width, x0 - left, x1 - left);
+    const Taps rows = AxisTaps(source.Height(), scaled.height, y0 - top, y1 - top);
     const std::uint64_t total = std::uint64_t{columns.total} * rows.total;
 
     const auto outputs = static_cast<std::size_t>(x1 - x0);
@@ -389,7 +397,8 @@ TBitmap Ordered(const GreyLevels& grey, int n) {
     }
     const int mask = n - 1;
     return OneBitFrom(grey, [&](int x, int y, std::uint8_t value) {
-        return value < leastWhite[static_cast<std::size_t>((y & mask) * n + (x & mask))];
+        const int cell = (y & mask) * n + (x & mask);
+        return value < leastWhite[static_cast<std::size_t>(cell)];
     });
 }
 
@@ -457,9 +466,9 @@ TBitmap Scale(const TBitmap& bitmap, int width, int height, ScaleMode mode, Alig
     }
     TBitmap spare;
     const TBitmap& source = As24Bit(bitmap, spare);
-    const image::TPoint scaled = ScaledSize(source.Width(), source.Height(), width, height, mode);
-    Resample(source, scaled, Offset(width, scaled.X, HorizontalSide(align)),
-             Offset(height, scaled.Y, VerticalSide(align)), canvas);
+    const Extent scaled = ScaledSize(source.Width(), source.Height(), width, height, mode);
+    Resample(source, scaled, Offset(width, scaled.width, HorizontalSide(align)),
+             Offset(height, scaled.height, VerticalSide(align)), canvas);
     return canvas;
 }
 
@@ -582,9 +591,10 @@ std::vector<int> BayerMatrix(int n) {
         for (int y = 0; y < bigger; ++y) {
             for (int x = 0; x < bigger; ++x) {
                 const int quarter = (y / side) * 2 + x / side;
-                next[static_cast<std::size_t>(y * bigger + x)] =
-                    4 * matrix[static_cast<std::size_t>((y % side) * side + x % side)] +
-                    kAdd[static_cast<std::size_t>(quarter)];
+                const int at = y * bigger + x;
+                const int inner = (y % side) * side + x % side;
+                next[static_cast<std::size_t>(at)] =
+                    4 * matrix[static_cast<std::size_t>(inner)] + kAdd[static_cast<std::size_t>(quarter)];
             }
         }
         matrix = std::move(next);

@@ -3,6 +3,7 @@
 
 #include "pictures/steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,8 @@ TBitmap Bitmap24(int width, int height, const std::vector<TColor>& colours) {
     bitmap.SetSize(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            bitmap.SetPixel(x, y, colours[static_cast<std::size_t>(y * width + x)]);
+            const int at = y * width + x;
+            bitmap.SetPixel(x, y, colours[static_cast<std::size_t>(at)]);
         }
     }
     return bitmap;
@@ -293,6 +295,18 @@ TEST(Scale, FitsAndFillsWithTheAspectKeptAndAveragesWhatShrinks) {
     }
 }
 
+TEST(Scale, FillsFarBeyondTheCanvas) {
+    // A column of 65536 pixels filling a row of 65536: the picture is scaled to 65536 × 2³², beyond int,
+    // and the canvas shows its middle row, source row 32768, the first white one.
+    std::vector<TColor> column(65536, image::kBlack);
+    std::fill(column.begin() + 32768, column.end(), image::kWhite);
+    const TBitmap scaled =
+        Scale(Bitmap24(1, 65536, column), 65536, 1, ScaleMode::Fill, Align::Centre, image::kBlack);
+    ASSERT_EQ(scaled.Width(), 65536);
+    EXPECT_EQ(scaled.Pixel(0, 0), image::kWhite);
+    EXPECT_EQ(scaled.Pixel(65535, 0), image::kWhite);
+}
+
 TEST(Scale, FillsTheSpareRoomWithTheBackgroundAsked) {
     const TBitmap scaled = Scale(Letters({"a"}), 3, 1, ScaleMode::None, Align::Left, image::RGB(1, 2, 3));
     EXPECT_EQ(scaled.Pixel(0, 0), LetterColour('a'));
@@ -392,8 +406,9 @@ TEST(OtsuThreshold, SplitsTwoPeaksInTheMiddleOfTheGap) {
     // Two triangular peaks, 40 … 60 and 190 … 210: every t from 61 to 190 splits them alike.
     std::vector<int> values;
     for (int v = 40; v <= 60; ++v) {
-        values.insert(values.end(), static_cast<std::size_t>(11 - std::abs(v - 50)), v);
-        values.insert(values.end(), static_cast<std::size_t>(2 * (11 - std::abs(v - 50))), v + 150);
+        const int height = 11 - std::abs(v - 50);
+        values.insert(values.end(), static_cast<std::size_t>(height), v);
+        values.insert(values.end(), 2 * static_cast<std::size_t>(height), v + 150);
     }
     EXPECT_EQ(OtsuThreshold(Levels(static_cast<int>(values.size()), 1, values)), (61 + 190) / 2);
 }
