@@ -29,6 +29,7 @@ enum class Background { White, Black };
 // The picture as a 24-bit bitmap of the same size, every pixel composed over the background with its
 // straight alpha a: each channel becomes (c·a + bg·(255 − a)) / 255 rounded to the nearest whole number
 // (never a tie: 255 is odd). Opaque pixels keep their colour; a fully transparent one is the background.
+// A picture larger than the image layer holds is refused with "Bitmap image is not valid".
 image::TBitmap ComposeOver(const Picture& picture, Background background);
 
 // The colour the background stands for.
@@ -110,14 +111,18 @@ enum class DitherMethod { FloydSteinberg, Atkinson, Bayer4, Bayer8 };
 // curve undone, 0 … 1), so that the share of white pixels in an even area is the share of light the
 // area gives off: a dot pattern shows its average light, and light adds linearly, so a stored mid grey
 // (128, 22 % of white's light) gets 78 % ink; dithering the stored values would make every mid tone too
-// light. Threshold, by contrast, compares stored values, as its users read them.
+// light. Threshold, by contrast, compares stored values, as its users read them. In one line, for --help:
+// "dithering keeps the picture's brightness: the share of ink follows the light a grey gives off, so a
+// mid grey (128) gets about 78 % ink".
 //   FloydSteinberg: error diffusion in serpentine order (even rows left to right, odd rows right to
 //     left, the weights mirrored with the direction), so no diagonal streaks follow the scan; a pixel
 //     becomes white when its brightness plus the error it received is at least ½, and passes on
-//     7/16 ahead, 3/16 behind-below, 5/16 below, 1/16 ahead-below.
+//     7/16 ahead, 3/16 behind-below, 5/16 below, 1/16 ahead-below; error that would leave the picture
+//     is dropped.
 //   Atkinson: left to right on every row, the same rule for white; 1/8 of the error to each of the next
 //     two pixels on the row, the pixel behind-below, below and ahead-below, and the one two rows below;
-//     the other 2/8 are dropped, which keeps highlights and shadows clean.
+//     the other 2/8 are dropped, which keeps highlights and shadows clean and darkens the darker tones
+//     further (grey 128 gets about 85 % ink).
 //   Bayer4, Bayer8: ordered dithering with the recursive index matrix M (M1 = [0 2; 3 1],
 //     M2n = [4M, 4M + 2; 4M + 3, 4M + 1]) of N × N (4 or 8) laid from the top-left corner; a pixel is
 //     white when its brightness exceeds (M[y mod N][x mod N] + ½) / N².
