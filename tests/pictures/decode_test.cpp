@@ -10,10 +10,18 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace pictures {
+
+// How GoogleTest shows a pixel in a failure.
+void PrintTo(const Rgba& pixel, std::ostream* out) {
+    *out << "(" << int{pixel.r} << ", " << int{pixel.g} << ", " << int{pixel.b} << ", " << int{pixel.a}
+         << ")";
+}
+
 namespace {
 
 constexpr int kWidth = 7;
@@ -65,11 +73,6 @@ Rgba Bit(int x, int y) {
     return Rgba{g, g, g, 255};
 }
 
-std::string Show(const Rgba& p) {
-    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
-           std::to_string(p.a) + ")";
-}
-
 // Every pixel of picture against the pattern, each channel within tolerance; the first that is not.
 testing::AssertionResult MatchesPattern(const Picture& picture, const std::function<Rgba(int, int)>& pattern,
                                         int tolerance) {
@@ -84,7 +87,8 @@ testing::AssertionResult MatchesPattern(const Picture& picture, const std::funct
             if (std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
                 std::abs(got.b - want.b) > tolerance || got.a != want.a) {
                 return testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << Show(got) << ", not " << Show(want);
+                       << "pixel (" << x << ", " << y << ") is " << testing::PrintToString(got) << ", not "
+                       << testing::PrintToString(want);
             }
         }
     }
@@ -208,11 +212,11 @@ TEST(AnimatedGif, EveryFrameCountsAgainstThePixelBudget) {
     }
 }
 
-// A square on the left, a circle on the right, on a 20 × 10 view box.
+// A square on the left, a half-transparent circle on the right, on a 20 × 10 view box.
 constexpr const char* kSvg = R"(<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">
   <rect x="2" y="2" width="6" height="6" fill="#000"/>
-  <circle cx="15" cy="5" r="4" fill="#f00"/>
+  <circle cx="15" cy="5" r="4" fill="#f00" fill-opacity="0.5"/>
 </svg>
 )";
 
@@ -242,8 +246,11 @@ TEST(Svg, IsDrawnCrispAtTheSizeAsked) {
         EXPECT_EQ(picture.At(8 * s - 1, 8 * s - 1), black);
         EXPECT_EQ(picture.At(2 * s - 1, 2 * s), clear);
         EXPECT_EQ(picture.At(2 * s, 8 * s), clear);
-        // The circle on the right, not the left; around it nothing.
-        EXPECT_EQ(picture.At(15 * s, 5 * s), (Rgba{255, 0, 0, 255}));
+        // The circle on the right, not the left, its colour straight (not multiplied by its alpha);
+        // around it nothing.
+        const Rgba circle = picture.At(15 * s, 5 * s);
+        EXPECT_EQ((Rgba{circle.r, circle.g, circle.b}), (Rgba{255, 0, 0}));
+        EXPECT_NEAR(circle.a, 128, 1);
         EXPECT_EQ(picture.At(5 * s, 5 * s), black);
         EXPECT_EQ(picture.At(11 * s, s), clear);
         EXPECT_EQ(picture.At(0, 0), clear);
