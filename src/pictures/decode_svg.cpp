@@ -82,9 +82,9 @@ Picture DecodeSvg(std::span<const std::uint8_t> bytes, const DecodeOptions& opti
             width = Pixels(ownWidth);
             height = Pixels(ownHeight);
         } else if (width <= 0) {
-            width = Pixels(static_cast<double>(height) * ownWidth / Pixels(ownHeight));
+            width = Pixels(static_cast<double>(height) * ownWidth / static_cast<double>(Pixels(ownHeight)));
         } else {
-            height = Pixels(static_cast<double>(width) * ownHeight / Pixels(ownWidth));
+            height = Pixels(static_cast<double>(width) * ownHeight / static_cast<double>(Pixels(ownWidth)));
         }
     }
     CheckSize(width, height, options.limits);

@@ -77,7 +77,7 @@ Rgba Bit(int x, int y) {
 testing::AssertionResult MatchesPattern(const Picture& picture, const std::function<Rgba(int, int)>& pattern,
                                         int tolerance) {
     if (picture.width != kWidth || picture.height != kHeight ||
-        picture.pixels.size() != static_cast<std::size_t>(kWidth * kHeight)) {
+        picture.pixels.size() != static_cast<std::size_t>(kWidth) * kHeight) {
         return testing::AssertionFailure() << "the picture is " << picture.width << " × " << picture.height;
     }
     for (int y = 0; y < kHeight; ++y) {
