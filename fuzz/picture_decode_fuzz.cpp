@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An SVG's own size may be anything; a small one keeps drawing quick.
     options.svgWidth = 64;
     try {
-        const auto frames = pictures::DecodePicture(std::span<const std::uint8_t>(data, size), "fuzz", options);
+        const auto frames =
+            pictures::DecodePicture(std::span<const std::uint8_t>(data, size), "fuzz", options);
         // Touch the last pixel of each frame so that a frame whose size and storage disagree shows up here.
         for (const pictures::Picture& frame : frames) {
             (void)frame.At(frame.width - 1, frame.height - 1);

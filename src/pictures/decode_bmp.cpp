@@ -6,6 +6,8 @@
 #include "image/bmp_reader.h"
 #include "pictures/decoders.h"
 
+#include <algorithm>
+
 namespace pictures::detail {
 
 Picture DecodeBmpPicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
