@@ -257,6 +257,21 @@ TEST(Svg, IsDrawnCrispAtTheSizeAsked) {
     }
 }
 
+TEST(Svg, DrawsNoOtherFile) {
+    // An SVG given as bytes has no location of its own, so a picture it names (one that exists, by its
+    // full path or as a file URL) is not read into it.
+    for (const std::string& reference : {PicturePath("rgb.png"), "file://" + PicturePath("rgb.png")}) {
+        SCOPED_TRACE(reference);
+        const std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='7' height='5'>"
+                                 "<image href='" +
+                                 reference + "' width='7' height='5'/></svg>";
+        const std::vector<Picture> frames =
+            DecodePicture(std::vector<std::uint8_t>(text.begin(), text.end()), "x.svg");
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].At(3, 2), (Rgba{0, 0, 0, 0}));
+    }
+}
+
 // The refusals: each a Failure with the program's text naming the file, and nothing on standard error
 // from the libraries.
 struct Refusal {
