@@ -106,6 +106,50 @@ void Clear(Picture& screen, int left, int top, int width, int height) {
     }
 }
 
+// A frame without pixels: its compressed data follows all the same.
+void SkipPixelData(const GifReader& reader, const GifInput& input) {
+    GifFileType* gif = reader.Gif();
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
+        reader.Throw(input);
+    }
+    while (block != nullptr) {
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
+            reader.Throw(input);
+        }
+    }
+}
+
+// Reads the frame's pixels and draws them onto the screen, clipped to it; the transparent index
+// (or NO_TRANSPARENT_COLOR) leaves the screen as it is.
+void DrawFrame(const GifReader& reader, const GifInput& input, const GifImageDesc& frame,
+               const ColorMapObject& colours, int transparent, Picture& screen) {
+    std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
+    for (const int row : StoredRowOrder(frame.Height, frame.Interlace)) {
+        if (DGifGetLine(reader.Gif(), line.data(), frame.Width) == GIF_ERROR) {
+            reader.Throw(input);
+        }
+        const int y = frame.Top + row;
+        if (y >= screen.height) {
+            continue;
+        }
+        for (int x = 0; x < frame.Width && frame.Left + x < screen.width; ++x) {
+            const int index = line[static_cast<std::size_t>(x)];
+            if (index == transparent) {
+                continue;
+            }
+            Rgba& pixel = screen.At(frame.Left + x, y);
+            if (index < colours.ColorCount) {
+                const GifColorType& colour = colours.Colors[index];
+                pixel = Rgba{colour.Red, colour.Green, colour.Blue, 255};
+            } else {
+                pixel = Rgba{0, 0, 0, 255};
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<Picture> DecodeGif(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
@@ -116,7 +160,6 @@ std::vector<Picture> DecodeGif(std::span<const std::uint8_t> bytes, const Pictur
     std::vector<Picture> frames;
     Picture screen;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-    std::vector<GifPixelType> line;
     std::int64_t spent = 0; // pixels, of the frames so far
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -181,40 +224,9 @@ std::vector<Picture> DecodeGif(std::span<const std::uint8_t> bytes, const Pictur
             before = screen;
         }
         if (frame.Width == 0 || frame.Height == 0) {
-            // No pixels, but its compressed data follows all the same.
-            int codeSize = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
-                reader.Throw(input);
-            }
-            while (block != nullptr) {
-                if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
-                    reader.Throw(input);
-                }
-            }
-        }
-        line.resize(static_cast<std::size_t>(frame.Width));
-        for (const int row : StoredRowOrder(frame.Height, frame.Interlace)) {
-            if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
-                reader.Throw(input);
-            }
-            const int y = frame.Top + row;
-            if (y >= screen.height) {
-                continue;
-            }
-            for (int x = 0; x < frame.Width && frame.Left + x < screen.width; ++x) {
-                const int index = line[static_cast<std::size_t>(x)];
-                if (index == control.TransparentColor) {
-                    continue;
-                }
-                Rgba& pixel = screen.At(frame.Left + x, y);
-                if (index < colours->ColorCount) {
-                    const GifColorType& colour = colours->Colors[index];
-                    pixel = Rgba{colour.Red, colour.Green, colour.Blue, 255};
-                } else {
-                    pixel = Rgba{0, 0, 0, 255};
-                }
-            }
+            SkipPixelData(reader, input);
+        } else {
+            DrawFrame(reader, input, frame, *colours, control.TransparentColor, screen);
         }
         frames.push_back(screen);
         if (control.DisposalMode == DISPOSE_BACKGROUND) {

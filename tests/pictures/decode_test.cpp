@@ -198,6 +198,19 @@ TEST(AnimatedGif, EveryFrameIsTheWholeScreenAsAViewerShowsIt) {
     }
 }
 
+TEST(AnimatedGif, AFrameOfNoPixelsLeavesTheScreenAsItIs) {
+    const std::vector<Picture> frames = DecodePictureFile(PicturePath("empty_frame.gif"));
+    ASSERT_EQ(frames.size(), 3u);
+    const Picture& first = frames[0];
+    EXPECT_EQ(first.width, 3);
+    EXPECT_EQ(first.height, 2);
+    EXPECT_EQ(first.pixels, (std::vector<Rgba>{Letter('R'), Letter('G'), Letter('B'), Letter('B'),
+                                               Letter('G'), Letter('R')}));
+    EXPECT_EQ(frames[1].pixels, first.pixels);
+    EXPECT_EQ(frames[2].pixels, (std::vector<Rgba>{Letter('R'), Letter('G'), Letter('B'), Letter('B'),
+                                                   Letter('G'), Letter('W')}));
+}
+
 TEST(AnimatedGif, EveryFrameCountsAgainstThePixelBudget) {
     DecodeOptions options;
     options.limits.maxPixels = 4 * kWidth * kHeight;

@@ -198,6 +198,11 @@ def main():
     image("L", grey).save(path("grey.jpg"), quality=100)
 
     write("animation.gif", animation())
+    # A frame of no pixels (0 x 2) between two that have some.
+    red_green_blue_white = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)]
+    write("empty_frame.gif", gif(3, 2, red_green_blue_white, [
+        gif_frame(0, 0, [[0, 1, 2], [2, 1, 0]], disposal=1), gif_frame(0, 0, [[], []], disposal=1),
+        gif_frame(2, 1, [[3]])]))
     # A screen of 60000 x 60000 pixels with one small frame.
     write("huge.gif", gif(60000, 60000, [(0, 0, 0)] * 4, [gif_frame(0, 0, [[1, 2], [3, 0]])]))
 
