@@ -291,7 +291,7 @@ struct Refusal {
     const char* what;
     std::function<std::vector<std::uint8_t>()> bytes;
     const char* text;
-    const char* reason; // a part of the reason, or ""
+    const char* reason; // words the reason holds, or ""
 };
 
 std::vector<std::uint8_t> FirstHalf(const std::string& name) {
