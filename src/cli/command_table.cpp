@@ -77,6 +77,20 @@ void CheckExportOutputs(const Command& command) {
     }
 }
 
+// A run of image writes something: a file format or the BMP files.
+void CheckImageOutputs(const Command& command) {
+    CheckExportOutputs(command);
+    if (command.exportOptions.outputs.empty() && command.exportOptions.form != Form::Plain) {
+        std::string options;
+        for (const glyphs::OutputFormat& format : glyphs::OutputFormats()) {
+            if (format.takes == glyphs::FormatInput::Pictures) {
+                options += "--" + std::string(format.option) + ", ";
+            }
+        }
+        throw InvalidValue{"nothing to write: ask for " + options + "or --form plain"};
+    }
+}
+
 // ---- The options ----
 
 constexpr VerbSet kTool = {Verb::None};
@@ -86,7 +100,10 @@ constexpr VerbSet kPreview = {Verb::Preview};
 constexpr VerbSet kAssemble = {Verb::Assemble};
 constexpr VerbSet kStrip = {Verb::Strip};
 constexpr VerbSet kFaces = {Verb::Faces};
-constexpr VerbSet kEveryVerb = {Verb::Export, Verb::Preview, Verb::Assemble, Verb::Strip, Verb::Faces};
+constexpr VerbSet kImage = {Verb::Image};
+constexpr VerbSet kExportAndImage = {Verb::Export, Verb::Image};
+constexpr VerbSet kEveryVerb = {Verb::Export, Verb::Preview, Verb::Assemble,
+                                Verb::Strip,  Verb::Faces,   Verb::Image};
 
 // In the order the helps list them, with the output formats' rows between these two parts; each
 // verb's help shows the rows it takes.
@@ -242,6 +259,87 @@ constexpr OptionEntry kOptionsBeforeFormats[] = {
              "library instead), nor with --advance glyph or --text",
      .apply = SetRotation,
      .conflicts = {Conflict{"text", "'--text' sets the characters on a line"}}},
+    {.name = "size",
+     .value = "WxH",
+     .verbs = kImage,
+     .heading = "Pictures",
+     .help = "bring each picture to W x H pixels (each 1 to 4096), as --scale\n"
+             "says; an SVG is drawn at that size, so that an icon stays crisp\n"
+             "(default: each picture at its own size)",
+     .apply = SetPictureSize},
+    {.name = "scale",
+     .value = "S",
+     .verbs = kImage,
+     .help = "how --size is met: fit (default) the whole picture inside, its\n"
+             "aspect kept, the rest background; fill the size covered, its\n"
+             "aspect kept, the rest cut off; stretch exactly W x H; none the\n"
+             "picture as it is, padded or cut; shrinking averages the pixels\n"
+             "each new one covers, so that a photo does not alias",
+     .apply = SetPictureScale,
+     .needs = "size"},
+    {.name = "align",
+     .value = "A",
+     .verbs = kImage,
+     .help = "where the picture sits in the spare room, or which part --scale\n"
+             "fill or none keeps: center (default), top, bottom, left, right,\n"
+             "top-left, top-right, bottom-left or bottom-right",
+     .apply = SetPictureAlign,
+     .needs = "size"},
+    {.name = "background",
+     .value = "B",
+     .verbs = kImage,
+     .help = "what shows through transparent pixels and fills spare room:\n"
+             "white (default) or black",
+     .apply = SetPictureBackground},
+    {.name = "rotate",
+     .value = "DEG",
+     .verbs = kImage,
+     .help = "turn each picture clockwise by 90, 180 or 270 degrees, after\n"
+             "--size (the size is the picture's before the turn)",
+     .apply = SetPictureRotation},
+    {.name = "flip",
+     .value = "F",
+     .verbs = kImage,
+     .help = "mirror each picture: h left to right, v top to bottom",
+     .apply = SetPictureFlip},
+    {.name = "threshold",
+     .value = "N",
+     .verbs = kImage,
+     .help = "a pixel whose grey (Rec. 709 luma of the stored values, 0 to\n"
+             "255) is below N becomes ink (default 128); auto chooses N by\n"
+             "Otsu's method",
+     .apply = SetPictureThreshold,
+     .conflicts = {Conflict{"dither"}}},
+    {.name = "dither",
+     .value = "M",
+     .verbs = kImage,
+     .help = "dither in place of the threshold: floyd-steinberg (serpentine),\n"
+             "atkinson, bayer4 or bayer8; dithering keeps the picture's\n"
+             "brightness: the share of ink follows the light a grey gives off,\n"
+             "so a mid grey (128) gets about 78 % ink",
+     .apply = SetPictureDither},
+    {.name = "invert",
+     .verbs = kImage,
+     .help = "swap ink and paper after the threshold or dither",
+     .apply =
+         [](Command& command, const std::string&) {
+             command.picture.invert = true;
+         }},
+    {.name = "trim",
+     .verbs = kImage,
+     .help = "cut each picture to its ink (a picture without ink becomes one\n"
+             "white pixel)",
+     .apply =
+         [](Command& command, const std::string&) {
+             command.picture.trim = true;
+         }},
+    {.name = "form",
+     .value = "F",
+     .verbs = kImage,
+     .heading = "Output",
+     .help = "plain to write each picture also as a one-bit BMP file named\n"
+             "DEST + PICT + \".bmp\"; none (default) for the files below alone",
+     .apply = SetPictureForm},
     {.name = "form",
      .value = "F",
      .verbs = kExport,
@@ -252,7 +350,7 @@ constexpr OptionEntry kOptionsBeforeFormats[] = {
      .apply = SetForm},
     {.name = "dest",
      .value = "PREFIX",
-     .verbs = kExport,
+     .verbs = kExportAndImage,
      .help = "the destination prefix, put before every file name: a text\n"
              "naming an existing directory gets a final \"/\", any other text\n"
              "is a plain prefix (default: none, so the files land in the\n"
@@ -281,7 +379,7 @@ constexpr OptionEntry kOptionsAfterFormats[] = {
      .apply = SetLayout},
     {.name = "name",
      .value = "NAME",
-     .verbs = kExport,
+     .verbs = kExportAndImage,
      .help = "the start of the C names (macros in upper case), a C\n"
              "identifier (default digitstrip), so that several sets link\n"
              "into one program",
@@ -468,6 +566,33 @@ pixel data ends early fails too; neither writes anything.
              RunStrip(c.input, c.output ? *c.output : StripOutputName(NamedInput(c, "strip")), result,
                       c.exportOptions.state.cell);
          }},
+    {.name = "image",
+     .verb = Verb::Image,
+     .operand = "FILE",
+     .repeats = true,
+     .summary = "turn pictures (PNG, JPEG, GIF, BMP, SVG) into one-bit bitmaps as\n"
+                "GFX drawBitmap arrays, XBM for u8g2, LVGL images or BMP files",
+     .about = R"(Reads each picture (PNG, JPEG, GIF with every frame of an animation, BMP, SVG drawn
+at the size asked), makes it one bit as the options say, in this order: over the
+background, to the size, turned and flipped, to grey, threshold or dither, inverted,
+trimmed; and writes them all into each file asked for, one array per picture (PICT is
+the file's name as a C name, "_0", "_1", ... after it for the frames of an animation)
+and, for several, a table of them.
+)",
+     .notes = R"(A file that is not a picture, is cut short or claims absurd dimensions fails with
+status 1, naming it, before anything is written. The files of a run are written as one
+set, as export writes them.
+)",
+     .examples =
+         R"(digitstrip-cli image --size 128x64 --dither floyd-steinberg --name splash --gfx-image splash.h logo.png
+digitstrip-cli image --size 16x16 --name icons --xbm-image icons.h wifi.svg battery.svg
+digitstrip-cli image --threshold auto --lvgl-image logo.c --form plain --dest out/ logo.jpg
+)",
+     .check = CheckImageOutputs,
+     .run =
+         [](const Command& c, fonts::FontTable&, const Terminal&, RunResult& result) {
+             RunImage(c.inputs, c.picture, c.exportOptions, result);
+         }},
     {.name = "faces",
      .verb = Verb::Faces,
      .summary = "list the faces that can be drawn, one per line",
@@ -520,7 +645,7 @@ std::span<const OptionEntry> Options() {
         for (const glyphs::OutputFormat& format : glyphs::OutputFormats()) {
             all.push_back({.name = format.option,
                            .value = "FILE",
-                           .verbs = kExport,
+                           .verbs = format.takes == glyphs::FormatInput::Pictures ? kImage : kExport,
                            .help = format.help,
                            .output = true,
                            .needs = format.partOf});

@@ -73,6 +73,7 @@ struct VerbEntry {
     std::string_view name{};
     Verb verb = Verb::None;
     std::string_view operand{};  // the one argument it takes ("STRIP.bmp"); empty when it takes none
+    bool repeats = false;        // the operand is given one or more times ("FILE...")
     std::string_view summary{};  // its line in the tool's list of commands
     std::string_view about{};    // its help before the options: paragraphs apart by a blank line
     std::string_view notes{};    // its help after the options, the same way; indented lines show as they are

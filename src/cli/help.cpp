@@ -155,6 +155,7 @@ std::string UsageLine(Verb verb) {
     if (!entry->operand.empty()) {
         line += ' ';
         line += entry->operand;
+        line += entry->repeats ? "..." : "";
     }
     return line;
 }

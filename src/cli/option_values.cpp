@@ -3,6 +3,7 @@
 
 #include "base/utf.h"
 #include "glyphs/characters.h"
+#include "pictures/steps.h"
 
 #include <algorithm>
 #include <charconv>
@@ -302,6 +303,64 @@ void SetFit(Command& command, const std::string&) {
 void SetCentre(Command& command, const std::string&) {
     Placement& placement = command.exportOptions.placement;
     placement = placement == Placement::Fit ? Placement::Fit : Placement::Centre;
+}
+
+namespace {
+
+// A picture option's value read by the pictures' own reader, whose refusal becomes the option's.
+template <typename Read>
+auto ReadPictureValue(Read read) {
+    try {
+        return read();
+    } catch (const pictures::BadValue& bad) {
+        Invalid(bad.message);
+    }
+}
+
+} // namespace
+
+void SetPictureSize(Command& command, const std::string& value) {
+    command.picture.size = ReadPictureValue([&] { return pictures::ParseSize(value); });
+}
+
+void SetPictureScale(Command& command, const std::string& value) {
+    command.picture.scale = ReadPictureValue([&] { return pictures::ParseScale(value); });
+}
+
+void SetPictureAlign(Command& command, const std::string& value) {
+    command.picture.align = ReadPictureValue([&] { return pictures::ParseAlign(value); });
+}
+
+void SetPictureBackground(Command& command, const std::string& value) {
+    command.picture.background = ReadPictureValue([&] { return pictures::ParseBackground(value); });
+}
+
+void SetPictureRotation(Command& command, const std::string& value) {
+    SetRotation(command, value);
+    command.picture.rotation = command.exportOptions.rotation;
+    command.exportOptions.rotation = 0;
+}
+
+void SetPictureFlip(Command& command, const std::string& value) {
+    command.picture.flip = ReadPictureValue([&] { return pictures::ParseFlip(value); });
+}
+
+void SetPictureThreshold(Command& command, const std::string& value) {
+    command.picture.threshold = ReadPictureValue([&] { return pictures::ParseThreshold(value); });
+}
+
+void SetPictureDither(Command& command, const std::string& value) {
+    command.picture.dither = ReadPictureValue([&] { return pictures::ParseDither(value); });
+}
+
+void SetPictureForm(Command& command, const std::string& value) {
+    if (value == "plain") {
+        command.exportOptions.form = Form::Plain;
+    } else if (value == "none") {
+        command.exportOptions.form = Form::None;
+    } else {
+        Invalid("invalid form '" + value + "': 'plain' or 'none' is expected");
+    }
 }
 
 } // namespace cli

@@ -32,6 +32,17 @@ void SetFit(Command& command, const std::string& value);
 // --fit centres too, at its own size, whichever comes first.
 void SetCentre(Command& command, const std::string& value);
 
+// image's: how the pictures become one bit (pictures::PictureSettings).
+void SetPictureSize(Command& command, const std::string& value);
+void SetPictureScale(Command& command, const std::string& value);
+void SetPictureAlign(Command& command, const std::string& value);
+void SetPictureBackground(Command& command, const std::string& value);
+void SetPictureRotation(Command& command, const std::string& value);
+void SetPictureFlip(Command& command, const std::string& value);
+void SetPictureThreshold(Command& command, const std::string& value);
+void SetPictureDither(Command& command, const std::string& value);
+void SetPictureForm(Command& command, const std::string& value);
+
 // Plain options: a field of the command set from the option, whatever its part.
 
 // The part of the command a field lies in: the command itself, its export options or its preview options.

@@ -80,7 +80,7 @@ private:
         throw UsageError(message, m_verb == nullptr ? std::string() : std::string(m_verb->name));
     }
 
-    // "export, preview, assemble, strip or faces"
+    // "export, preview, assemble, strip, image or faces"
     static std::string VerbList() {
         const std::span<const VerbEntry> verbs = Verbs();
         std::string list;
@@ -213,6 +213,13 @@ private:
     }
 
     void ExpectOperands() {
+        if (m_verb->repeats) {
+            if (m_operands.empty()) {
+                Fail("missing " + std::string(m_verb->operand));
+            }
+            m_command.inputs = m_operands;
+            return;
+        }
         const std::size_t count = m_verb->operand.empty() ? 0 : 1;
         if (m_operands.size() > count) {
             Fail("unexpected argument '" + m_operands[count] + "'");

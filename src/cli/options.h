@@ -8,6 +8,7 @@
 #include "glyphs/drawing_state.h"
 #include "glyphs/export_job.h"
 #include "glyphs/formats/registry.h"
+#include "pictures/job.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,7 +33,7 @@ private:
     std::string m_verb;
 };
 
-enum class Verb { None, Export, Assemble, Strip, Faces, Preview };
+enum class Verb { None, Export, Assemble, Strip, Faces, Preview, Image };
 using glyphs::Advance;
 using glyphs::Form;
 using glyphs::Placement;
@@ -66,6 +67,9 @@ struct Command {
     bool sizes = false;                // faces --sizes: each bitmap face's strikes beside its name
     std::optional<std::string> notice; // faces --notice: the face whose notice to show, in place of the list
     std::string input;                 // assemble: the strip; strip: the cell
+    std::vector<std::string> inputs;   // image: the pictures, in their order
+    // image: how the pictures become one bit; its outputs, --name, --dest and --form are export's
+    pictures::PictureSettings picture;
     std::optional<std::string> output; // -o; "-": standard output
 };
 

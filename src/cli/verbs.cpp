@@ -18,6 +18,7 @@
 #include "image/bitmap.h"
 #include "image/bmp_reader.h"
 #include "image/bmp_writer.h"
+#include "pictures/job.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -149,6 +150,64 @@ void RunExport(const ExportOptions& options, fonts::FontTable& fontTable, RunRes
     // The files are written all the same, so that what was lost can be looked at.
     result.failed = options.strict && result.Warned();
     WriteOutputs(std::move(files.outputs), std::move(files.cells), result);
+}
+
+void RunImage(const std::vector<std::string>& paths, const pictures::PictureSettings& settings,
+              const ExportOptions& options, RunResult& result) {
+    const std::vector<glyphs::NamedPicture> set = pictures::MakePictureSet(paths, settings);
+    glyphs::PictureNote note;
+    for (const std::string& path : paths) {
+        note.sources.push_back(path == kStandardInput ? "standard input" : path);
+    }
+    note.steps = pictures::StepLines(settings);
+    std::vector<glyphs::ExportOutput> outputs;
+    for (const glyphs::OutputFormat& format : glyphs::OutputFormats()) {
+        const auto path = options.outputs.find(std::string(format.option));
+        if (format.writePictures != nullptr && path != options.outputs.end()) {
+            const std::string text = format.writePictures(set, options.name, note);
+            outputs.push_back({"--" + std::string(format.option),
+                               {path->second, std::vector<std::uint8_t>(text.begin(), text.end())}});
+        }
+    }
+    std::vector<base::FileContent> files;
+    if (options.form == Form::Plain) {
+        for (const glyphs::NamedPicture& picture : set) {
+            image::TBitmap oneBit = picture.bitmap;
+            oneBit.SetPixelFormat(image::TPixelFormat::pf1bit);
+            files.push_back({glyphs::DestinationPrefix(options.destination) + picture.name + ".bmp",
+                             image::EncodeBmp(oneBit)});
+        }
+    }
+    // Nothing written may be a picture read, or another output.
+    base::OutputResolver resolver;
+    std::vector<base::OutputResolver::Resolved> read;
+    for (const std::string& path : paths) {
+        read.push_back(resolver.Resolve(path));
+    }
+    const auto checkApart = [&](const std::string& written, const std::string& what) {
+        if (written == kStandardOutput) {
+            return;
+        }
+        const base::OutputResolver::Resolved resolved = resolver.Resolve(written);
+        for (std::size_t n = 0; n < paths.size(); ++n) {
+            if (base::OutputResolver::Same(resolved, read[n])) {
+                throw UsageError(what + " would replace the picture '" + paths[n] + "'", "image");
+            }
+        }
+    };
+    for (const glyphs::ExportOutput& output : outputs) {
+        checkApart(output.file.path, "'" + output.option + "'");
+    }
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        checkApart(files[n].path, "the BMP file of " + set[n].name);
+    }
+    try {
+        glyphs::CheckOutputsApartFromCells(outputs, files,
+                                           [&set](std::size_t n) { return "BMP file of " + set[n].name; });
+    } catch (const glyphs::OutputsClash& clash) {
+        throw UsageError(clash.what(), "image");
+    }
+    WriteOutputs(std::move(outputs), std::move(files), result);
 }
 
 void RunPreview(const ExportOptions& options, const PreviewOptions& preview, const Terminal& terminal,

@@ -99,6 +99,12 @@ std::string FacesText(const std::vector<std::string>& fontFiles, fonts::FontTabl
 std::string NoticeText(const std::string& face, const std::vector<std::string>& fontFiles,
                        fonts::FontTable& fontTable);
 
+// The pictures read and made one bit as settings say, and written into each picture format asked for
+// in options.outputs (C names starting with options.name) and, with Form::Plain, as one-bit BMP files
+// named options.destination + PICT + ".bmp", all as one set. No output may be one of the pictures read.
+void RunImage(const std::vector<std::string>& paths, const pictures::PictureSettings& settings,
+              const ExportOptions& options, RunResult& result);
+
 // Runs a parsed command. Plain text rather than a stream keeps the C++ locale machinery out of the
 // command line's start-up.
 // terminal: where standard output goes, for preview.

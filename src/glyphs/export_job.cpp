@@ -23,16 +23,9 @@
 
 namespace glyphs {
 
-namespace {
-
-// No byte file may be one of the cell files, by name once the destination's prefix is added or as the
-// same file (the parser has kept the byte files apart from each other); and when an output goes to
-// standard output, no named output may be what standard output is open on (/dev/stdout, or the file the
-// shell sent it to): one stream would carry both. Only known once the face is chosen, so found here
-// rather than by the parser, and told as a usage error all the same.
-void CheckOutputsApart(const std::vector<ExportOutput>& outputs,
-                       const std::vector<base::FileContent>& cellFiles, Form form,
-                       std::u32string_view characters) {
+void CheckOutputsApartFromCells(const std::vector<ExportOutput>& outputs,
+                                const std::vector<base::FileContent>& cellFiles,
+                                const std::function<std::string(std::size_t)>& cellName) {
     const auto toStandardOutput =
         std::find_if(outputs.begin(), outputs.end(), [](const ExportOutput& output) {
             return output.file.path == base::kStandardOutputName;
@@ -51,8 +44,7 @@ void CheckOutputsApart(const std::vector<ExportOutput>& outputs,
                 }
             }
             for (std::size_t n = 0; n < cellFiles.size(); ++n) {
-                check(cellFiles[n].path, std::string("the ") + (form == Form::Plain ? "cell" : "strip") +
-                                             " of " + CharacterDescription(characters[n]));
+                check(cellFiles[n].path, "the " + cellName(n));
             }
         }
     }
@@ -70,14 +62,14 @@ void CheckOutputsApart(const std::vector<ExportOutput>& outputs,
         const base::OutputResolver::Resolved resolved = resolver.Resolve(output.file.path);
         for (std::size_t n = 0; n < cellFiles.size(); ++n) {
             if (base::OutputResolver::Same(resolved, cells[n])) {
-                throw OutputsClash(std::string("'") + output.option + "' and the " +
-                                   (form == Form::Plain ? "cell" : "strip") + " of " +
-                                   CharacterDescription(characters[n]) + " name the same file '" +
-                                   cellFiles[n].path + "'");
+                throw OutputsClash(std::string("'") + output.option + "' and the " + cellName(n) +
+                                   " name the same file '" + cellFiles[n].path + "'");
             }
         }
     }
 }
+
+namespace {
 
 // The face of a run whose face comes from its font files, found in the files alone; nothing when the
 // files do not settle it (a face named that they do not have, a style they have no face of, a file they
@@ -432,7 +424,10 @@ ExportFiles MakeExportFiles(const ExportSettings& settings, const CharacterSet& 
                                {settings.outputs.at(std::string(file.option)), std::move(file.bytes)}});
         }
     }
-    CheckOutputsApart(outputs, cellFiles, settings.form, state.characters);
+    CheckOutputsApartFromCells(outputs, cellFiles, [&](std::size_t n) {
+        return std::string(settings.form == Form::Plain ? "cell" : "strip") + " of " +
+               CharacterDescription(state.characters[n]);
+    });
     return files;
 }
 

@@ -86,6 +86,15 @@ using Warn = std::function<void(std::string_view)>;
 ExportFiles MakeExportFiles(const ExportSettings& settings, const CharacterSet& characters,
                             fonts::FontTable& fontTable, const Warn& warn);
 
+// No output may be one of the cell files (a run's cells, or its pictures' BMP files), by name once the
+// destination's prefix is added or as the same file (the parser has kept the outputs apart from each
+// other); and when an output goes to standard output, no named output may be what standard output is
+// open on (/dev/stdout, or the file the shell sent it to): one stream would carry both. Throws
+// OutputsClash naming the two; cellName(n) names cell file n ("cell of digit 7").
+void CheckOutputsApartFromCells(const std::vector<ExportOutput>& outputs,
+                                const std::vector<base::FileContent>& cellFiles,
+                                const std::function<std::string(std::size_t)>& cellName);
+
 // A set drawn as the export draws it: the state it was drawn in (the face chosen, the size --fit found),
 // each cell's origin when placed, the pens with the face's advances, and the cells (turned, when the
 // settings turn them, and then of the cell TurnedCell gives).

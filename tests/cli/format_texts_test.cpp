@@ -32,15 +32,18 @@ std::string Roff(const std::string& option) {
 }
 
 TEST(FormatTexts, EveryOutputFormatIsNamedWhereverTheFormatsAreListed) {
-    const std::string summary(cli::FindVerb(cli::Verb::Export)->summary);
-    const std::string help = cli::HelpText(cli::Verb::Export);
     const std::string manPage = cli::ManPage();
     const std::string compared = SourceFile("scripts/compare-behaviour");
     const std::string fuzzed = SourceFile("scripts/fuzz");
     for (const glyphs::OutputFormat& format : glyphs::OutputFormats()) {
         const std::string option = "--" + std::string(format.option);
         SCOPED_TRACE(option);
-        EXPECT_NE(summary.find(format.known), std::string::npos) << "export's summary: " << summary;
+        // The verb that takes it: export a glyph set's formats, image a picture's.
+        const cli::Verb verb =
+            format.takes == glyphs::FormatInput::Pictures ? cli::Verb::Image : cli::Verb::Export;
+        const std::string summary(cli::FindVerb(verb)->summary);
+        const std::string help = cli::HelpText(verb);
+        EXPECT_NE(summary.find(format.known), std::string::npos) << "the verb's summary: " << summary;
         EXPECT_NE(help.find(option + " FILE"), std::string::npos);
         EXPECT_NE(manPage.find("\\fB" + Roff(option) + "\\fR \\fIFILE\\fR"), std::string::npos);
         EXPECT_NE(compared.find(option), std::string::npos) << "no command of scripts/compare-behaviour";

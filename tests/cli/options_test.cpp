@@ -255,7 +255,7 @@ void PrintTo(const BadCommandLine& c, std::ostream* out) {
 
 std::vector<BadCommandLine> BadCommandLines() {
     return {
-        {{}, "missing command (export, preview, assemble, strip or faces)", ""},
+        {{}, "missing command (export, preview, assemble, strip, image or faces)", ""},
         {{"draw"}, "unknown command 'draw'", ""},
         {{"--frob"}, "unrecognized option '--frob'", ""},
         {{"export", "--frob"}, "unrecognized option '--frob'", "export"},

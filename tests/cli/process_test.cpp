@@ -51,7 +51,7 @@ TEST_F(CliProcess, UsageErrorsAreOneLineAndAHintWithStatus2) {
     };
     const Case cases[] = {
         {{},
-         "digitstrip-cli: missing command (export, preview, assemble, strip or faces)",
+         "digitstrip-cli: missing command (export, preview, assemble, strip, image or faces)",
          "Try 'digitstrip-cli --help'."},
         {{"--frob"}, "digitstrip-cli: unrecognized option '--frob'", "Try 'digitstrip-cli --help'."},
         {{"export", "--size", "abc"},

@@ -130,7 +130,7 @@ public:
             {"no command",
              {},
              2,
-             "digitstrip-cli: missing command (export, preview, assemble, strip or faces)\nTry "
+             "digitstrip-cli: missing command (export, preview, assemble, strip, image or faces)\nTry "
              "'digitstrip-cli --help'.\n"},
             {"a size that is no number",
              {"export", "--size", "abc"},

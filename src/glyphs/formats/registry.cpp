@@ -5,9 +5,12 @@
 #include "glyphs/characters.h"
 #include "glyphs/formats/c_source.h"
 #include "glyphs/formats/gfx_font.h"
+#include "glyphs/formats/gfx_image.h"
 #include "glyphs/formats/lvgl_font.h"
+#include "glyphs/formats/lvgl_image.h"
 #include "glyphs/formats/raw_bytes.h"
 #include "glyphs/formats/u8g2_font.h"
+#include "glyphs/formats/xbm_image.h"
 
 #include <algorithm>
 #include <utility>
@@ -204,6 +207,36 @@ constexpr OutputFormat kFormats[] = {
              "it: the font's declaration and the macro NAME_BASELINE_ROW, the\n"
              "baseline's row below a cell's top (the y of drawStr); only with\n"
              "--u8g2-font"},
+    {.option = "gfx-image",
+     .takes = FormatInput::Pictures,
+     .known = "GFX",
+     .help = "write the pictures as Adafruit GFX drawBitmap arrays, a header\n"
+             "(\"-\": standard output): NAME_PICT_bitmap (rows of whole bytes,\n"
+             "the leftmost pixel in the top bit, 1 = ink; PROGMEM where the\n"
+             "platform has it) with NAME_PICT_WIDTH and NAME_PICT_HEIGHT, and\n"
+             "for several pictures NAME_COUNT and the tables NAME_bitmaps,\n"
+             "NAME_widths and NAME_heights",
+     .writePictures = GfxImage},
+    {.option = "xbm-image",
+     .takes = FormatInput::Pictures,
+     .known = "XBM",
+     .help = "write the pictures as XBM arrays for u8g2's drawXBMP, a header\n"
+             "(\"-\": standard output): NAME_PICT_bits (rows of whole bytes,\n"
+             "the leftmost pixel in the lowest bit) in U8X8_PROGMEM with\n"
+             "NAME_PICT_width and NAME_PICT_height, and for several pictures\n"
+             "NAME_XBM_COUNT and the tables NAME_xbms, NAME_xbm_widths and\n"
+             "NAME_xbm_heights",
+     .writePictures = XbmImage},
+    {.option = "lvgl-image",
+     .takes = FormatInput::Pictures,
+     .compiled = true,
+     .known = "LVGL",
+     .help = "write the pictures as LVGL image descriptors, C source for LVGL\n"
+             "8 and 9 (\"-\": standard output): NAME_PICT for\n"
+             "LV_IMAGE_DECLARE(NAME_PICT) and lv_image_set_src (lv_img in 8),\n"
+             "one bit per pixel indexed by a palette of white and black,\n"
+             "pictures up to 2047 x 2047",
+     .writePictures = LvglImage},
 };
 
 bool AnyAsked(const std::map<std::string, std::string>& paths, bool OutputFormat::*property) {
@@ -274,7 +307,8 @@ std::string CMakeFormatTable() {
         "set(DIGITSTRIP_FORMATS";
     std::vector<std::string_view> words;
     for (const OutputFormat& format : kFormats) {
-        if (std::find(words.begin(), words.end(), format.cmakeFormat) == words.end()) {
+        if (!format.cmakeFormat.empty() &&
+            std::find(words.begin(), words.end(), format.cmakeFormat) == words.end()) {
             words.push_back(format.cmakeFormat);
             text += " ";
             text += format.cmakeFormat;

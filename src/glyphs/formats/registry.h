@@ -9,6 +9,7 @@
 
 #include "glyphs/byte_layouts.h"
 #include "glyphs/drawing_state.h"
+#include "glyphs/formats/picture_set.h"
 #include "image/bitmap.h"
 
 #include <cstdint>
@@ -22,8 +23,8 @@
 
 namespace glyphs {
 
-// What a format is made from.
-enum class FormatInput { GlyphSet };
+// What a format is made from: the cells of a glyph set (export), or a set of pictures (image).
+enum class FormatInput { GlyphSet, Pictures };
 
 // What a run gives each format's writer. The state and the spans outlive the writer.
 struct FormatRun {
@@ -66,11 +67,15 @@ struct OutputFormat {
     bool needsBaseline = false;     // it stands its glyphs on the drawing's baseline
     bool includedByName = false;    // a header the source includes by its file name: never standard output
     std::string_view cmakeFormat{}; // the word digitstrip_add_font's FORMATS takes for it and its parts
+                                    // (empty for a format of pictures, which it does not make)
     std::string_view cmakeFile{};   // the file that function makes, "<name>" standing for its C name
     bool compiled = false;          // a C source to build into a program, not included
     std::string_view known{};       // what the export's summary calls it ("GFX", "raw bytes")
     std::string_view help{};        // --help's lines for the option, apart by '\n'
     std::unique_ptr<FormatWriter> (*make)(const FormatRun& run) = nullptr; // nullptr for a part
+    // A picture format's file from the whole set, its C names starting with name.
+    std::string (*writePictures)(std::span<const NamedPicture> pictures, const std::string& name,
+                                 const PictureNote& note) = nullptr;
 };
 
 // In the order the help lists them and the usage errors name them.
@@ -89,7 +94,8 @@ bool AnyNeedsBaseline(const std::map<std::string, std::string>& paths);
 // PrintableText), or path is standard output ("-").
 std::optional<std::string> HeaderIncludeName(const std::string& path);
 
-// digitstrip_add_font's table of formats as CMake code, which cmake/digitstrip_formats.cmake holds.
+// digitstrip_add_font's table of the glyph formats as CMake code, which cmake/digitstrip_formats.cmake
+// holds.
 std::string CMakeFormatTable();
 
 } // namespace glyphs
