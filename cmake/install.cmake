@@ -115,9 +115,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DIGITSTRIP_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, where dpkg-shlibdeps cannot see them: librsvg, which reads SVG pictures, and with
+# the window Qt's SVG icon engine (the window's icon; the X11 platform plugin comes with libqt6gui6 itself).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS librsvg2-2)
 if(DIGITSTRIP_APP)
-    # Loaded by Qt at run time, where dpkg-shlibdeps cannot see them: the SVG icon engine (the window's
-    # icon). The X11 platform plugin comes with libqt6gui6 itself.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "librsvg2-2, libqt6svg6")
 endif()
 include(CPack)

@@ -397,10 +397,10 @@ ExportFiles MakeExportFiles(const ExportSettings& settings, const CharacterSet& 
     if (settings.form != Form::None) {
         cellFiles.reserve(state.characters.size());
     }
+    image::TBitmap turnedCell; // reused from cell to cell
     DrawEach(
         set, renderer, warn,
         [&](std::size_t n, const image::TBitmap& drawn) {
-            image::TBitmap turnedCell;
             if (turned) {
                 turnedCell = drawn;
                 RotateBitmap(turnedCell, image::kWhite, settings.rotation);

@@ -55,7 +55,8 @@ image::TBitmap OneBit(const Picture& picture, const PictureSettings& settings) {
     if (settings.dither) {
         oneBit = Dither(grey, *settings.dither);
     } else {
-        oneBit = Threshold(grey, settings.threshold.automatic ? OtsuThreshold(grey) : settings.threshold.level);
+        oneBit =
+            Threshold(grey, settings.threshold.automatic ? OtsuThreshold(grey) : settings.threshold.level);
     }
     if (settings.invert) {
         Invert(oneBit);
@@ -65,8 +66,8 @@ image::TBitmap OneBit(const Picture& picture, const PictureSettings& settings) {
 
 std::vector<std::string> StepLines(const PictureSettings& settings) {
     std::vector<std::string> lines;
-    lines.push_back(std::string("over a ") +
-                    (settings.background == Background::White ? "white" : "black") + " background");
+    lines.push_back(std::string("over a ") + (settings.background == Background::White ? "white" : "black") +
+                    " background");
     if (settings.size) {
         lines.push_back("scaled to " + std::to_string(settings.size->width) + " x " +
                         std::to_string(settings.size->height) + " (" + ScaleName(settings.scale) + ")");
@@ -95,7 +96,8 @@ std::vector<std::string> StepLines(const PictureSettings& settings) {
 
 std::string PictureName(const std::string& path) {
     std::string_view name = path;
-    if (const std::size_t slash = name.find_last_of(base::FolderSeparators()); slash != std::string_view::npos) {
+    if (const std::size_t slash = name.find_last_of(base::FolderSeparators());
+        slash != std::string_view::npos) {
         name.remove_prefix(slash + 1);
     }
     if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) {
@@ -103,7 +105,8 @@ std::string PictureName(const std::string& path) {
     }
     std::string made;
     for (const char c : name) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         made += kept ? c : '_';
     }
     return made.empty() ? std::string("_") : made;
@@ -121,8 +124,8 @@ std::vector<glyphs::NamedPicture> MakePictureSet(const std::vector<std::string>&
         const std::vector<Picture> frames = DecodePictureFile(path, options);
         const std::string name = PictureName(path);
         for (std::size_t n = 0; n < frames.size(); ++n) {
-            set.push_back({frames.size() == 1 ? name : name + "_" + std::to_string(n),
-                           OneBit(frames[n], settings)});
+            set.push_back(
+                {frames.size() == 1 ? name : name + "_" + std::to_string(n), OneBit(frames[n], settings)});
         }
     }
     return set;

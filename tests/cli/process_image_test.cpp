@@ -42,10 +42,12 @@ protected:
 TEST_F(CliImage, WritesThePictureOneBitInEveryFileAsked) {
     for (const int threshold : {128, 129}) {
         SCOPED_TRACE(threshold);
-        const Outcome run = Run({"image", "--threshold", std::to_string(threshold), "--form", "plain", "--dest",
-                                 "out-", "--name", "p", "--xbm-image", "p.h", "--lvgl-image", "p.c", "pattern.bmp"});
+        const Outcome run =
+            Run({"image", "--threshold", std::to_string(threshold), "--form", "plain", "--dest", "out-",
+                 "--name", "p", "--xbm-image", "p.h", "--lvgl-image", "p.c", "pattern.bmp"});
         ASSERT_EQ(run.status, 0) << run.err;
-        const image::TBitmap written = image::DecodeBmp(base::ReadWholeFile((m_work / "out-pattern.bmp").string()));
+        const image::TBitmap written =
+            image::DecodeBmp(base::ReadWholeFile((m_work / "out-pattern.bmp").string()));
         ASSERT_EQ(written.Width(), 7);
         ASSERT_EQ(written.Height(), 5);
         for (int y = 0; y < 5; ++y) {
@@ -72,12 +74,15 @@ TEST_F(CliImage, RefusesBeforeWritingAnything) {
         {{"image", "--gfx-image", "g.h", "pattern.bmp", "notes.txt"}, 1, "notes.txt"},
         {{"image", "--gfx-image", "g.h", "missing.png"}, 1, "Cannot open file missing.png"},
         {{"image", "--form", "plain", "pattern.bmp"}, 2, "the BMP file of pattern would replace the picture"},
-        {{"image", "--xbm-image", "pattern.bmp", "pattern.bmp"}, 2, "'--xbm-image' would replace the picture"},
+        {{"image", "--xbm-image", "pattern.bmp", "pattern.bmp"},
+         2,
+         "'--xbm-image' would replace the picture"},
         {{"image", "pattern.bmp"}, 2, "nothing to write"},
         {{"image", "--gfx-image", "g.h"}, 2, "missing FILE"},
         {{"image", "--scale", "fill", "--gfx-image", "g.h", "pattern.bmp"}, 2, "'--scale' needs '--size'"},
         {{"image", "--threshold", "256", "--gfx-image", "g.h", "pattern.bmp"}, 2, "invalid threshold"},
-        {{"image", "--threshold", "9", "--dither", "atkinson", "--gfx-image", "g.h", "pattern.bmp"}, 2,
+        {{"image", "--threshold", "9", "--dither", "atkinson", "--gfx-image", "g.h", "pattern.bmp"},
+         2,
          "cannot be given together"},
     };
     for (const Case& c : cases) {

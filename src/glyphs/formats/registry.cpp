@@ -23,6 +23,14 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// One file, its bytes moved in: a list in braces would copy them (an initializer list holds constants),
+// and the raw bytes of a large set are as large as the set.
+std::vector<FormatFile> OneFile(std::string_view option, std::vector<std::uint8_t> bytes) {
+    std::vector<FormatFile> files;
+    files.push_back({option, std::move(bytes)});
+    return files;
+}
+
 // A format's packer as a writer: its cells go to the packer, and finish makes the files of what it packed.
 template <typename Packer, typename MakeFiles>
 class PackingWriter final : public FormatWriter {
@@ -48,10 +56,8 @@ std::unique_ptr<FormatWriter> Writer(MakeFiles makeFiles, Args&&... args) {
 template <typename Packer, typename Write>
 std::unique_ptr<FormatWriter> OneTextFile(std::string_view option, Write write, const FormatRun& run) {
     return Writer<Packer>(
-        [option, write](Packer& packer) {
-            return std::vector<FormatFile>{{option, Bytes(write(packer.Finish()))}};
-        },
-        run.state, run.name, run.baseline, run.origins, run.pens);
+        [option, write](Packer& packer) { return OneFile(option, Bytes(write(packer.Finish()))); }, run.state,
+        run.name, run.baseline, run.origins, run.pens);
 }
 
 std::unique_ptr<FormatWriter> MakeCFiles(const FormatRun& run) {
@@ -80,10 +86,8 @@ std::unique_ptr<FormatWriter> MakeCFiles(const FormatRun& run) {
 
 std::unique_ptr<FormatWriter> MakeRawBytes(const FormatRun& run) {
     return Writer<RawBytesWriter>(
-        [](RawBytesWriter& writer) {
-            return std::vector<FormatFile>{{"bin", std::move(writer.Bytes())}};
-        },
-        run.state.cell, run.layout, run.state.characters.size());
+        [](RawBytesWriter& writer) { return OneFile("bin", std::move(writer.Bytes())); }, run.state.cell,
+        run.layout, run.state.characters.size());
 }
 
 std::unique_ptr<FormatWriter> MakeGfxFont(const FormatRun& run) {
@@ -103,8 +107,8 @@ std::unique_ptr<FormatWriter> MakeU8g2Font(const FormatRun& run) {
                       ? std::optional<std::string>()
                       : HeaderIncludeName(*header).value_or(std::string())](U8g2FontPacker& packer) {
             const U8g2FontData data = packer.Finish();
-            std::vector<FormatFile> made{
-                {"u8g2-font", Bytes(WriteU8g2Font(data, header.value_or(std::string())))}};
+            std::vector<FormatFile> made =
+                OneFile("u8g2-font", Bytes(WriteU8g2Font(data, header.value_or(std::string()))));
             if (header) {
                 made.push_back({"u8g2-header", Bytes(WriteU8g2Header(data))});
             }
