@@ -39,6 +39,7 @@ struct SvgLibrary {
     X(cairo_surface_flush)                                                                                   \
     X(cairo_image_surface_get_data)                                                                          \
     X(cairo_image_surface_get_stride)
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a member's name cannot stand in parentheses
 #define DIGITSTRIP_SVG_POINTER(name) decltype(&::name) name = nullptr;
     DIGITSTRIP_SVG_FUNCTIONS(DIGITSTRIP_SVG_POINTER)
 #undef DIGITSTRIP_SVG_POINTER
